@@ -1,0 +1,11 @@
+// The player controls: each character's left and right keys turn it, walk it and stop it.
+#ifndef STAGE_ACTORS_CONTROLS_H
+#define STAGE_ACTORS_CONTROLS_H
+
+// Key codes per character slot: up, down, left, right, fifth key, then three unused zeros.
+extern const unsigned char KC[16][8];
+
+// The first step of every tick; ends with the key release.
+void ParseCommands();
+
+#endif

@@ -1,0 +1,59 @@
+// The window procedure: key messages become the key and rel tables; Escape and the window's
+// destruction become the quit message.
+#include "app/keyboard.h"
+
+unsigned char key[256];
+unsigned char rel[256];
+
+namespace {
+
+bool IsTableCode(WPARAM code) { return code <= 255; }
+
+// A key released while Alt is held arrives as WM_SYSKEYUP; it is recorded like any release so
+// that the key does not stay down for good.
+void RecordRelease(WPARAM code) {
+    if (IsTableCode(code)) rel[code] = 1;
+}
+
+// Losing the keyboard focus: every key that is down gets its release, so the next key release
+// clears it instead of leaving it held for good.
+void ReleaseAllHeld() {
+    for (int code = 0; code < 256; ++code) {
+        if (key[code]) rel[code] = 1;
+    }
+}
+
+}  // namespace
+
+LRESULT CALLBACK WinProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    switch (msg) {
+    case WM_KEYDOWN:
+        if (wParam == VK_ESCAPE) {
+            PostQuitMessage(0);
+        } else if (IsTableCode(wParam)) {
+            key[wParam] = 1;
+            rel[wParam] = 0;
+        }
+        return 0;
+    case WM_KEYUP:
+        RecordRelease(wParam);
+        return 0;
+    case WM_DESTROY:
+        PostQuitMessage(0);
+        return 0;
+    case WM_SYSKEYUP:
+        RecordRelease(wParam);
+        return DefWindowProcA(hwnd, msg, wParam, lParam);
+    case WM_KILLFOCUS:
+        ReleaseAllHeld();
+        return DefWindowProcA(hwnd, msg, wParam, lParam);
+    default:
+        return DefWindowProcA(hwnd, msg, wParam, lParam);
+    }
+}
+
+void ReleaseKeys() {
+    for (int code = 0; code < 256; ++code) {
+        if (rel[code]) key[code] = 0;
+    }
+}

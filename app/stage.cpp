@@ -1,0 +1,116 @@
+// WinMain: start-up in its fixed order, the non-blocking main loop that interleaves window
+// messages with ticks at 60 per second on average, and shutdown.
+#include "app/stage.h"
+
+#include <GL/gl.h>
+#include <SOIL/SOIL.h>
+#include <cstdio>
+
+#include "actors/character.h"
+#include "actors/controls.h"
+#include "actors/interpreter.h"
+#include "actors/script.h"
+#include "app/window.h"
+#include "diag/log.h"
+#include "gfx/draw.h"
+#include "platform/clock.h"
+
+bool Running = false;
+unsigned int nextDraw;
+int fps60t = 1;
+unsigned int test_png_tex = 0;
+
+namespace {
+
+const unsigned int kFirstTickDelay = 50;
+const unsigned int kTestImageFlags = SOIL_FLAG_MIPMAPS | SOIL_FLAG_INVERT_Y |
+                                     SOIL_FLAG_COMPRESS_TO_DXT | SOIL_FLAG_NTSC_SAFE_RGB;
+
+void LogScriptOutcome() {
+    if (scrLoadFail == 0) {
+        Log("All scripts loaded successfully.\n", &lognull, false);
+    } else if (scrLoadFail == 1) {
+        Log("Failed to load 1 script.\n", &lognull, false);
+    } else {
+        Log("Failed to load ", &scrLoadFail, false);
+        Log(" scripts.\n", &lognull, false);
+    }
+}
+
+void RunTick() {
+    ParseCommands();
+    DrawGLScene();
+    FrameSwitch();
+}
+
+// Each pass either handles one message or, with the queue empty and the tick due, runs one tick.
+// Returns the quit message's exit code.
+WPARAM RunMainLoop() {
+    MSG msg = {};
+    while (Running) {
+        if (PeekMessageA(&msg, NULL, 0, 0, PM_REMOVE)) {
+            if (msg.message == WM_QUIT) {
+                Running = false;
+            } else {
+                TranslateMessage(&msg);
+                DispatchMessageA(&msg);
+            }
+        } else if (ReadClock() >= nextDraw) {
+            RunTick();
+        }
+    }
+    return msg.wParam;
+}
+
+int StartupFailure(const char* what) {
+    std::fprintf(stderr, "stage: %s; without a display, run build/stage-record to record a run headless\n",
+                 what);
+    return 1;
+}
+
+}  // namespace
+
+int DrawGLScene() {
+    glClear(GL_COLOR_BUFFER_BIT);
+    for (int i = 0; i < TEMP_OC; ++i) {
+        AdvanceScript(&OBJ[i]);
+        DrawCurrent(&OBJ[i]);
+    }
+    SwapBuffers(hDC);
+    return 1;
+}
+
+void FrameSwitch() {
+    if (fps60t == 3) {
+        nextDraw += 16;
+        fps60t = 1;
+    } else {
+        nextDraw += 17;
+        fps60t += 1;
+    }
+}
+
+int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE, LPSTR, int) {
+    if (!RegisterWindowClass(hInstance)) return 0;
+    hwnd = CreateMainWindow(hInstance);
+    if (hwnd == NULL) return StartupFailure("cannot open the 640 x 480 window (no display?)");
+    if (!EnableOpenGL()) {
+        ReleaseOpenGL();
+        return StartupFailure("cannot create an OpenGL context for the window");
+    }
+    ShowWindow(hwnd, SW_SHOW);
+    SetFocus(hwnd);
+    InitializeGLScene();
+    LoadScripts();
+    Running = true;
+    nextDraw = ReadClock() + kFirstTickDelay;
+    CreateLog();
+    LogScriptOutcome();
+    PlaceCharacters();
+    test_png_tex = SOIL_load_OGL_texture("PNG9/hk01_01.png", SOIL_LOAD_AUTO, SOIL_CREATE_NEW_ID,
+                                         kTestImageFlags);
+    WPARAM exitCode = RunMainLoop();
+    Log("End of log.\n", &lognull, false);
+    ReleaseOpenGL();
+    return static_cast<int>(exitCode);
+}

@@ -1,0 +1,47 @@
+// The debug log: every message opens "debug.log", appends and closes it, so the file on disk is
+// complete up to the last message. A log that cannot be opened drops the message silently.
+#include "diag/log.h"
+
+#include <cstdio>
+
+int lognull = -99999;
+
+namespace {
+
+const char* const kLogName = "debug.log";
+
+void WriteNumber(FILE* f, const int* number) { std::fprintf(f, "%d", *number); }
+
+}  // namespace
+
+void CreateLog() {
+    FILE* f = std::fopen(kLogName, "w");
+    if (f == nullptr) return;
+    std::fputs("Debugging Log:\n", f);
+    std::fputs("* Required scripts:\n- scr_idle.txt\n- scr_turn.txt\n- scr_walk.txt\n", f);
+    std::fclose(f);
+}
+
+void Log(const char* text, const int* number, bool newline) {
+    FILE* f = std::fopen(kLogName, "a");
+    if (f == nullptr) return;
+    if (text != nullptr) std::fputs(text, f);
+    if (number != nullptr && *number != lognull) WriteNumber(f, number);
+    if (newline) {
+        std::fputc('\n', f);
+        std::fflush(f);
+    }
+    std::fclose(f);
+}
+
+void Log(const int* number, const char* text, bool newline) {
+    FILE* f = std::fopen(kLogName, "a");
+    if (f == nullptr) return;
+    if (number != nullptr) WriteNumber(f, number);
+    if (text != nullptr) std::fputs(text, f);
+    if (newline) {
+        std::fputc('\n', f);
+        std::fflush(f);
+    }
+    std::fclose(f);
+}

@@ -1,0 +1,15 @@
+// The debug log "debug.log": created afresh at start-up, appended to one message at a time.
+#ifndef STAGE_DIAG_LOG_H
+#define STAGE_DIAG_LOG_H
+
+// The number that tells Log to write no number.
+extern int lognull;
+
+// Truncates "debug.log" and writes its header. Start-up calls it once, after the scripts are loaded.
+void CreateLog();
+// Appends text, then *number in decimal unless it equals lognull, then a line end if asked.
+void Log(const char* text, const int* number, bool newline);
+// Appends *number in decimal, then text, then a line end if asked.
+void Log(const int* number, const char* text, bool newline);
+
+#endif
