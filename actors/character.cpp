@@ -1,0 +1,30 @@
+// The character table and the two operations that touch characters from outside the
+// interpreter: placing them at start-up and switching their script.
+#include "actors/character.h"
+
+WinObject OBJ[OBJ_SLOTS];
+const int TEMP_OC = 3;
+
+void PlaceCharacters() {
+    WinObject start = {};
+    start.r[reg::frame] = 1;
+    start.r[reg::posX] = 100;
+    start.r[reg::posY] = 54;
+    start.r[reg::drawWidth] = 128;
+    start.r[reg::drawHeight] = 128;
+    start.r[reg::facing] = 1;
+    start.r[reg::turnOffX] = 16;
+    OBJ[0] = start;
+    start.r[reg::posX] = 250;
+    start.r[reg::posY] = 182;
+    OBJ[1] = start;
+    start.r[reg::posX] = 150;
+    start.r[reg::posY] = 310;
+    OBJ[2] = start;
+}
+
+void ForceScript(WinObject* obj, int32_t n) {
+    obj->r[reg::script] = n;
+    obj->r[reg::step] = 0;
+    obj->r[reg::wait] = 0;
+}

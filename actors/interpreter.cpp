@@ -1,0 +1,83 @@
+// The script interpreter: runs a character's script steps until one leaves a positive wait,
+// then counts the wait down and moves the character by its speeds.
+#include "actors/interpreter.h"
+
+#include "actors/script.h"
+#include "diag/log.h"
+
+namespace {
+
+// A call that runs this many steps without reaching a positive wait ends for this tick.
+const uint32_t kMaxStepsPerCall = 65536;
+
+// Register arithmetic wraps modulo 2^32, as the machine does, without undefined behaviour.
+int32_t Wrap(uint32_t v) { return static_cast<int32_t>(v); }
+int32_t Add(int32_t a, int32_t b) { return Wrap(static_cast<uint32_t>(a) + static_cast<uint32_t>(b)); }
+int32_t Sub(int32_t a, int32_t b) { return Wrap(static_cast<uint32_t>(a) - static_cast<uint32_t>(b)); }
+int32_t Mul(int32_t a, int32_t b) { return Wrap(static_cast<uint32_t>(a) * static_cast<uint32_t>(b)); }
+
+// The end of every call: the wait counts down (when there is one) and the speeds move the
+// character. The early ends of a call below have wait <= 0 and leave it as it is.
+void MoveBySpeeds(int32_t* r) {
+    if (r[reg::wait] > 0) r[reg::wait] = r[reg::wait] - 1;
+    r[reg::posX] = Add(r[reg::posX], Mul(r[reg::speedX], r[reg::facing]));
+    r[reg::posY] = Sub(r[reg::posY], r[reg::speedY]);
+}
+
+// Operations 1 set, 2 add, 3 subtract, on registers 0 to 63; anything else is logged and
+// writes nothing.
+void ApplyOperation(int32_t* r, int32_t operation, int32_t n, int32_t operand) {
+    bool valid = operation >= 1 && operation <= 3 && n >= 0 && n < 64;
+    if (!valid) {
+        Log("Error: Invalid script action format.\n", &lognull, false);
+        return;
+    }
+    if (operation == 1) r[n] = operand;
+    if (operation == 2) r[n] = Add(r[n], operand);
+    if (operation == 3) r[n] = Sub(r[n], operand);
+}
+
+// Chosen by the register number alone, valid operation or not, with the step's operand.
+void ApplySideEffect(int32_t* r, int32_t n, int32_t operand) {
+    if (n == reg::script) {
+        r[reg::step] = Sub(r[reg::entry], 1);
+    } else if (n == reg::speedX || n == reg::nudgeX) {
+        r[reg::posX] = Add(r[reg::posX], Mul(operand, r[reg::facing]));
+    } else if (n == reg::speedY || n == reg::nudgeY) {
+        r[reg::posY] = Sub(r[reg::posY], operand);
+    }
+}
+
+bool StepInRange(const int32_t* r) {
+    return r[reg::script] >= 0 && r[reg::script] < OSC_SLOTS && r[reg::step] >= 0 &&
+           r[reg::step] < SCRIPT_STEPS;
+}
+
+void RunStep(int32_t* r) {
+    const Script& s = OSC[r[reg::script]];
+    const int32_t code = s.codes[r[reg::step]];
+    const int32_t operand = s.operands[r[reg::step]];
+    const int32_t operation = code / 100;
+    const int32_t n = code % 100;
+    ApplyOperation(r, operation, n, operand);
+    ApplySideEffect(r, n, operand);
+    r[reg::step] = Add(r[reg::step], 1);
+}
+
+}  // namespace
+
+void AdvanceScript(WinObject* obj) {
+    int32_t* r = obj->r;
+    for (uint32_t taken = 0; r[reg::wait] <= 0; ++taken) {
+        if (taken == kMaxStepsPerCall) {
+            Log("Error: Script runs without a wait.\n", &lognull, false);
+            break;
+        }
+        if (!StepInRange(r)) {
+            Log("Error: Script step out of range.\n", &lognull, false);
+            break;
+        }
+        RunStep(r);
+    }
+    MoveBySpeeds(r);
+}
