@@ -1,0 +1,196 @@
+// The texture table and LoadTGA: uncompressed 24/32-bit TGA files decoded and uploaded as textures.
+// The decode is kept apart from OpenGL so it can be run on a file or a memory buffer alone.
+#include <windows.h>
+
+#include <GL/gl.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+
+#include "gfx/texture.h"
+#include "gfx/tga_decode.h"
+
+TextureImage textures[TEXTURE_SLOTS];
+
+namespace {
+
+// ID length 0, no colour map, type 2 (uncompressed true colour), empty colour map, origin 0, 0.
+const unsigned char kAcceptedHeader[12] = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+
+// Pixel data is read in pieces of this many bytes (a multiple of 3 and of 4, so every piece holds
+// whole pixels) and each piece is swapped while it is still in the cache.
+const size_t kPiece = 12 * 16384;
+
+// A byte source over an open file.
+struct FileSource {
+    std::FILE* file;
+
+    size_t Read(unsigned char* dst, size_t n) { return std::fread(dst, 1, n, file); }
+
+    // Bytes from the current position to the end, or -1 when the stream cannot tell.
+    int64_t Remaining() {
+        long here = std::ftell(file);
+        if (here < 0 || std::fseek(file, 0, SEEK_END) != 0) return -1;
+        long end = std::ftell(file);
+        if (std::fseek(file, here, SEEK_SET) != 0) return -1;
+        return end < here ? -1 : static_cast<int64_t>(end) - here;
+    }
+};
+
+// A byte source over a block of memory.
+struct MemorySource {
+    const unsigned char* data;
+    size_t size;
+    size_t pos;
+
+    size_t Read(unsigned char* dst, size_t n) {
+        size_t take = size - pos < n ? size - pos : n;
+        if (take > 0) std::memcpy(dst, data + pos, take);
+        pos += take;
+        return take;
+    }
+
+    int64_t Remaining() { return static_cast<int64_t>(size - pos); }
+};
+
+// Reads size bytes of pixels into buffer piece by piece, swapping each piece. False when the
+// source ends first.
+template <class Source>
+bool ReadPixels(Source& src, unsigned char* buffer, size_t size, unsigned bytesPerPixel) {
+    for (size_t done = 0; done < size;) {
+        size_t want = size - done < kPiece ? size - done : kPiece;
+        size_t got = src.Read(buffer + done, want);
+        if (got != want) return false;
+        SwapRedBlue(buffer + done, want, bytesPerPixel);
+        done += want;
+    }
+    return true;
+}
+
+// For a stream that cannot tell its length: the buffer grows with the data that actually arrives,
+// so a short stream never makes it reserve the whole declared size.
+template <class Source>
+int ReadUnknownLength(TextureImage* image, Source& src, size_t size, unsigned bytesPerPixel) {
+    size_t capacity = 0;
+    unsigned char* buffer = nullptr;
+    for (size_t done = 0; done < size;) {
+        if (done == capacity) {
+            size_t grown = capacity == 0 ? kPiece * 8 : capacity * 2;
+            if (grown > size || grown < capacity) grown = size;
+            unsigned char* bigger = static_cast<unsigned char*>(std::realloc(buffer, grown));
+            if (bigger == nullptr) break;
+            buffer = bigger;
+            capacity = grown;
+        }
+        size_t want = capacity - done < kPiece ? capacity - done : kPiece;
+        if (!ReadPixels(src, buffer + done, want, bytesPerPixel)) break;
+        done += want;
+        if (done == size) {
+            image->pixels = buffer;
+            return 1;
+        }
+    }
+    std::free(buffer);
+    image->pixels = nullptr;
+    return 0;
+}
+
+template <class Source>
+int Decode(TextureImage* image, Source& src) {
+    unsigned char header[12];
+    if (src.Read(header, 12) != 12 || std::memcmp(header, kAcceptedHeader, 12) != 0) return 0;
+    unsigned char info[6];
+    if (src.Read(info, 6) != 6) return 0;
+    image->width = info[0] + 256 * info[1];
+    image->height = info[2] + 256 * info[3];
+    if (image->width == 0 || image->height == 0) return 0;
+    unsigned depth = info[4];
+    if (depth != 24 && depth != 32) return 0;
+    image->bpp = depth;
+    unsigned bytesPerPixel = depth / 8;
+    // At most 65535 * 65535 * 4 bytes: fits 64 bits, maybe not size_t.
+    uint64_t size = static_cast<uint64_t>(image->width) * static_cast<uint64_t>(image->height) *
+                    bytesPerPixel;
+    // A source known to end before the pixel data does is short: no buffer is ever reserved.
+    int64_t left = src.Remaining();
+    if (left >= 0 && static_cast<uint64_t>(left) < size) {
+        image->pixels = nullptr;
+        return 0;
+    }
+    if (size > SIZE_MAX) {
+        image->pixels = nullptr;
+        return 0;
+    }
+    if (left < 0) return ReadUnknownLength(image, src, static_cast<size_t>(size), bytesPerPixel);
+    image->pixels = static_cast<unsigned char*>(std::malloc(static_cast<size_t>(size)));
+    if (image->pixels == nullptr) return 0;
+    if (!ReadPixels(src, image->pixels, static_cast<size_t>(size), bytesPerPixel)) {
+        std::free(image->pixels);
+        image->pixels = nullptr;
+        return 0;
+    }
+    return 1;
+}
+
+}  // namespace
+
+void SwapRedBlue(unsigned char* pixels, size_t size, unsigned bytesPerPixel) {
+    size_t i = 0;
+    if (bytesPerPixel == 4) {
+        // Blocks of 16 pixels with a fixed count, so the compiler turns each block into vector
+        // code even at -O2; the pixel as a little-endian word has blue low and red at bits 16-23.
+        for (; i + 64 <= size; i += 64) {
+            unsigned char* block = pixels + i;
+            for (int k = 0; k < 64; k += 4) {
+                uint32_t v;
+                std::memcpy(&v, block + k, 4);
+                v = (v & 0xFF00FF00u) | ((v >> 16) & 0xFFu) | ((v & 0xFFu) << 16);
+                std::memcpy(block + k, &v, 4);
+            }
+        }
+    }
+    // 24-bit pixels, and the last few 32-bit ones, one by one.
+    for (; i + 2 < size; i += bytesPerPixel) {
+        unsigned char t = pixels[i];
+        pixels[i] = pixels[i + 2];
+        pixels[i + 2] = t;
+    }
+}
+
+int DecodeTGA(TextureImage* image, std::FILE* file) {
+    FileSource src{file};
+    return Decode(image, src);
+}
+
+int DecodeTGAMemory(TextureImage* image, const unsigned char* data, size_t size) {
+    MemorySource src{data, data == nullptr ? 0 : size, 0};
+    return Decode(image, src);
+}
+
+void UploadTGA(TextureImage* image) {
+    GLuint name = 0;
+    glGenTextures(1, &name);
+    image->texId = name;
+    glBindTexture(GL_TEXTURE_2D, name);
+    glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, static_cast<GLfloat>(GL_LINEAR));
+    glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, static_cast<GLfloat>(GL_LINEAR));
+    GLenum format = image->bpp == 24 ? GL_RGB : GL_RGBA;
+    // Rows are tightly packed; a 24-bit row need not fill a multiple of 4 bytes.
+    GLint alignment = 4;
+    glGetIntegerv(GL_UNPACK_ALIGNMENT, &alignment);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(format), image->width, image->height, 0, format,
+                 GL_UNSIGNED_BYTE, image->pixels);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, alignment);
+}
+
+int LoadTGA(TextureImage* image, const char* path) {
+    std::FILE* file = std::fopen(path, "rb");
+    if (file == nullptr) return 0;
+    int decoded = DecodeTGA(image, file);
+    std::fclose(file);
+    if (!decoded) return 0;
+    UploadTGA(image);
+    return 1;
+}
