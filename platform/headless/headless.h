@@ -1,0 +1,90 @@
+// The headless backend's own controls, for tests and the recorder: a virtual clock, presented
+// frames read back as RGBA, and key and close events posted through the window's message queue.
+#ifndef STAGE_PLATFORM_HEADLESS_H
+#define STAGE_PLATFORM_HEADLESS_H
+
+#include <cstdint>
+#include <string>
+
+// Called inside every SwapBuffers, after the back buffer has become the presented frame.
+// index: 0 for the first present after the window opened (the black frame of start-up), then
+// 1, 2, ... (tick k presents frame k). clock: the last reading the program took of the clock,
+// the one that let the tick run. Messages posted from the hook are taken before the next tick.
+typedef void (*HeadlessPresentHook)(unsigned index, unsigned clock, void* user);
+
+const int kHeadlessMaxContexts = 4;
+
+// One OpenGL context: an EGL context with two framebuffer objects as front and back buffer.
+struct HeadlessContext {
+    void* egl = nullptr;          // EGLContext; null for a free slot
+    bool buffersMade = false;     // the framebuffers are made at the first wglMakeCurrent
+    unsigned fbo[2] = {0, 0};
+    unsigned color[2] = {0, 0};
+    unsigned depth[2] = {0, 0};
+    int back = 0;                 // fbo index drawn into; the other one is the presented frame
+};
+
+// All state of the backend, in one place.
+struct HeadlessState {
+    // The window (there is no real one: these are what CreateWindowExA asked for).
+    bool windowOpen = false;
+    bool visible = false;
+    bool focused = false;
+    std::string title;
+    int x = 0, y = 0, width = 0, height = 0;
+    bool failWindow = false;      // tests: CreateWindowExA finds no display
+    bool failContext = false;     // tests: wglCreateContext finds no OpenGL
+
+    // Virtual clock: each reading returns `now`, then `now` moves on by 1 ms.
+    uint32_t now = 0;
+    uint32_t lastReading = 0;
+    uint64_t reads = 0;
+    int frozen = 0;               // > 0 while the backend posts messages itself: readings don't advance
+
+    // OpenGL.
+    void* display = nullptr;      // EGLDisplay, opened at the first wglCreateContext
+    void* config = nullptr;       // EGLConfig
+    bool formatSet = false;
+    bool doubleBuffer = true;
+    int depthBits = 0;
+    HeadlessContext contexts[kHeadlessMaxContexts];
+    HeadlessContext* current = nullptr;
+
+    // Presents.
+    unsigned presents = 0;        // SwapBuffers calls since the window opened
+    HeadlessPresentHook hook = nullptr;
+    void* hookUser = nullptr;
+
+    // Keyboard, for the lParam bits and system keys.
+    bool down[256] = {};
+    bool altUsed = false;         // another key went down while Alt was held
+};
+
+extern HeadlessState headless;
+
+// --- Clock ---
+// The value the next reading returns.
+uint32_t HeadlessClockNow();
+// Moves the clock on by ms without a reading, as if the program had been held up that long.
+void HeadlessAdvanceClock(uint32_t ms);
+
+// --- Presents ---
+void HeadlessSetPresentHook(HeadlessPresentHook hook, void* user);
+// The presented frame as seen on screen: width x height RGBA pixels, top row first. Reads it
+// back from the current context; false (and out untouched) when there is no context or window.
+bool HeadlessReadFrame(uint8_t* out, int width, int height);
+// GL_RENDERER of the current context, or "" without one.
+std::string HeadlessRenderer();
+
+// --- Input, posted to the program's window through PostMessageA ---
+// Virtual-key codes 1 to 254. While Alt (VK_MENU) is down, keys go down and up as
+// WM_SYSKEYDOWN/WM_SYSKEYUP with lParam bit 29; F10 always arrives as a system key. lParam has
+// repeat count 1, bit 30 for the previous state and bit 31 on release. False when no window.
+bool HeadlessKeyDown(int vk);
+bool HeadlessKeyUp(int vk);
+// The window's close box: WM_CLOSE.
+bool HeadlessClose();
+// The window loses the keyboard focus: WM_KILLFOCUS.
+bool HeadlessLoseFocus();
+
+#endif

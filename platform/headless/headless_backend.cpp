@@ -1,0 +1,294 @@
+// The headless backend: no window, an offscreen OpenGL compatibility context on Mesa's software
+// rasteriser (EGL on the surfaceless platform), two framebuffer objects as front and back buffer,
+// and a virtual clock that moves on only as the program reads it.
+#include "platform/headless/headless.h"
+
+#include "platform/backend.h"
+
+#define EGL_EGLEXT_PROTOTYPES
+#include <EGL/egl.h>
+#include <EGL/eglext.h>
+#include <GL/gl.h>
+#include <GL/glext.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+HeadlessState headless;
+
+namespace {
+
+// The framebuffer-object entry points, which the OpenGL 1.1 headers do not declare.
+struct FboCalls {
+    PFNGLGENFRAMEBUFFERSPROC genFramebuffers = nullptr;
+    PFNGLDELETEFRAMEBUFFERSPROC deleteFramebuffers = nullptr;
+    PFNGLBINDFRAMEBUFFERPROC bindFramebuffer = nullptr;
+    PFNGLFRAMEBUFFERRENDERBUFFERPROC framebufferRenderbuffer = nullptr;
+    PFNGLCHECKFRAMEBUFFERSTATUSPROC checkFramebufferStatus = nullptr;
+    PFNGLGENRENDERBUFFERSPROC genRenderbuffers = nullptr;
+    PFNGLDELETERENDERBUFFERSPROC deleteRenderbuffers = nullptr;
+    PFNGLBINDRENDERBUFFERPROC bindRenderbuffer = nullptr;
+    PFNGLRENDERBUFFERSTORAGEPROC renderbufferStorage = nullptr;
+};
+
+FboCalls fbo;
+
+template <typename T>
+void Load(T& fn, const char* name) {
+    fn = reinterpret_cast<T>(eglGetProcAddress(name));
+}
+
+bool LoadFboCalls() {
+    if (fbo.genFramebuffers != nullptr) return true;
+    Load(fbo.genFramebuffers, "glGenFramebuffers");
+    Load(fbo.deleteFramebuffers, "glDeleteFramebuffers");
+    Load(fbo.bindFramebuffer, "glBindFramebuffer");
+    Load(fbo.framebufferRenderbuffer, "glFramebufferRenderbuffer");
+    Load(fbo.checkFramebufferStatus, "glCheckFramebufferStatus");
+    Load(fbo.genRenderbuffers, "glGenRenderbuffers");
+    Load(fbo.deleteRenderbuffers, "glDeleteRenderbuffers");
+    Load(fbo.bindRenderbuffer, "glBindRenderbuffer");
+    Load(fbo.renderbufferStorage, "glRenderbufferStorage");
+    return fbo.genFramebuffers && fbo.deleteFramebuffers && fbo.bindFramebuffer &&
+           fbo.framebufferRenderbuffer && fbo.checkFramebufferStatus && fbo.genRenderbuffers &&
+           fbo.deleteRenderbuffers && fbo.bindRenderbuffer && fbo.renderbufferStorage;
+}
+
+EGLDisplay Display() { return static_cast<EGLDisplay>(headless.display); }
+
+bool HasExtension(const char* list, const char* name) {
+    if (list == nullptr) return false;
+    size_t n = std::strlen(name);
+    for (const char* p = std::strstr(list, name); p != nullptr; p = std::strstr(p + n, name)) {
+        if ((p == list || p[-1] == ' ') && (p[n] == ' ' || p[n] == '\0')) return true;
+    }
+    return false;
+}
+
+// Mesa's surfaceless platform needs neither a display server nor a GPU; the software
+// rasteriser makes every run give the same pixels on every machine.
+bool OpenDisplay() {
+    if (headless.display != nullptr) return true;
+    setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
+    setenv("GALLIUM_DRIVER", "llvmpipe", 0);
+    const char* clientExts = eglQueryString(EGL_NO_DISPLAY, EGL_EXTENSIONS);
+    if (!HasExtension(clientExts, "EGL_MESA_platform_surfaceless")) return false;
+    EGLDisplay dpy = eglGetPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
+    if (dpy == EGL_NO_DISPLAY || !eglInitialize(dpy, nullptr, nullptr)) return false;
+    if (!HasExtension(eglQueryString(dpy, EGL_EXTENSIONS), "EGL_KHR_surfaceless_context") ||
+        !eglBindAPI(EGL_OPENGL_API)) {
+        eglTerminate(dpy);
+        return false;
+    }
+    // The surfaceless platform's configs are pbuffer configs; no pbuffer is made.
+    const EGLint attribs[] = {EGL_SURFACE_TYPE, EGL_PBUFFER_BIT, EGL_RENDERABLE_TYPE, EGL_OPENGL_BIT, EGL_RED_SIZE, 8,
+                              EGL_GREEN_SIZE, 8, EGL_BLUE_SIZE, 8, EGL_NONE};
+    EGLConfig config = nullptr;
+    EGLint count = 0;
+    if (!eglChooseConfig(dpy, attribs, &config, 1, &count) || count < 1) {
+        eglTerminate(dpy);
+        return false;
+    }
+    headless.display = dpy;
+    headless.config = config;
+    return true;
+}
+
+HeadlessContext* FindContext(void* egl) {
+    for (HeadlessContext& c : headless.contexts) {
+        if (egl != nullptr && c.egl == egl) return &c;
+    }
+    return nullptr;
+}
+
+// The colour buffers have no alpha channel, as the pixel format asks for none: the presented
+// frame reads back with alpha 255, as on a screen.
+bool MakeBuffers(HeadlessContext& c) {
+    if (!LoadFboCalls()) return false;
+    int w = headless.width > 0 ? headless.width : 1;
+    int h = headless.height > 0 ? headless.height : 1;
+    int count = headless.doubleBuffer ? 2 : 1;
+    fbo.genFramebuffers(count, c.fbo);
+    fbo.genRenderbuffers(count, c.color);
+    if (headless.depthBits > 0) fbo.genRenderbuffers(count, c.depth);
+    for (int i = 0; i < count; ++i) {
+        fbo.bindFramebuffer(GL_FRAMEBUFFER, c.fbo[i]);
+        fbo.bindRenderbuffer(GL_RENDERBUFFER, c.color[i]);
+        fbo.renderbufferStorage(GL_RENDERBUFFER, GL_RGB8, w, h);
+        fbo.framebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, c.color[i]);
+        if (headless.depthBits > 0) {
+            fbo.bindRenderbuffer(GL_RENDERBUFFER, c.depth[i]);
+            fbo.renderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT16, w, h);
+            fbo.framebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, c.depth[i]);
+        }
+        if (fbo.checkFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) return false;
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
+    fbo.bindRenderbuffer(GL_RENDERBUFFER, 0);
+    c.back = 0;
+    fbo.bindFramebuffer(GL_FRAMEBUFFER, c.fbo[0]);
+    c.buffersMade = true;
+    return true;
+}
+
+int FrontIndex(const HeadlessContext& c) {
+    return headless.doubleBuffer ? 1 - c.back : c.back;
+}
+
+}  // namespace
+
+// --- Window, messages and clock ---
+
+bool BackendOpenWindow(const char* title, int x, int y, int clientWidth, int clientHeight, bool visible) {
+    if (headless.failWindow) return false;
+    headless.windowOpen = true;
+    headless.visible = visible;
+    headless.focused = false;
+    headless.title = title;
+    headless.x = x;
+    headless.y = y;
+    headless.width = clientWidth;
+    headless.height = clientHeight;
+    headless.presents = 0;
+    std::memset(headless.down, 0, sizeof headless.down);
+    headless.altUsed = false;
+    return true;
+}
+
+void BackendCloseWindow() {
+    headless.windowOpen = false;
+    headless.visible = false;
+    headless.focused = false;
+}
+
+void BackendShowWindow(bool show) { headless.visible = show; }
+
+void BackendFocusWindow() { headless.focused = true; }
+
+// Input comes only from what tests and the recorder post; there is nothing to fetch.
+void BackendPollEvents() {}
+
+unsigned int BackendClock() {
+    uint32_t reading = headless.now;
+    if (headless.frozen == 0) {
+        headless.now += 1;
+        headless.lastReading = reading;
+        headless.reads += 1;
+    }
+    return reading;
+}
+
+// --- OpenGL surface ---
+
+bool BackendSetPixelFormat(const PIXELFORMATDESCRIPTOR* pfd) {
+    if (pfd == nullptr || !(pfd->dwFlags & PFD_SUPPORT_OPENGL) || pfd->iPixelType != PFD_TYPE_RGBA) {
+        return false;
+    }
+    headless.formatSet = true;
+    headless.doubleBuffer = (pfd->dwFlags & PFD_DOUBLEBUFFER) != 0;
+    headless.depthBits = pfd->cDepthBits;
+    return true;
+}
+
+void* BackendCreateContext() {
+    if (headless.failContext || !headless.formatSet || !OpenDisplay()) return nullptr;
+    HeadlessContext* slot = nullptr;
+    for (HeadlessContext& c : headless.contexts) {
+        if (c.egl == nullptr) {
+            slot = &c;
+            break;
+        }
+    }
+    if (slot == nullptr) return nullptr;
+    const EGLint attribs[] = {EGL_CONTEXT_OPENGL_PROFILE_MASK,
+                              EGL_CONTEXT_OPENGL_COMPATIBILITY_PROFILE_BIT, EGL_NONE};
+    EGLContext ctx = eglCreateContext(Display(), static_cast<EGLConfig>(headless.config),
+                                      EGL_NO_CONTEXT, attribs);
+    if (ctx == EGL_NO_CONTEXT) return nullptr;
+    *slot = HeadlessContext();
+    slot->egl = ctx;
+    return ctx;
+}
+
+bool BackendMakeCurrent(void* context) {
+    if (headless.display == nullptr) return context == nullptr;
+    if (context == nullptr) {
+        headless.current = nullptr;
+        return eglMakeCurrent(Display(), EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT) == EGL_TRUE;
+    }
+    HeadlessContext* c = FindContext(context);
+    if (c == nullptr) return false;
+    if (!eglMakeCurrent(Display(), EGL_NO_SURFACE, EGL_NO_SURFACE, static_cast<EGLContext>(c->egl))) {
+        return false;
+    }
+    headless.current = c;
+    if (!c->buffersMade && !MakeBuffers(*c)) {
+        eglMakeCurrent(Display(), EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+        headless.current = nullptr;
+        return false;
+    }
+    return true;
+}
+
+void BackendDeleteContext(void* context) {
+    HeadlessContext* c = FindContext(context);
+    if (c == nullptr) return;
+    // Its framebuffers go with the context: objects are freed when their context is destroyed.
+    if (headless.current == c) {
+        eglMakeCurrent(Display(), EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+        headless.current = nullptr;
+    }
+    eglDestroyContext(Display(), static_cast<EGLContext>(c->egl));
+    *c = HeadlessContext();
+}
+
+// The back buffer becomes the presented frame and the old presented frame the new back buffer,
+// whose content is left as it was (a program clears it before drawing).
+void BackendSwapBuffers() {
+    HeadlessContext* c = headless.current;
+    if (c == nullptr || !c->buffersMade || !headless.windowOpen) return;
+    glFlush();
+    if (headless.doubleBuffer) {
+        c->back = 1 - c->back;
+        fbo.bindFramebuffer(GL_FRAMEBUFFER, c->fbo[c->back]);
+    }
+    unsigned index = headless.presents++;
+    if (headless.hook != nullptr) headless.hook(index, headless.lastReading, headless.hookUser);
+}
+
+// --- The backend's own controls ---
+
+uint32_t HeadlessClockNow() { return headless.now; }
+
+void HeadlessAdvanceClock(uint32_t ms) { headless.now += ms; }
+
+void HeadlessSetPresentHook(HeadlessPresentHook hook, void* user) {
+    headless.hook = hook;
+    headless.hookUser = user;
+}
+
+bool HeadlessReadFrame(uint8_t* out, int width, int height) {
+    HeadlessContext* c = headless.current;
+    if (out == nullptr || c == nullptr || !c->buffersMade || width <= 0 || height <= 0) return false;
+    std::vector<uint8_t> rows(static_cast<size_t>(width) * height * 4);
+    GLint packAlignment = 4;
+    glGetIntegerv(GL_PACK_ALIGNMENT, &packAlignment);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    fbo.bindFramebuffer(GL_READ_FRAMEBUFFER, c->fbo[FrontIndex(*c)]);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
+    fbo.bindFramebuffer(GL_READ_FRAMEBUFFER, c->fbo[c->back]);
+    glPixelStorei(GL_PACK_ALIGNMENT, packAlignment);
+    // OpenGL's rows run bottom to top; the screen's top to bottom.
+    size_t stride = static_cast<size_t>(width) * 4;
+    for (int y = 0; y < height; ++y) {
+        std::memcpy(out + y * stride, rows.data() + (height - 1 - y) * stride, stride);
+    }
+    return true;
+}
+
+std::string HeadlessRenderer() {
+    if (headless.current == nullptr) return "";
+    const GLubyte* r = glGetString(GL_RENDERER);
+    return r ? reinterpret_cast<const char*>(r) : "";
+}
