@@ -1,0 +1,36 @@
+// Keyboard translation for the SDL backend: SDL scancodes to Windows virtual-key codes, and one
+// SDL key event to the key message Windows would post for it. Pure functions, no SDL calls.
+#ifndef STAGE_PLATFORM_SDL_KEYS_H
+#define STAGE_PLATFORM_SDL_KEYS_H
+
+#include <windows.h>
+
+// The virtual-key code of a physical key (an SDL_Scancode value), or 0 for a key that has none
+// and for any value outside SDL's scancode range. Keypad digits follow NumLock as on Windows:
+// with it off they are the navigation keys (VK_HOME, VK_LEFT, ...).
+int VirtualKeyFromScancode(int scancode, bool numLock);
+
+// What one SDL key event carries, as far as the key message depends on it.
+struct KeyInput {
+    int scancode;
+    bool down;     // pressed (true) or released
+    bool repeat;   // an auto-repeated press
+    bool alt;      // an Alt key is down after this event
+    bool ctrl;     // a Control key is down after this event
+    bool numLock;  // NumLock is on
+};
+
+// The message Windows would post: message is 0 for a key without a virtual-key code (dropped).
+struct KeyMessage {
+    UINT message;
+    WPARAM wParam;
+    LPARAM lParam;
+};
+
+// WM_KEYDOWN/WM_KEYUP, or WM_SYSKEYDOWN/WM_SYSKEYUP for F10, for Alt itself and for keys that
+// go down or up while Alt is held without Control. lParam: repeat count 1, the PC scan code in
+// bits 16-23, bit 24 for the extended keys, bit 29 while Alt is held, bit 30 for repeats and
+// releases, bit 31 for releases.
+KeyMessage TranslateKey(const KeyInput& in);
+
+#endif
