@@ -86,5 +86,7 @@ bool HeadlessKeyUp(int vk);
 bool HeadlessClose();
 // The window loses the keyboard focus: WM_KILLFOCUS.
 bool HeadlessLoseFocus();
+// Any message, exactly as given, to the program's window (taking no virtual time).
+bool HeadlessPost(unsigned message, uintptr_t wParam, intptr_t lParam);
 
 #endif

@@ -57,6 +57,10 @@ bool HeadlessKeyUp(int vk) {
     return Post(message, WPARAM(vk), lParam);
 }
 
+bool HeadlessPost(unsigned message, uintptr_t wParam, intptr_t lParam) {
+    return Post(message, wParam, lParam);
+}
+
 bool HeadlessClose() { return Post(WM_CLOSE, 0, 0); }
 
 bool HeadlessLoseFocus() {

@@ -1,0 +1,135 @@
+// Reading the recorder's key timeline: one event per line, "#" comments, blank lines ignored.
+#include "tools/record/timeline.h"
+
+#include <algorithm>
+#include <cctype>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+struct NamedKey {
+    const char* name;
+    int vk;
+};
+
+// Names other than the letters, digits and vk:N forms, with their Windows virtual-key codes.
+const NamedKey kNamedKeys[] = {
+    {"left", 0x25},  {"right", 0x27}, {"up", 0x26},   {"down", 0x28},  {"escape", 0x1B},
+    {"space", 0x20}, {"enter", 0x0D}, {"alt", 0x12},  {"apps", 0x5D},  {"f1", 0x70},
+    {"f2", 0x71},    {"f3", 0x72},    {"f4", 0x73},   {"f5", 0x74},    {"f6", 0x75},
+    {"f7", 0x76},    {"f8", 0x77},    {"f9", 0x78},   {"f10", 0x79},   {"f11", 0x7A},
+    {"f12", 0x7B},
+};
+
+std::string Lower(std::string s) {
+    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+// A plain decimal number without sign that fits 32 bits unsigned.
+bool ParseNumber(const std::string& s, uint32_t& out) {
+    if (s.empty() || s.size() > 10) return false;
+    uint64_t v = 0;
+    for (char c : s) {
+        if (c < '0' || c > '9') return false;
+        v = v * 10 + static_cast<uint64_t>(c - '0');
+    }
+    if (v > 0xFFFFFFFFull) return false;
+    out = static_cast<uint32_t>(v);
+    return true;
+}
+
+std::vector<std::string> Words(const std::string& line) {
+    std::string text = line.substr(0, line.find('#'));
+    std::istringstream in(text);
+    std::vector<std::string> words;
+    for (std::string w; in >> w;) words.push_back(w);
+    return words;
+}
+
+}  // namespace
+
+int KeyCode(const std::string& name) {
+    std::string n = Lower(name);
+    if (n.size() == 1 && n[0] >= 'a' && n[0] <= 'z') return n[0] - 'a' + 'A';
+    if (n.size() == 1 && n[0] >= '0' && n[0] <= '9') return n[0];
+    if (n.compare(0, 3, "vk:") == 0) {
+        uint32_t v = 0;
+        if (!ParseNumber(n.substr(3), v) || v < 1 || v > 254) return 0;
+        return static_cast<int>(v);
+    }
+    for (const NamedKey& k : kNamedKeys) {
+        if (n == k.name) return k.vk;
+    }
+    return 0;
+}
+
+bool ParseTimelineLine(const std::string& line, TimelineEvent& event, bool& hasEvent,
+                       std::string& error) {
+    hasEvent = false;
+    std::vector<std::string> w = Words(line);
+    if (w.empty()) return true;
+    uint32_t tick = 0;
+    if (!ParseNumber(w[0], tick) || tick == 0) {
+        error = "expected a tick number from 1 to 4294967295, found \"" + w[0] + "\"";
+        return false;
+    }
+    std::string action = w.size() > 1 ? Lower(w[1]) : "";
+    if (action == "close") {
+        if (w.size() != 2) {
+            error = "\"close\" takes no key";
+            return false;
+        }
+        event = {tick, EventKind::Close, 0, 0};
+        hasEvent = true;
+        return true;
+    }
+    if (action != "down" && action != "up") {
+        error = "expected \"TICK down KEY\", \"TICK up KEY\" or \"TICK close\"";
+        return false;
+    }
+    if (w.size() != 3) {
+        error = "expected one key after \"" + action + "\"";
+        return false;
+    }
+    int vk = KeyCode(w[2]);
+    if (vk == 0) {
+        error = "unknown key \"" + w[2] + "\" (A-Z, 0-9, Left, Right, Up, Down, Escape, Space, "
+                "Enter, Alt, Apps, F1-F12 or vk:N with N from 1 to 254)";
+        return false;
+    }
+    event = {tick, action == "down" ? EventKind::Down : EventKind::Up, vk, 0};
+    hasEvent = true;
+    return true;
+}
+
+bool ReadTimeline(const std::string& path, std::vector<TimelineEvent>& events, std::string& error) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        error = path + ": cannot open the key timeline";
+        return false;
+    }
+    events.clear();
+    std::string line;
+    for (int number = 1; std::getline(in, line); ++number) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        TimelineEvent event;
+        bool hasEvent = false;
+        std::string message;
+        if (!ParseTimelineLine(line, event, hasEvent, message)) {
+            error = path + ":" + std::to_string(number) + ": " + message;
+            return false;
+        }
+        if (!hasEvent) continue;
+        event.line = number;
+        events.push_back(event);
+    }
+    if (in.bad()) {
+        error = path + ": cannot read the key timeline";
+        return false;
+    }
+    std::stable_sort(events.begin(), events.end(),
+                     [](const TimelineEvent& a, const TimelineEvent& b) { return a.tick < b.tick; });
+    return true;
+}

@@ -1,0 +1,31 @@
+// The recorder's key timeline: lines "TICK down KEY", "TICK up KEY" and "TICK close", read from
+// a file into events ordered by tick (file order within a tick).
+#ifndef STAGE_TOOLS_RECORD_TIMELINE_H
+#define STAGE_TOOLS_RECORD_TIMELINE_H
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+enum class EventKind { Down, Up, Close };
+
+struct TimelineEvent {
+    uint32_t tick;   // 1 or more: taken after tick - 1 was presented, before tick runs
+    EventKind kind;
+    int vk;          // virtual-key code 1 to 254 for Down and Up
+    int line;        // line in the file, for messages
+};
+
+// The virtual-key code of a key name (A-Z, 0-9, Left, Right, Up, Down, Escape, Space, Enter,
+// Alt, Apps, F1-F12, vk:N with N 1 to 254; names in any case), or 0 for none.
+int KeyCode(const std::string& name);
+
+// Parses one line. Returns true and sets hasEvent when the line holds an event, true with
+// hasEvent false for blank and comment lines, false with a message in error otherwise.
+bool ParseTimelineLine(const std::string& line, TimelineEvent& event, bool& hasEvent,
+                       std::string& error);
+
+// Reads a whole timeline file. On failure, error is "FILE:LINE: message" (or "FILE: message").
+bool ReadTimeline(const std::string& path, std::vector<TimelineEvent>& events, std::string& error);
+
+#endif

@@ -1,0 +1,63 @@
+// The register trace writer: rows are formatted by hand into one buffer per row and written
+// through a large stdio buffer, so runs of 100,000 ticks stay quick.
+#include "tools/record/trace.h"
+
+namespace {
+
+const size_t kStdioBuffer = 1 << 20;
+
+// Writes v in decimal at p; returns the end.
+char* PutUnsigned(char* p, uint64_t v) {
+    char digits[20];
+    int n = 0;
+    do {
+        digits[n++] = static_cast<char>('0' + v % 10);
+        v /= 10;
+    } while (v != 0);
+    while (n > 0) *p++ = digits[--n];
+    return p;
+}
+
+char* PutSigned(char* p, int32_t v) {
+    int64_t wide = v;
+    if (wide < 0) {
+        *p++ = '-';
+        wide = -wide;
+    }
+    return PutUnsigned(p, static_cast<uint64_t>(wide));
+}
+
+}  // namespace
+
+bool OpenTrace(TraceFile& trace, const std::string& path) {
+    trace.f = std::fopen(path.c_str(), "wb");
+    if (trace.f == nullptr) return false;
+    std::setvbuf(trace.f, nullptr, _IOFBF, kStdioBuffer);
+    std::fputs("tick,obj", trace.f);
+    for (int i = 0; i < 64; ++i) std::fprintf(trace.f, ",r%d", i);
+    std::fputc('\n', trace.f);
+    return true;
+}
+
+void WriteTraceRow(TraceFile& trace, uint32_t tick, int obj, const int32_t* registers) {
+    if (trace.f == nullptr) return;
+    char row[64 * 12 + 32];
+    char* p = PutUnsigned(row, tick);
+    *p++ = ',';
+    p = PutSigned(p, obj);
+    for (int i = 0; i < 64; ++i) {
+        *p++ = ',';
+        p = PutSigned(p, registers[i]);
+    }
+    *p++ = '\n';
+    size_t n = static_cast<size_t>(p - row);
+    if (std::fwrite(row, 1, n, trace.f) != n) trace.failed = true;
+}
+
+bool CloseTrace(TraceFile& trace) {
+    if (trace.f == nullptr) return true;
+    bool ok = !trace.failed && std::fflush(trace.f) == 0 && !std::ferror(trace.f);
+    ok = std::fclose(trace.f) == 0 && ok;
+    trace.f = nullptr;
+    return ok;
+}

@@ -1,0 +1,22 @@
+// The register trace: CSV with the header "tick,obj,r0,...,r63", then one row per active
+// character after every tick.
+#ifndef STAGE_TOOLS_RECORD_TRACE_H
+#define STAGE_TOOLS_RECORD_TRACE_H
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+struct TraceFile {
+    FILE* f = nullptr;
+    bool failed = false;
+};
+
+// Creates the file and writes the header; false when it cannot be created.
+bool OpenTrace(TraceFile& trace, const std::string& path);
+// One row: the tick, the character's slot and its 64 registers in decimal.
+void WriteTraceRow(TraceFile& trace, uint32_t tick, int obj, const int32_t* registers);
+// Flushes and closes; false when any write failed.
+bool CloseTrace(TraceFile& trace);
+
+#endif

@@ -1,0 +1,273 @@
+// stage-record: runs the program's own WinMain on the headless backend with a virtual clock,
+// feeds it a key timeline and records its presented frames (PNG) and registers (CSV trace).
+#include <windows.h>
+
+#include <unistd.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "actors/character.h"
+#include "platform/headless/headless.h"
+#include "tools/record/png_writer.h"
+#include "tools/record/timeline.h"
+#include "tools/record/trace.h"
+
+namespace {
+
+const int kFrameWidth = 640;
+const int kFrameHeight = 480;
+const int kBadUsage = 2;
+
+struct Settings {
+    std::string dir = ".";
+    uint32_t ticks = 600;
+    std::string keys;
+    std::string png;
+    uint32_t every = 1;
+    std::string trace;
+    bool help = false;
+};
+
+// --- Command line: one table row per option ---
+
+bool ParseCount(const char* text, uint32_t& out) {
+    if (text == nullptr || *text == '\0') return false;
+    uint64_t v = 0;
+    for (const char* p = text; *p != '\0'; ++p) {
+        if (*p < '0' || *p > '9' || p - text >= 10) return false;
+        v = v * 10 + static_cast<uint64_t>(*p - '0');
+    }
+    if (v > 0xFFFFFFFFull) return false;
+    out = static_cast<uint32_t>(v);
+    return true;
+}
+
+bool SetDir(const char* v, Settings& s, std::string&) { s.dir = v; return true; }
+bool SetKeys(const char* v, Settings& s, std::string&) { s.keys = v; return true; }
+bool SetPng(const char* v, Settings& s, std::string&) { s.png = v; return true; }
+bool SetTrace(const char* v, Settings& s, std::string&) { s.trace = v; return true; }
+bool SetHelp(const char*, Settings& s, std::string&) { s.help = true; return true; }
+
+bool SetTicks(const char* v, Settings& s, std::string& error) {
+    if (ParseCount(v, s.ticks)) return true;
+    error = "expected a whole number of ticks from 0 to 4294967295";
+    return false;
+}
+
+bool SetEvery(const char* v, Settings& s, std::string& error) {
+    if (ParseCount(v, s.every) && s.every >= 1) return true;
+    error = "expected a whole number from 1 to 4294967295";
+    return false;
+}
+
+struct Option {
+    const char* name;
+    const char* value;   // the value's name in the help, or null for a flag
+    const char* help;
+    bool (*apply)(const char* value, Settings& settings, std::string& error);
+};
+
+const Option kOptions[] = {
+    {"--dir", "DIR", "working directory of the run: Scripts/, Data/, PNG9/, debug.log (default .)", SetDir},
+    {"--ticks", "N", "run exactly N ticks, then end as an Escape key-down would (default 600)", SetTicks},
+    {"--keys", "FILE", "key timeline: lines \"TICK down KEY\", \"TICK up KEY\", \"TICK close\"", SetKeys},
+    {"--png", "DIR", "write presented ticks as DIR/tick_00001.png, ... (640 x 480 RGB)", SetPng},
+    {"--every", "K", "with --png, only ticks K, 2K, 3K, ... (default 1)", SetEvery},
+    {"--trace", "FILE", "CSV of every active character's 64 registers after every tick", SetTrace},
+    {"--help", nullptr, "show this help", SetHelp},
+};
+
+void PrintHelp(FILE* out) {
+    std::fputs("Usage: stage-record [OPTION]...\n"
+               "Runs stage headless on a virtual clock, as fast as the machine allows.\n\n", out);
+    for (const Option& o : kOptions) {
+        std::string left = std::string(o.name) + (o.value ? std::string(" ") + o.value : "");
+        std::fprintf(out, "  %-14s %s\n", left.c_str(), o.help);
+    }
+    std::fputs("\nKEY: A-Z, 0-9, Left, Right, Up, Down, Escape, Space, Enter, Alt, Apps, F1-F12,\n"
+               "vk:N (N 1-254). '#' starts a comment. The events of tick T are taken before tick T\n"
+               "runs. Exit status: the program's own, or 2 for a bad argument or timeline line.\n",
+               out);
+}
+
+const Option* FindOption(const std::string& name) {
+    for (const Option& o : kOptions) {
+        if (name == o.name) return &o;
+    }
+    return nullptr;
+}
+
+// Accepts "--name value" and "--name=value".
+bool ParseArguments(int argc, char** argv, Settings& s, std::string& error) {
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        std::string name = arg.substr(0, arg.find('='));
+        const Option* o = FindOption(name);
+        if (o == nullptr) {
+            error = "unknown argument \"" + arg + "\" (see --help)";
+            return false;
+        }
+        const char* value = nullptr;
+        if (name.size() < arg.size()) {
+            if (o->value == nullptr) {
+                error = name + " takes no value";
+                return false;
+            }
+            value = argv[i] + name.size() + 1;
+        } else if (o->value != nullptr) {
+            if (i + 1 >= argc) {
+                error = name + " needs a value " + o->value;
+                return false;
+            }
+            value = argv[++i];
+        }
+        std::string why;
+        if (!o->apply(value, s, why)) {
+            error = name + " " + (value ? value : "") + ": " + why;
+            return false;
+        }
+    }
+    return true;
+}
+
+// --- The run ---
+
+struct Recorder {
+    Settings settings;
+    std::vector<TimelineEvent> events;
+    size_t nextEvent = 0;
+    TraceFile trace;
+    std::string pngDir;          // absolute, so that --dir does not move it
+    std::vector<uint8_t> frame;
+    bool pngFailed = false;
+    bool ranPastEnd = false;
+};
+
+Recorder recorder;
+
+std::string Absolute(const std::string& path, const std::string& base) {
+    if (path.empty() || path[0] == '/') return path;
+    return base + "/" + path;
+}
+
+bool MakeDirectories(const std::string& path) {
+    for (size_t i = 1; i <= path.size(); ++i) {
+        if (i < path.size() && path[i] != '/') continue;
+        std::string part = path.substr(0, i);
+        if (mkdir(part.c_str(), 0777) != 0 && errno != EEXIST) return false;
+    }
+    struct stat st;
+    return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+void PostEvent(const TimelineEvent& e) {
+    switch (e.kind) {
+    case EventKind::Down: HeadlessKeyDown(e.vk); break;
+    case EventKind::Up: HeadlessKeyUp(e.vk); break;
+    case EventKind::Close: HeadlessClose(); break;
+    }
+}
+
+void WriteFrame(unsigned tick) {
+    if (recorder.pngDir.empty() || recorder.pngFailed || tick % recorder.settings.every != 0) return;
+    recorder.frame.resize(static_cast<size_t>(kFrameWidth) * kFrameHeight * 4);
+    char name[32];
+    std::snprintf(name, sizeof name, "/tick_%05u.png", tick);
+    std::string path = recorder.pngDir + name;
+    if (!HeadlessReadFrame(recorder.frame.data(), kFrameWidth, kFrameHeight) ||
+        !WritePng(path, recorder.frame.data(), kFrameWidth, kFrameHeight)) {
+        std::fprintf(stderr, "stage-record: cannot write %s; no more frames are written\n", path.c_str());
+        recorder.pngFailed = true;
+    }
+}
+
+void WriteTrace(unsigned tick) {
+    for (int i = 0; i < TEMP_OC; ++i) WriteTraceRow(recorder.trace, tick, i, OBJ[i].r);
+}
+
+// Called at every present: record tick `index`, then post what must be taken before the next
+// tick: the timeline's events of tick index + 1, or, after the last tick, Escape.
+void OnPresent(unsigned index, unsigned, void*) {
+    if (index > recorder.settings.ticks) {
+        recorder.ranPastEnd = true;
+        PostQuitMessage(0);
+        return;
+    }
+    if (index >= 1) {
+        WriteTrace(index);
+        WriteFrame(index);
+    }
+    if (index == recorder.settings.ticks) {
+        HeadlessPost(WM_KEYDOWN, VK_ESCAPE, 1);
+        return;
+    }
+    while (recorder.nextEvent < recorder.events.size() &&
+           recorder.events[recorder.nextEvent].tick <= index + 1) {
+        PostEvent(recorder.events[recorder.nextEvent++]);
+    }
+}
+
+// Everything that can be wrong with the arguments is found before the program starts.
+bool Prepare(std::string& error) {
+    char cwd[4096];
+    if (getcwd(cwd, sizeof cwd) == nullptr) {
+        error = "cannot read the current directory";
+        return false;
+    }
+    Settings& s = recorder.settings;
+    if (!s.keys.empty() && !ReadTimeline(s.keys, recorder.events, error)) return false;
+    if (!s.png.empty()) {
+        recorder.pngDir = Absolute(s.png, cwd);
+        if (!MakeDirectories(recorder.pngDir)) {
+            error = s.png + ": cannot create the PNG folder";
+            return false;
+        }
+    }
+    if (!s.trace.empty() && !OpenTrace(recorder.trace, s.trace)) {
+        error = s.trace + ": cannot create the trace file";
+        return false;
+    }
+    if (chdir(s.dir.c_str()) != 0) {
+        error = s.dir + ": cannot enter the run folder";
+        CloseTrace(recorder.trace);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string error;
+    if (!ParseArguments(argc, argv, recorder.settings, error)) {
+        std::fprintf(stderr, "stage-record: %s\n", error.c_str());
+        return kBadUsage;
+    }
+    if (recorder.settings.help) {
+        PrintHelp(stdout);
+        return 0;
+    }
+    if (!Prepare(error)) {
+        std::fprintf(stderr, "stage-record: %s\n", error.c_str());
+        return kBadUsage;
+    }
+    HeadlessSetPresentHook(OnPresent, nullptr);
+    char commandLine[] = "";
+    int status = WinMain(reinterpret_cast<HINSTANCE>(uintptr_t(0x400000)), nullptr, commandLine,
+                         SW_SHOWNORMAL);
+    if (!CloseTrace(recorder.trace)) {
+        std::fprintf(stderr, "stage-record: writing %s failed\n", recorder.settings.trace.c_str());
+        if (status == 0) status = 1;
+    }
+    if (recorder.ranPastEnd) {
+        std::fprintf(stderr, "stage-record: the program did not end after its last tick\n");
+        if (status == 0) status = 1;
+    }
+    if (recorder.pngFailed && status == 0) status = 1;
+    return status;
+}
