@@ -1,0 +1,89 @@
+// The temp-dir fixture and small builders shared by the actors tests.
+#include "fixture.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "app/keyboard.h"
+
+namespace fs = std::filesystem;
+
+void ResetGlobals() {
+    std::memset(OBJ, 0, sizeof OBJ);
+    std::memset(OSC, 0, sizeof OSC);
+    std::memset(key, 0, sizeof key);
+    std::memset(rel, 0, sizeof rel);
+    scrLoadFail = 0;
+}
+
+void ActorsTest::SetUp() {
+    char cwd[4096];
+    ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+    oldCwd_ = cwd;
+    std::string tmpl = (fs::temp_directory_path() / "actors-XXXXXX").string();
+    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
+    dir_ = tmpl;
+    ASSERT_EQ(chdir(dir_.c_str()), 0);
+    ResetGlobals();
+}
+
+void ActorsTest::TearDown() {
+    if (!oldCwd_.empty()) {
+        EXPECT_EQ(chdir(oldCwd_.c_str()), 0);
+    }
+    std::error_code ec;
+    if (!dir_.empty()) fs::remove_all(dir_, ec);
+}
+
+void ActorsTest::WriteFile(const std::string& relPath, const std::string& bytes) {
+    fs::path p = fs::path(dir_) / relPath;
+    fs::create_directories(p.parent_path());
+    std::ofstream out(p, std::ios::binary);
+    out << bytes;
+}
+
+std::string ActorsTest::ReadFile(const std::string& relPath) const {
+    std::ifstream in(fs::path(dir_) / relPath, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+std::vector<std::string> ActorsTest::LogLines() const {
+    std::vector<std::string> lines;
+    std::istringstream in(ReadFile("debug.log"));
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+int ActorsTest::CountLog(const std::string& line) const {
+    int n = 0;
+    for (const std::string& l : LogLines()) n += l == line;
+    return n;
+}
+
+Script MakeScript(const std::vector<std::pair<int, int>>& steps) {
+    Script s = {};
+    for (size_t i = 0; i < steps.size() && i < SCRIPT_STEPS; ++i) {
+        s.codes[i] = steps[i].first;
+        s.operands[i] = steps[i].second;
+    }
+    return s;
+}
+
+WinObject StartRecord() {
+    WinObject o = {};
+    o.r[reg::frame] = 1;
+    o.r[reg::posX] = 100;
+    o.r[reg::posY] = 54;
+    o.r[reg::facing] = 1;
+    o.r[reg::turnOffX] = 16;
+    o.r[reg::drawWidth] = 128;
+    o.r[reg::drawHeight] = 128;
+    return o;
+}

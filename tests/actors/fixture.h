@@ -1,0 +1,39 @@
+// Shared test fixture for the characters and scripts: a fresh temp dir as working directory
+// (so "Scripts/..." and "debug.log" land there) and all global tables back at program start.
+#ifndef STAGE_TESTS_ACTORS_FIXTURE_H
+#define STAGE_TESTS_ACTORS_FIXTURE_H
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "actors/character.h"
+#include "actors/script.h"
+
+class ActorsTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Writes bytes to a file under the temp dir, creating its folder.
+    void WriteFile(const std::string& relPath, const std::string& bytes);
+    // The whole file under the temp dir, "" when missing.
+    std::string ReadFile(const std::string& relPath) const;
+    // debug.log split into lines (without their line ends).
+    std::vector<std::string> LogLines() const;
+    int CountLog(const std::string& line) const;
+
+    std::string dir_;
+
+private:
+    std::string oldCwd_;
+};
+
+// A script made of the given (code, operand) steps, the rest zero.
+Script MakeScript(const std::vector<std::pair<int, int>>& steps);
+// The starting record of slot 0 (as PlaceCharacters gives it).
+WinObject StartRecord();
+void ResetGlobals();
+
+#endif
