@@ -1,0 +1,114 @@
+// The program's data: the generator reproduces assets/ byte for byte, the frames have the TGA
+// layout the loader accepts, and the figure stands where the controls' offsets expect it.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "run_files.h"
+
+namespace {
+
+const int SIZE = 128;
+
+std::vector<std::string> ExpectedFiles() {
+    std::vector<std::string> names = {"Scripts/scr_idle.txt", "Scripts/scr_walk.txt", "Scripts/scr_turn.txt",
+                                      "PNG9/hk01_01.png"};
+    const int counts[3] = {13, 11, 3};
+    for (int set = 1; set <= 3; ++set) {
+        for (int n = 1; n <= counts[set - 1]; ++n) {
+            char name[32];
+            std::snprintf(name, sizeof name, "Data/hk0%d_%02d.tga", set, n);
+            names.push_back(name);
+        }
+    }
+    return names;
+}
+
+// Alpha of picture pixel (x, y), y counted from the top, of a stored bottom-up TGA.
+int Alpha(const std::vector<uint8_t>& tga, int x, int y) { return tga[18 + ((SIZE - 1 - y) * SIZE + x) * 4 + 3]; }
+
+std::vector<uint8_t> Frame(const std::string& name) {
+    std::vector<uint8_t> bytes;
+    ReadBytes(SourcePath("assets/Data/" + name), bytes);
+    return bytes;
+}
+
+// Lowest picture row with a pixel at least half covered.
+int LowestRow(const std::vector<uint8_t>& tga) {
+    for (int y = SIZE - 1; y >= 0; --y) {
+        for (int x = 0; x < SIZE; ++x) {
+            if (Alpha(tga, x, y) >= 128) return y;
+        }
+    }
+    return -1;
+}
+
+TEST(Assets, GeneratorReproducesTheCommittedFiles) {
+    TempDir out;
+    ASSERT_EQ(RunCommand(BuildPath("stage-assetgen") + " " + out.path), 0);
+    for (const std::string& name : ExpectedFiles()) {
+        std::vector<uint8_t> made, committed;
+        ASSERT_TRUE(ReadBytes(out.path + "/" + name, made)) << name;
+        ASSERT_TRUE(ReadBytes(SourcePath("assets/" + name), committed)) << name << " is not committed";
+        EXPECT_TRUE(made == committed) << name << " differs from what the generator writes";
+    }
+}
+
+TEST(Assets, HoldNothingElse) {
+    std::vector<std::string> expected = ExpectedFiles();
+    std::set<std::string> wanted(expected.begin(), expected.end());
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(SourcePath("assets"))) {
+        if (!entry.is_regular_file()) continue;
+        std::string rel = std::filesystem::relative(entry.path(), SourcePath("assets")).string();
+        EXPECT_TRUE(wanted.count(rel)) << "unexpected file assets/" << rel;
+    }
+}
+
+TEST(Assets, FramesAreUncompressed32BitTgaWithRealAlpha) {
+    const std::vector<uint8_t> header = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 128, 0, 128, 0, 32, 8};
+    for (const std::string& name : ExpectedFiles()) {
+        if (name.rfind("Data/", 0) != 0) continue;
+        std::vector<uint8_t> tga = Frame(name.substr(5));
+        ASSERT_EQ(tga.size(), 18u + SIZE * SIZE * 4) << name;
+        EXPECT_TRUE(std::equal(header.begin(), header.end(), tga.begin())) << name;
+        int clear = 0, solid = 0, edge = 0;
+        for (size_t i = 18 + 3; i < tga.size(); i += 4) {
+            (tga[i] == 0 ? clear : tga[i] == 255 ? solid : edge)++;
+        }
+        EXPECT_GT(clear, SIZE * SIZE / 2) << name;
+        EXPECT_GT(solid, 1000) << name;
+        EXPECT_GT(edge, 100) << name << ": edges are not antialiased";
+    }
+}
+
+// Standing and turning frames share one ground line with room below it; walking frames put
+// the soles exactly 7 rows lower, since walking is drawn 7 pixels higher.
+TEST(Assets, SolesStandOnOneGroundLine) {
+    int stand = LowestRow(Frame("hk01_01.tga"));
+    EXPECT_LE(stand, SIZE - 1 - 7 - 2) << "no room below the walking soles";
+    for (const std::string& name : ExpectedFiles()) {
+        if (name.rfind("Data/", 0) != 0) continue;
+        bool walk = name.find("hk02") != std::string::npos;
+        EXPECT_EQ(LowestRow(Frame(name.substr(5))), stand + (walk ? 7 : 0)) << name;
+    }
+}
+
+// The front-facing turn frame is the figure's mirror image about its centre line, column 52:
+// pixel x mirrors to pixel 103 - x.
+TEST(Assets, FrontViewIsCentredOnColumn52) {
+    std::vector<uint8_t> tga = Frame("hk03_02.tga");
+    int mismatched = 0, covered = 0;
+    for (int y = 0; y < SIZE; ++y) {
+        for (int x = 0; x <= 103; ++x) {
+            if (Alpha(tga, x, y) > 0) ++covered;
+            if (std::abs(Alpha(tga, x, y) - Alpha(tga, 103 - x, y)) > 8) ++mismatched;
+        }
+    }
+    EXPECT_GT(covered, 1000);
+    EXPECT_LT(mismatched, covered / 50);
+}
+
+}  // namespace

@@ -1,0 +1,53 @@
+// stage-assetgen: draws the program's data (27 frames, the test image) and writes its scripts.
+// Usage: stage-assetgen OUTDIR  ->  OUTDIR/Scripts, OUTDIR/Data, OUTDIR/PNG9
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "tools/assetgen/motion.h"
+#include "tools/assetgen/poses.h"
+#include "tools/assetgen/scripts.h"
+#include "tools/assetgen/writers.h"
+
+namespace {
+
+std::string FramePath(const std::string& dir, int set, int n) {
+    char name[32];
+    std::snprintf(name, sizeof name, "Data/hk0%d_%02d.tga", set, n);
+    return dir + "/" + name;
+}
+
+bool WriteSet(const std::string& dir, int set, int count, Pose (*pose)(int)) {
+    bool ok = true;
+    for (int n = 0; n < count; ++n) ok = WriteTga(FramePath(dir, set, n + 1), DrawFigure(pose(n))) && ok;
+    return ok;
+}
+
+bool WriteAll(const std::string& dir) {
+    std::error_code ec;
+    for (const char* sub : {"Scripts", "Data", "PNG9"}) std::filesystem::create_directories(dir + "/" + sub, ec);
+    bool ok = WriteText(dir + "/Scripts/scr_idle.txt", IdleScript());
+    ok = WriteText(dir + "/Scripts/scr_walk.txt", WalkScript()) && ok;
+    ok = WriteText(dir + "/Scripts/scr_turn.txt", TurnScript()) && ok;
+    ok = WriteSet(dir, 1, IDLE_FRAMES, IdlePose) && ok;
+    ok = WriteSet(dir, 2, WALK_FRAMES, WalkPose) && ok;
+    ok = WriteSet(dir, 3, TURN_FRAMES, TurnPose) && ok;
+    ok = WritePng(dir + "/PNG9/hk01_01.png", DrawFigure(IdlePose(0))) && ok;
+    return ok;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2 || std::string(argv[1]) == "--help") {
+        std::fprintf(argc == 2 ? stdout : stderr, "usage: stage-assetgen OUTDIR\n"
+                     "Writes OUTDIR/Scripts/scr_{idle,walk,turn}.txt, OUTDIR/Data/hk0S_NN.tga "
+                     "and OUTDIR/PNG9/hk01_01.png.\n");
+        return argc == 2 ? 0 : 2;
+    }
+    if (!WriteAll(argv[1])) {
+        std::fprintf(stderr, "stage-assetgen: could not write every file under %s\n", argv[1]);
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,47 @@
+// Supersampled sprite canvas: parts are filled, shaded and outlined at 4x4 samples per pixel,
+// then averaged down to an RGBA image whose alpha carries the antialiased edges.
+#ifndef STAGE_ASSETGEN_RASTER_H
+#define STAGE_ASSETGEN_RASTER_H
+
+#include <cstdint>
+#include <vector>
+
+#include "tools/assetgen/geometry.h"
+
+const int IMAGE_SIZE = 128;
+const int SUPERSAMPLE = 4;
+
+struct Rgb {
+    uint8_t r;
+    uint8_t g;
+    uint8_t b;
+};
+
+// One sprite part: the union of adds, minus the union of cuts, inside every clip.
+// Samples near the edge that faces away from the light take the shade colour; a band of
+// outlineWidth pixels around the part takes the outline colour (none when outlineWidth is 0).
+struct Part {
+    std::vector<Prim> adds;
+    std::vector<Prim> cuts;
+    std::vector<Prim> clips;
+    Rgb base;
+    Rgb shade;
+    float shadeDepth;
+    float outlineWidth;
+};
+
+// Samples, top row first; alpha 0 or 255 per sample.
+struct Canvas {
+    std::vector<uint8_t> rgba;
+};
+
+// Picture pixels, top row first, RGBA with straight (not premultiplied) alpha.
+struct Image {
+    std::vector<uint8_t> rgba;
+};
+
+Canvas NewCanvas();
+void DrawPart(Canvas& canvas, const Part& part);
+Image Downsample(const Canvas& canvas);
+
+#endif

@@ -1,0 +1,71 @@
+// Writes frames as uncompressed 32-bit TGA (bottom-left origin, 8 alpha bits), the test image
+// as PNG through libpng, and the script files as plain text with LF line ends.
+#include "tools/assetgen/writers.h"
+
+#include <png.h>
+
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+// Type 2 (uncompressed true colour), no ID, no colour map, origin 0,0; then the size, depth 32
+// and descriptor 8: eight alpha bits, first stored row at the bottom.
+std::vector<unsigned char> TgaHeader() {
+    std::vector<unsigned char> h(18, 0);
+    h[2] = 2;
+    h[12] = IMAGE_SIZE & 0xff;
+    h[13] = IMAGE_SIZE >> 8;
+    h[14] = IMAGE_SIZE & 0xff;
+    h[15] = IMAGE_SIZE >> 8;
+    h[16] = 32;
+    h[17] = 8;
+    return h;
+}
+
+bool WriteBytes(const std::string& path, const std::vector<unsigned char>& bytes) {
+    FILE* f = std::fopen(path.c_str(), "wb");
+    if (f == nullptr) return false;
+    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    return std::fclose(f) == 0 && ok;
+}
+
+}  // namespace
+
+bool WriteTga(const std::string& path, const Image& img) {
+    std::vector<unsigned char> out = TgaHeader();
+    for (int y = IMAGE_SIZE - 1; y >= 0; --y) {
+        for (int x = 0; x < IMAGE_SIZE; ++x) {
+            const uint8_t* px = &img.rgba[(static_cast<size_t>(y) * IMAGE_SIZE + x) * 4];
+            out.insert(out.end(), {px[2], px[1], px[0], px[3]});
+        }
+    }
+    return WriteBytes(path, out);
+}
+
+bool WritePng(const std::string& path, const Image& img) {
+    FILE* f = std::fopen(path.c_str(), "wb");
+    if (f == nullptr) return false;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    if (info == nullptr || setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        std::fclose(f);
+        return false;
+    }
+    png_init_io(png, f);
+    png_set_compression_level(png, 9);
+    png_set_IHDR(png, info, IMAGE_SIZE, IMAGE_SIZE, 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    for (int y = 0; y < IMAGE_SIZE; ++y) {
+        png_write_row(png, &img.rgba[static_cast<size_t>(y) * IMAGE_SIZE * 4]);
+    }
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return std::fclose(f) == 0;
+}
+
+bool WriteText(const std::string& path, const std::string& text) {
+    return WriteBytes(path, std::vector<unsigned char>(text.begin(), text.end()));
+}

@@ -1,0 +1,42 @@
+// Animated GIF output for recorded runs: frames in, a looping GIF out (giflib), with an exact
+// palette when a frame has at most 255 colours and libimagequant's palette otherwise.
+#ifndef STAGE_GIF_GIF_MOVIE_H
+#define STAGE_GIF_GIF_MOVIE_H
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct GifFileType;
+
+// One encoded frame, held back until the next one shows whether it only lengthens this one.
+struct GifPicture {
+    int left;
+    int top;
+    int width;
+    int height;
+    std::vector<uint8_t> indices;   // width * height palette indices, top row first
+    std::vector<uint8_t> palette;   // red, green, blue per entry
+    int transparent;                // index kept from the frame before, or -1
+    int delayCs;                    // hundredths of a second
+};
+
+struct GifMovie {
+    GifFileType* file;
+    int width;
+    int height;
+    std::vector<uint8_t> previous;  // the last frame given, RGBA
+    bool pending;
+    GifPicture held;
+    bool failed;
+};
+
+// Creates the file and writes the screen and the loop-forever extension.
+bool GifBegin(GifMovie& movie, const std::string& path, int width, int height);
+// rgba: width * height pixels, top row first; alpha is ignored (the screen is opaque).
+// A frame equal to the one before lengthens that frame instead of adding one.
+void GifAddFrame(GifMovie& movie, const uint8_t* rgba, int delayCs);
+// Writes the last frame and closes the file; true when every write succeeded.
+bool GifEnd(GifMovie& movie);
+
+#endif
