@@ -106,6 +106,40 @@ void Shutdown() {
     sdl.videoUp = false;
 }
 
+bool HasEnv(const char* name) {
+    const char* value = std::getenv(name);
+    return value != nullptr && value[0] != '\0';
+}
+
+// The video drivers that can give a real window here: the one SDL_VIDEODRIVER names, else X11
+// and Wayland when their display is set. Drivers without a display are not even tried, so that
+// their client libraries print nothing.
+std::vector<std::string> DriverCandidates() {
+    if (HasEnv("SDL_VIDEODRIVER")) return {std::getenv("SDL_VIDEODRIVER")};
+    std::vector<std::string> drivers;
+    if (HasEnv("DISPLAY")) drivers.push_back("x11");
+    if (HasEnv("WAYLAND_DISPLAY")) drivers.push_back("wayland");
+    return drivers;
+}
+
+// SDL's offscreen and dummy drivers open no window anyone can see.
+bool IsRealWindowDriver(const char* name) {
+    if (name == nullptr) return false;
+    const char* const kVirtual[] = {"offscreen", "dummy", "evdev"};
+    for (const char* v : kVirtual) {
+        if (SDL_strcasecmp(name, v) == 0) return false;
+    }
+    return true;
+}
+
+bool StartDriver(const std::string& driver) {
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, driver.c_str());
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) return false;
+    if (IsRealWindowDriver(SDL_GetCurrentVideoDriver())) return true;
+    SDL_Quit();
+    return false;
+}
+
 bool StartVideo() {
     if (sdl.videoUp) return true;
     // The program reports its own failures; SDL stays quiet.
@@ -113,10 +147,13 @@ bool StartVideo() {
     // The close box becomes WM_CLOSE, not a quit of SDL's own.
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     SDL_SetMainReady();
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) return false;
-    sdl.videoUp = true;
-    std::atexit(Shutdown);
-    return true;
+    for (const std::string& driver : DriverCandidates()) {
+        if (!StartDriver(driver)) continue;
+        sdl.videoUp = true;
+        std::atexit(Shutdown);
+        return true;
+    }
+    return false;
 }
 
 // Creates the window with the format's visual. The window manager draws its decorations
