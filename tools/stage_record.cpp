@@ -13,6 +13,7 @@
 
 #include "actors/character.h"
 #include "platform/headless/headless.h"
+#include "tools/gif/gif_movie.h"
 #include "tools/record/png_writer.h"
 #include "tools/record/timeline.h"
 #include "tools/record/trace.h"
@@ -22,6 +23,9 @@ namespace {
 const int kFrameWidth = 640;
 const int kFrameHeight = 480;
 const int kBadUsage = 2;
+// The GIF shows every third tick for 5/100 s: 20 pictures a second, 60 ticks a second.
+const unsigned kGifTickStride = 3;
+const int kGifDelayCs = 5;
 
 struct Settings {
     std::string dir = ".";
@@ -30,6 +34,7 @@ struct Settings {
     std::string png;
     uint32_t every = 1;
     std::string trace;
+    std::string gif;
     bool help = false;
 };
 
@@ -51,6 +56,7 @@ bool SetDir(const char* v, Settings& s, std::string&) { s.dir = v; return true; 
 bool SetKeys(const char* v, Settings& s, std::string&) { s.keys = v; return true; }
 bool SetPng(const char* v, Settings& s, std::string&) { s.png = v; return true; }
 bool SetTrace(const char* v, Settings& s, std::string&) { s.trace = v; return true; }
+bool SetGif(const char* v, Settings& s, std::string&) { s.gif = v; return true; }
 bool SetHelp(const char*, Settings& s, std::string&) { s.help = true; return true; }
 
 bool SetTicks(const char* v, Settings& s, std::string& error) {
@@ -79,6 +85,7 @@ const Option kOptions[] = {
     {"--png", "DIR", "write presented ticks as DIR/tick_00001.png, ... (640 x 480 RGB)", SetPng},
     {"--every", "K", "with --png, only ticks K, 2K, 3K, ... (default 1)", SetEvery},
     {"--trace", "FILE", "CSV of every active character's 64 registers after every tick", SetTrace},
+    {"--gif", "FILE", "animated GIF at real speed (60 ticks/s): ticks 1, 4, 7, ... shown 5/100 s each", SetGif},
     {"--help", nullptr, "show this help", SetHelp},
 };
 
@@ -145,6 +152,9 @@ struct Recorder {
     std::string pngDir;          // absolute, so that --dir does not move it
     std::vector<uint8_t> frame;
     bool pngFailed = false;
+    GifMovie gif = {};
+    std::vector<uint8_t> gifFrame;
+    bool gifFailed = false;
     bool ranPastEnd = false;
 };
 
@@ -186,6 +196,17 @@ void WriteFrame(unsigned tick) {
     }
 }
 
+void WriteGifFrame(unsigned tick) {
+    if (recorder.settings.gif.empty() || recorder.gifFailed || (tick - 1) % kGifTickStride != 0) return;
+    recorder.gifFrame.resize(static_cast<size_t>(kFrameWidth) * kFrameHeight * 4);
+    if (!HeadlessReadFrame(recorder.gifFrame.data(), kFrameWidth, kFrameHeight)) {
+        std::fprintf(stderr, "stage-record: cannot read tick %u for the GIF; it ends there\n", tick);
+        recorder.gifFailed = true;
+        return;
+    }
+    GifAddFrame(recorder.gif, recorder.gifFrame.data(), kGifDelayCs);
+}
+
 void WriteTrace(unsigned tick) {
     for (int i = 0; i < TEMP_OC; ++i) WriteTraceRow(recorder.trace, tick, i, OBJ[i].r);
 }
@@ -201,6 +222,7 @@ void OnPresent(unsigned index, unsigned, void*) {
     if (index >= 1) {
         WriteTrace(index);
         WriteFrame(index);
+        WriteGifFrame(index);
     }
     if (index == recorder.settings.ticks) {
         HeadlessPost(WM_KEYDOWN, VK_ESCAPE, 1);
@@ -232,9 +254,15 @@ bool Prepare(std::string& error) {
         error = s.trace + ": cannot create the trace file";
         return false;
     }
+    if (!s.gif.empty() && !GifBegin(recorder.gif, s.gif, kFrameWidth, kFrameHeight)) {
+        error = s.gif + ": cannot create the GIF file";
+        CloseTrace(recorder.trace);
+        return false;
+    }
     if (chdir(s.dir.c_str()) != 0) {
         error = s.dir + ": cannot enter the run folder";
         CloseTrace(recorder.trace);
+        if (!s.gif.empty()) GifEnd(recorder.gif);
         return false;
     }
     return true;
@@ -262,6 +290,10 @@ int main(int argc, char** argv) {
                          SW_SHOWNORMAL);
     if (!CloseTrace(recorder.trace)) {
         std::fprintf(stderr, "stage-record: writing %s failed\n", recorder.settings.trace.c_str());
+        if (status == 0) status = 1;
+    }
+    if (!recorder.settings.gif.empty() && (!GifEnd(recorder.gif) || recorder.gifFailed)) {
+        std::fprintf(stderr, "stage-record: writing %s failed\n", recorder.settings.gif.c_str());
         if (status == 0) status = 1;
     }
     if (recorder.ranPastEnd) {

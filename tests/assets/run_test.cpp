@@ -1,6 +1,7 @@
 // The program's data in real runs of stage-record: every script step stays valid whatever the
 // keys do, and the figure stays on its spot and on its ground line through idling, walking
 // and turning either way.
+#include <gif_lib.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -119,6 +120,30 @@ TEST(AssetsRun, FigureStaysOnItsSpotAndGroundLine) {
         if (!ground.count(row.obj)) ground[row.obj] = g;
         EXPECT_EQ(g, ground[row.obj]) << "tick " << row.tick << " obj " << row.obj << " frame " << row.r[FRAME];
     }
+}
+
+// Ticks 1, 4, 7, ... each shown 5/100 s: 60 ticks take one second of the GIF. A picture
+// that repeats lengthens the one before, so the delays, not the picture count, add up.
+TEST(AssetsRun, GifPlaysAtRealSpeed) {
+    TempDir dir;
+    CopyAssets(dir.path + "/run");
+    const int ticks = 120;
+    ASSERT_EQ(RunCommand(Record(dir.path, ticks, "10 down D\n70 up D\n", "--gif " + dir.path + "/run.gif")), 0);
+    int error = 0;
+    GifFileType* gif = DGifOpenFileName((dir.path + "/run.gif").c_str(), &error);
+    ASSERT_NE(gif, nullptr);
+    ASSERT_EQ(DGifSlurp(gif), GIF_OK);
+    EXPECT_EQ(gif->SWidth, WIDTH);
+    EXPECT_EQ(gif->SHeight, HEIGHT);
+    int total = 0;
+    for (int i = 0; i < gif->ImageCount; ++i) {
+        GraphicsControlBlock gcb = {};
+        DGifSavedExtensionToGCB(gif, i, &gcb);
+        total += gcb.DelayTime;
+    }
+    EXPECT_EQ(total, ticks / 3 * 5);
+    EXPECT_GT(gif->ImageCount, 10) << "the walk should change most pictures";
+    DGifCloseFile(gif, &error);
 }
 
 }  // namespace

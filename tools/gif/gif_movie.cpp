@@ -3,7 +3,9 @@
 // the one before. Frames are written one late, once their delay is known.
 #include "tools/gif/gif_movie.h"
 
+#include <fcntl.h>
 #include <gif_lib.h>
+#include <unistd.h>
 
 #include <algorithm>
 
@@ -102,8 +104,11 @@ bool GifBegin(GifMovie& movie, const std::string& path, int width, int height) {
     movie.width = width;
     movie.height = height;
     int error = 0;
-    movie.file = width > 0 && height > 0 ? EGifOpenFileName(path.c_str(), false, &error) : nullptr;
+    // Opened here rather than by giflib so that the file gets the usual permissions (umask).
+    int fd = width > 0 && height > 0 ? open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666) : -1;
+    movie.file = fd >= 0 ? EGifOpenFileHandle(fd, &error) : nullptr;
     if (movie.file == nullptr) {
+        if (fd >= 0) close(fd);
         movie.failed = true;
         return false;
     }
