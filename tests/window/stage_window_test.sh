@@ -1,0 +1,53 @@
+#!/usr/bin/env bash
+# The program itself in a real window on a private Xvfb server: the window's place, size and
+# title, and the two ways a run ends, Escape and the close box, with exit status 0 and the log
+# closed by "End of log.".
+# Usage: stage_window_test.sh STAGE SOURCE_DIR X_CLOSE
+source "$(dirname "$0")/xvfb_lib.sh"
+
+STAGE=$1
+SOURCE_DIR=$2
+X_CLOSE=$3
+TITLE="K52807 : WASD, Arrows, IJKL (Vorlent)"
+
+# A fresh run folder with the program's data, when the source tree has it.
+make_run_dir() {
+    RUN=$(mktemp -d "$WORK/run.XXXXXX")
+    if [ -d "$SOURCE_DIR/assets" ]; then cp -r "$SOURCE_DIR/assets/." "$RUN/"; fi
+}
+
+start_stage() {
+    make_run_dir
+    start_program "$WORK/stage.out" "$RUN" "$STAGE"
+    STAGE_PID=$PROGRAM_PID
+    wait_for_window "$STAGE_PID"
+    # The program gives its window the keyboard focus itself.
+    wait_until 10 has_focus "$WINDOW" || fail "the window does not get the keyboard focus"
+}
+
+# ends_cleanly HOW: exit status 0, nothing on stderr, "End of log." as the log's last line.
+ends_cleanly() {
+    wait_for_exit "$STAGE_PID" 10
+    [ "$EXIT_STATUS" = 0 ] || fail "$1: exit status $EXIT_STATUS: $(cat "$WORK/stage.out.err")"
+    [ ! -s "$WORK/stage.out.err" ] || fail "$1: stderr: $(cat "$WORK/stage.out.err")"
+    [ -f "$RUN/debug.log" ] || fail "$1: no debug.log"
+    [ "$(tail -n 1 "$RUN/debug.log")" = "End of log." ] ||
+        fail "$1: last line of debug.log: '$(tail -n 1 "$RUN/debug.log")'"
+}
+
+start_xvfb
+
+start_stage
+check_geometry "$WINDOW" 384 128 640 480
+check_title "$WINDOW" "$TITLE"
+check_fixed_size "$WINDOW" 640 480
+# A few keys first, so the run has seen key messages before it ends.
+xdotool key d Left j
+xdotool key Escape
+ends_cleanly "Escape"
+
+start_stage
+"$X_CLOSE" "$WINDOW"
+ends_cleanly "close box"
+
+echo "PASS"

@@ -1,0 +1,139 @@
+# Shared by the window tests: a private Xvfb server, programs started on it, polling waits with
+# timeouts, and clean-up of everything started, whatever way the test ends. Source it.
+set -euo pipefail
+
+WORK=$(mktemp -d "${TMPDIR:-/tmp}/stage-window.XXXXXX")
+XVFB_PID=""
+STARTED_PIDS=()
+
+cleanup() {
+    local pid
+    for pid in "${STARTED_PIDS[@]}"; do
+        kill "$pid" 2>/dev/null || true
+    done
+    for pid in "${STARTED_PIDS[@]}"; do
+        wait "$pid" 2>/dev/null || true
+    done
+    if [ -n "$XVFB_PID" ]; then
+        kill "$XVFB_PID" 2>/dev/null || true
+        wait "$XVFB_PID" 2>/dev/null || true
+    fi
+    rm -rf "$WORK"
+}
+trap cleanup EXIT
+trap 'exit 130' INT TERM HUP
+
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+
+now_ms() { echo $(( $(date +%s%N) / 1000000 )); }
+
+# wait_until SECONDS COMMAND...: runs COMMAND every 20 ms until it succeeds; 1 on timeout.
+wait_until() {
+    local deadline=$(( $(now_ms) + $1 * 1000 ))
+    shift
+    until "$@"; do
+        [ "$(now_ms)" -lt "$deadline" ] || return 1
+        sleep 0.02
+    done
+}
+
+# --- The X server ---
+
+xvfb_answers() { xdpyinfo -display ":$1" >/dev/null 2>&1; }
+
+# Starts Xvfb on a display number nobody uses (no lock file, no socket) and exports DISPLAY.
+# Another server can take the same number between the check and the start; then this one
+# exits at once and the next number is tried.
+start_xvfb() {
+    local n tries=0 deadline
+    n=$(( 100 + RANDOM % 800 ))
+    while [ $tries -lt 40 ]; do
+        tries=$((tries + 1))
+        n=$(( n + 1 ))
+        if [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ]; then continue; fi
+        Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >"$WORK/xvfb.log" 2>&1 &
+        XVFB_PID=$!
+        deadline=$(( $(now_ms) + 10000 ))
+        while kill -0 "$XVFB_PID" 2>/dev/null && [ "$(now_ms)" -lt "$deadline" ]; do
+            if xvfb_answers "$n"; then
+                export DISPLAY=":$n"
+                # The programs under test use X11 only, with nothing of the caller's session.
+                unset WAYLAND_DISPLAY
+                export SDL_VIDEODRIVER=x11
+                return 0
+            fi
+            sleep 0.02
+        done
+        kill "$XVFB_PID" 2>/dev/null || true
+        wait "$XVFB_PID" 2>/dev/null || true
+        XVFB_PID=""
+    done
+    cat "$WORK/xvfb.log" >&2 || true
+    fail "no Xvfb server could be started"
+}
+
+# --- Programs and their windows ---
+
+# start_program OUTFILE DIR PROGRAM ARGS...: runs PROGRAM in DIR with stdout to OUTFILE and
+# stderr to OUTFILE.err; sets PROGRAM_PID.
+start_program() {
+    local out=$1 dir=$2
+    shift 2
+    (cd "$dir" && exec "$@" >"$out" 2>"$out.err") &
+    PROGRAM_PID=$!
+    STARTED_PIDS+=("$PROGRAM_PID")
+}
+
+# The first window of process PID that is mapped; sets WINDOW.
+window_of() {
+    local w
+    for w in $(xdotool search --onlyvisible --pid "$1" 2>/dev/null); do
+        WINDOW=$w
+        return 0
+    done
+    return 1
+}
+
+wait_for_window() {
+    wait_until "${2:-20}" window_of "$1" || fail "no window of process $1 appeared"
+}
+
+# wait_for_exit PID SECONDS: waits for the process to end; sets EXIT_STATUS.
+is_gone() { ! kill -0 "$1" 2>/dev/null; }
+wait_for_exit() {
+    wait_until "$2" is_gone "$1" || fail "process $1 still runs after $2 s"
+    EXIT_STATUS=0
+    wait "$1" || EXIT_STATUS=$?
+}
+
+has_focus() { [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ]; }
+
+# check_geometry WINDOW X Y WIDTH HEIGHT: the window's area on the screen, exactly.
+check_geometry() {
+    local info x y w h
+    info=$(xwininfo -id "$1")
+    x=$(awk '/Absolute upper-left X:/ {print $4}' <<<"$info")
+    y=$(awk '/Absolute upper-left Y:/ {print $4}' <<<"$info")
+    w=$(awk '/Width:/ {print $2}' <<<"$info")
+    h=$(awk '/Height:/ {print $2}' <<<"$info")
+    [ "$x $y $w $h" = "$2 $3 $4 $5" ] ||
+        fail "window at ($x, $y) size $w x $h, expected ($2, $3) size $4 x $5"
+}
+
+# check_title WINDOW TITLE: the window's name, exactly.
+check_title() {
+    local name
+    name=$(xdotool getwindowname "$1")
+    [ "$name" = "$2" ] || fail "window title '$name', expected '$2'"
+}
+
+# check_fixed_size WINDOW WIDTH HEIGHT: the size hints forbid resizing.
+check_fixed_size() {
+    local hints
+    hints=$(xprop -id "$1" WM_NORMAL_HINTS)
+    grep -q "minimum size: $2 by $3" <<<"$hints" || fail "no minimum size $2 x $3: $hints"
+    grep -q "maximum size: $2 by $3" <<<"$hints" || fail "no maximum size $2 x $3: $hints"
+}
