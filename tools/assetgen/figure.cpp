@@ -235,6 +235,18 @@ void DrawEyes(Canvas& cv, const Frame& f) {
     }
 }
 
+// A small mouth, on the front of the face below the eyes.
+void DrawMouth(Canvas& cv, const Frame& f) {
+    float fwd = 0.74f * HEAD_R;
+    if (Depth(f, 0, fwd) < -0.2f * HEAD_R) return;
+    Part mouth = MakePart(MOUTH);
+    mouth.outlineWidth = 0;
+    mouth.shadeDepth = 0;
+    mouth.adds = {Box(f.head + Vec{ScreenX(f, 0, fwd) - 0.4f * f.s, 6.6f}, {0.5f + 1.1f * std::fabs(f.c), 0.55f}, 0.5f)};
+    mouth.clips = {Circle(f.head, HEAD_R - 0.8f)};
+    DrawPart(cv, mouth);
+}
+
 void DrawArm(Canvas& cv, const Pose& p, const Frame& f, int i) {
     float side = SideSign(i) * SHOULDER_HALF;
     bool far = Depth(f, side, 0) < -0.5f;
@@ -271,6 +283,7 @@ Image DrawFigure(const Pose& pose) {
     DrawScarfRing(cv, f);
     DrawHead(cv, f);
     DrawEyes(cv, f);
+    DrawMouth(cv, f);
     if (!farArmBehind) DrawArm(cv, pose, f, farArm);
     DrawArm(cv, pose, f, nearArm);
     return Downsample(cv);

@@ -24,6 +24,7 @@ const Material TROUSERS_FAR = {{56, 56, 72}, {40, 40, 52}};
 const Material BOOTS = {{118, 70, 40}, {80, 46, 26}};
 const Material BOOTS_FAR = {{88, 52, 30}, {62, 36, 20}};
 const Material BLUSH = {{246, 164, 150}, {246, 164, 150}};
+const Material MOUTH = {{160, 76, 66}, {160, 76, 66}};
 const Material EYE = {{30, 22, 36}, {30, 22, 36}};
 const Material EYE_GLINT = {{255, 255, 255}, {255, 255, 255}};
 
