@@ -1,0 +1,193 @@
+// Fuzz target: a fuzzed script table, starting registers and key states, run tick after tick
+// through the controls and AdvanceScript with ForceScript calls between, against a plain model.
+#include <fuzzer/FuzzedDataProvider.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "actors/character.h"
+#include "actors/controls.h"
+#include "actors/interpreter.h"
+#include "actors/script.h"
+#include "app/keyboard.h"
+#include "diag/log.h"
+#include "fuzz/fuzz_dir.h"
+
+namespace {
+
+const int kMaxTicks = 8;
+const int kMaxSlotsFilled = 6;
+const uint32_t kStepBound = 65536;
+
+const char kInvalid[] = "Error: Invalid script action format.\n";
+const char kNoWait[] = "Error: Script runs without a wait.\n";
+const char kOutOfRange[] = "Error: Script step out of range.\n";
+
+// The messages of one call: those the program logged and those the model expects, in order.
+std::string logged;
+std::string expectedLog;
+
+int32_t Wrap(uint32_t v) { return static_cast<int32_t>(v); }
+uint32_t U(int32_t v) { return static_cast<uint32_t>(v); }
+
+void LogModel(const char* line) { expectedLog += line; }
+
+void Speeds(int32_t* r) {
+    r[reg::posX] = Wrap(U(r[reg::posX]) + U(r[reg::speedX]) * U(r[reg::facing]));
+    r[reg::posY] = Wrap(U(r[reg::posY]) - U(r[reg::speedY]));
+}
+
+// One call of the interpreter as the file format and the error rules describe it.
+void ModelAdvance(int32_t* r) {
+    for (uint32_t taken = 0;; ++taken) {
+        if (r[reg::wait] > 0) {
+            r[reg::wait] -= 1;
+            Speeds(r);
+            return;
+        }
+        if (taken == kStepBound) {
+            LogModel(kNoWait);
+            Speeds(r);
+            return;
+        }
+        const int32_t script = r[reg::script];
+        const int32_t step = r[reg::step];
+        if (script < 0 || script >= OSC_SLOTS || step < 0 || step >= SCRIPT_STEPS) {
+            LogModel(kOutOfRange);
+            Speeds(r);
+            return;
+        }
+        const int32_t code = OSC[script].codes[step];
+        const int32_t operand = OSC[script].operands[step];
+        const int32_t op = code / 100;
+        const int32_t n = code % 100;
+        if (op >= 1 && op <= 3 && n >= 0 && n < 64) {
+            if (op == 1) r[n] = operand;
+            if (op == 2) r[n] = Wrap(U(r[n]) + U(operand));
+            if (op == 3) r[n] = Wrap(U(r[n]) - U(operand));
+        } else {
+            LogModel(kInvalid);
+        }
+        if (n == 4) r[reg::step] = Wrap(U(r[reg::entry]) - 1u);
+        if (n == 5 || n == 7) r[reg::posX] = Wrap(U(r[reg::posX]) + U(operand) * U(r[reg::facing]));
+        if (n == 6 || n == 8) r[reg::posY] = Wrap(U(r[reg::posY]) - U(operand));
+        r[reg::step] = Wrap(U(r[reg::step]) + 1u);
+    }
+}
+
+// Mostly numbers scripts use, sometimes any 32-bit value.
+int32_t Number(FuzzedDataProvider& in) {
+    switch (in.ConsumeIntegralInRange<int>(0, 3)) {
+    case 0: return in.ConsumeIntegralInRange<int32_t>(-3, 3);
+    case 1: return in.ConsumeIntegralInRange<int32_t>(-140, 140);
+    case 2: return in.ConsumeIntegralInRange<int32_t>(0, 600);
+    default: return in.ConsumeIntegral<int32_t>();
+    }
+}
+
+int32_t Code(FuzzedDataProvider& in) {
+    if (in.ConsumeBool()) return in.ConsumeIntegral<int32_t>();
+    int32_t code = in.ConsumeIntegralInRange<int32_t>(0, 4) * 100 + in.ConsumeIntegralInRange<int32_t>(0, 99);
+    return in.ConsumeBool() ? code : -code;
+}
+
+void FillScripts(FuzzedDataProvider& in) {
+    std::memset(OSC, 0, sizeof OSC);
+    const int slots = in.ConsumeIntegralInRange<int>(0, kMaxSlotsFilled);
+    for (int k = 0; k < slots; ++k) {
+        Script& s = OSC[in.ConsumeIntegralInRange<int>(0, OSC_SLOTS - 1)];
+        const int steps = in.ConsumeIntegralInRange<int>(0, SCRIPT_STEPS);
+        for (int i = 0; i < steps; ++i) {
+            s.codes[i] = Code(in);
+            s.operands[i] = Number(in);
+        }
+    }
+}
+
+void PlaceFuzzed(FuzzedDataProvider& in) {
+    std::memset(OBJ, 0, sizeof OBJ);
+    PlaceCharacters();
+    const int writes = in.ConsumeIntegralInRange<int>(0, 24);
+    for (int k = 0; k < writes; ++k) {
+        WinObject& o = OBJ[in.ConsumeIntegralInRange<int>(0, TEMP_OC - 1)];
+        o.r[in.ConsumeIntegralInRange<int>(0, 63)] = Number(in);
+    }
+}
+
+// Some keys go down or get their release, as WinProc would record them.
+void PressKeys(FuzzedDataProvider& in) {
+    const int n = in.ConsumeIntegralInRange<int>(0, 4);
+    for (int k = 0; k < n; ++k) {
+        const uint8_t code = in.ConsumeIntegral<uint8_t>();
+        if (in.ConsumeBool()) {
+            key[code] = 1;
+            rel[code] = 0;
+        } else {
+            rel[code] = 1;
+        }
+    }
+}
+
+}  // namespace
+
+// The debug log, kept in memory (this target is built without the file log).
+int lognull = -99999;
+
+void Log(const char* text, const int* number, bool newline) {
+    logged += text;
+    if (*number != lognull) logged += std::to_string(*number);
+    if (newline) logged += '\n';
+}
+
+void Log(const int* number, const char* text, bool newline) {
+    logged += std::to_string(*number);
+    logged += text;
+    if (newline) logged += '\n';
+}
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    EnterFuzzDir("interpreter");
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    FuzzedDataProvider in(data, size);
+    logged.clear();
+    expectedLog.clear();
+    std::memset(key, 0, sizeof key);
+    std::memset(rel, 0, sizeof rel);
+    FillScripts(in);
+    PlaceFuzzed(in);
+
+    WinObject model[TEMP_OC];
+    std::memcpy(model, OBJ, sizeof model);
+    const int ticks = in.ConsumeIntegralInRange<int>(1, kMaxTicks);
+    for (int t = 0; t < ticks; ++t) {
+        const uint8_t action = in.ConsumeIntegral<uint8_t>();
+        if (action & 1) PressKeys(in);
+        if (action & 2) {
+            const int who = in.ConsumeIntegralInRange<int>(0, TEMP_OC - 1);
+            const int32_t n = Number(in);
+            ForceScript(&OBJ[who], n);
+            model[who].r[reg::script] = n;
+            model[who].r[reg::step] = 0;
+            model[who].r[reg::wait] = 0;
+        }
+        if (action & 4) {
+            // The controls are tested on their own; here they only steer the characters.
+            ParseCommands();
+            std::memcpy(model, OBJ, sizeof model);
+        }
+        for (int i = 0; i < TEMP_OC; ++i) {
+            AdvanceScript(&OBJ[i]);
+            ModelAdvance(model[i].r);
+            if (std::memcmp(&OBJ[i], &model[i], sizeof model[i]) != 0) std::abort();
+            if (logged != expectedLog) std::abort();
+            logged.clear();
+            expectedLog.clear();
+        }
+    }
+    return 0;
+}

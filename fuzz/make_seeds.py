@@ -1,0 +1,76 @@
+#!/usr/bin/env python3
+# Writes the seed corpus of the fuzz targets into fuzz/corpus/: small TGA files of every kind the
+# loader meets, script texts (the program's own among them) and raw bytes for the interpreter.
+import os
+import random
+import shutil
+import struct
+
+here = os.path.dirname(os.path.abspath(__file__))
+root = os.path.dirname(here)
+
+
+def out(target, name, data):
+    d = os.path.join(here, 'corpus', target)
+    os.makedirs(d, exist_ok=True)
+    with open(os.path.join(d, name), 'wb') as f:
+        f.write(data)
+
+
+def tga(width, height, depth, image_type=2, id_len=0, cmap=(0, 0, 0, 0), origin=(0, 0),
+        descriptor=0, pixels=None, extra=b''):
+    cmap_type, first, length, entry = cmap
+    head = struct.pack('<BBBHHBHHHHBB', id_len, cmap_type, image_type, first, length, entry,
+                       origin[0], origin[1], width, height, depth, descriptor)
+    if pixels is None:
+        n = width * height * max(depth // 8, 1)
+        pixels = bytes((i * 37 + 11) & 0xFF for i in range(n))
+    return head + b'I' * id_len + pixels + extra
+
+
+def tga_seeds():
+    out('tga', 'rgb_3x2', tga(3, 2, 24))
+    out('tga', 'rgb_5x5_topleft', tga(5, 5, 24, descriptor=0x20))
+    out('tga', 'rgba_2x2', tga(2, 2, 32, descriptor=8))
+    out('tga', 'rgba_17x3', tga(17, 3, 32))
+    out('tga', 'rgba_1x1_footer', tga(1, 1, 32, extra=b'\0' * 8 + b'TRUEVISION-XFILE.\0'))
+    out('tga', 'rle_2x2', tga(2, 2, 24, image_type=10, pixels=b'\x83\x10\x20\x30'))
+    out('tga', 'colour_mapped', tga(2, 2, 8, image_type=1, cmap=(1, 0, 2, 24),
+                                    pixels=b'\0\0\0\xff\xff\xff' + b'\0\1\1\0'))
+    out('tga', 'grey_2x2', tga(2, 2, 8, image_type=3))
+    out('tga', 'depth16', tga(2, 2, 16))
+    out('tga', 'depth8', tga(2, 2, 8))
+    out('tga', 'image_id', tga(1, 1, 24, id_len=3))
+    out('tga', 'origin', tga(1, 1, 24, origin=(1, 0)))
+    out('tga', 'zero_width', tga(0, 4, 24, pixels=b''))
+    out('tga', 'huge_header', tga(65535, 65535, 32, pixels=b'\1' * 12))
+    out('tga', 'truncated', tga(4, 4, 24)[:-1])
+    out('tga', 'header_only', tga(4, 4, 24)[:17])
+
+
+def script_seeds():
+    for name in ('scr_idle.txt', 'scr_walk.txt', 'scr_turn.txt'):
+        path = os.path.join(root, 'assets', 'Scripts', name)
+        if os.path.exists(path):
+            shutil.copy(path, os.path.join(here, 'corpus', 'script', name))
+    out('script', 's_def', b'102,1\n101,30\n102,2\n101,30\n103,0\n104,0\n')
+    out('script', 's_def_crlf', b'102,1\r\n101,30\r\n102,2\r\n101,30\r\n103,0\r\n104,0')
+    out('script', 'examples', b'101,30\n101,-30\n-5,1-2\n5-,3\n--7,-7-\n7,3-\n,9\n104,\n'
+        b'102,1 frame one\n101, 30\n101,30,7\n+7,30\n 7,30\n\n')
+    out('script', 'long_line', b'0' * 120 + b'101,5678\n' + b'1' * 300 + b',2\n102,3')
+    out('script', 'past_32_bits', b'99999999999,4294967297\n-2147483649,-99999999999\n')
+    out('script', 'lines_129', b''.join(b'%d,%d\n' % (100 + i % 64, i) for i in range(129)))
+    out('script', 'binary', bytes(random.Random(7).randrange(256) for _ in range(300)))
+
+
+def interpreter_seeds():
+    rng = random.Random(11)
+    for n in (16, 64, 256, 1024, 4096):
+        out('interpreter', 'random_%d' % n, bytes(rng.randrange(256) for _ in range(n)))
+
+
+if __name__ == '__main__':
+    os.makedirs(os.path.join(here, 'corpus', 'script'), exist_ok=True)
+    tga_seeds()
+    script_seeds()
+    interpreter_seeds()
