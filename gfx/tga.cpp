@@ -21,6 +21,10 @@ const unsigned char kAcceptedHeader[12] = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0};
 // Pixel data is read in pieces of this many bytes (a multiple of 3 and of 4, so every piece holds
 // whole pixels) and each piece is swapped while it is still in the cache.
 const size_t kPiece = 12 * 16384;
+// Pixel data up to this size is given its buffer at once: a file shorter than its header says
+// then costs at most this much memory, for a moment. Larger sizes are first checked against the
+// bytes the file still holds, or the buffer grows with the data when the stream cannot tell.
+const size_t kFirstBuffer = kPiece * 8;
 
 // A byte source over an open file.
 struct FileSource {
@@ -76,7 +80,7 @@ int ReadUnknownLength(TextureImage* image, Source& src, size_t size, unsigned by
     unsigned char* buffer = nullptr;
     for (size_t done = 0; done < size;) {
         if (done == capacity) {
-            size_t grown = capacity == 0 ? kPiece * 8 : capacity * 2;
+            size_t grown = capacity == 0 ? kFirstBuffer : capacity * 2;
             if (grown > size || grown < capacity) grown = size;
             unsigned char* bigger = static_cast<unsigned char*>(std::realloc(buffer, grown));
             if (bigger == nullptr) break;
@@ -96,12 +100,25 @@ int ReadUnknownLength(TextureImage* image, Source& src, size_t size, unsigned by
     return 0;
 }
 
+// Allocates size bytes into image->pixels and fills them from src; on failure pixels is null.
+template <class Source>
+int ReadWhole(TextureImage* image, Source& src, size_t size, unsigned bytesPerPixel) {
+    image->pixels = static_cast<unsigned char*>(std::malloc(size));
+    if (image->pixels == nullptr) return 0;
+    if (ReadPixels(src, image->pixels, size, bytesPerPixel)) return 1;
+    std::free(image->pixels);
+    image->pixels = nullptr;
+    return 0;
+}
+
 template <class Source>
 int Decode(TextureImage* image, Source& src) {
-    unsigned char header[12];
-    if (src.Read(header, 12) != 12 || std::memcmp(header, kAcceptedHeader, 12) != 0) return 0;
-    unsigned char info[6];
-    if (src.Read(info, 6) != 6) return 0;
+    // The 12 fixed bytes and the 6 size bytes, read together; a header cut short anywhere is
+    // rejected before anything is stored, as when the two parts are read one after the other.
+    unsigned char header[18];
+    size_t got = src.Read(header, 18);
+    if (got < 12 || std::memcmp(header, kAcceptedHeader, 12) != 0 || got < 18) return 0;
+    const unsigned char* info = header + 12;
     image->width = info[0] + 256 * info[1];
     image->height = info[2] + 256 * info[3];
     if (image->width == 0 || image->height == 0) return 0;
@@ -109,32 +126,31 @@ int Decode(TextureImage* image, Source& src) {
     if (depth != 24 && depth != 32) return 0;
     image->bpp = depth;
     unsigned bytesPerPixel = depth / 8;
-    // At most 65535 * 65535 * 4 bytes: fits 64 bits, maybe not size_t.
+    // At most 65535 * 65535 * 4 bytes: fits 64 bits, not always size_t.
     uint64_t size = static_cast<uint64_t>(image->width) * static_cast<uint64_t>(image->height) *
                     bytesPerPixel;
-    // A source known to end before the pixel data does is short: no buffer is ever reserved.
+    if (size <= kFirstBuffer) return ReadWhole(image, src, static_cast<size_t>(size), bytesPerPixel);
+    // A source that ends before the pixel data would is short: no buffer is reserved for it.
     int64_t left = src.Remaining();
-    if (left >= 0 && static_cast<uint64_t>(left) < size) {
-        image->pixels = nullptr;
-        return 0;
-    }
-    if (size > SIZE_MAX) {
+    if ((left >= 0 && static_cast<uint64_t>(left) < size) || size > SIZE_MAX) {
         image->pixels = nullptr;
         return 0;
     }
     if (left < 0) return ReadUnknownLength(image, src, static_cast<size_t>(size), bytesPerPixel);
-    image->pixels = static_cast<unsigned char*>(std::malloc(static_cast<size_t>(size)));
-    if (image->pixels == nullptr) return 0;
-    if (!ReadPixels(src, image->pixels, static_cast<size_t>(size), bytesPerPixel)) {
-        std::free(image->pixels);
-        image->pixels = nullptr;
-        return 0;
-    }
-    return 1;
+    return ReadWhole(image, src, static_cast<size_t>(size), bytesPerPixel);
 }
 
 }  // namespace
 
+// With GCC on x86-64 ELF the swap is built twice, for AVX2 and for the baseline, and the loader
+// picks one when the program starts; elsewhere it is built once.
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__) && defined(__ELF__)
+#define STAGE_VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
+#else
+#define STAGE_VECTOR_CLONES
+#endif
+
+STAGE_VECTOR_CLONES
 void SwapRedBlue(unsigned char* pixels, size_t size, unsigned bytesPerPixel) {
     size_t i = 0;
     if (bytesPerPixel == 4) {
@@ -185,12 +201,19 @@ void UploadTGA(TextureImage* image) {
     glPixelStorei(GL_UNPACK_ALIGNMENT, alignment);
 }
 
-int LoadTGA(TextureImage* image, const char* path) {
+int DecodeTGAFile(TextureImage* image, const char* path) {
     std::FILE* file = std::fopen(path, "rb");
     if (file == nullptr) return 0;
+    // The reads are few and large: without a stream buffer they go straight into the record's
+    // buffer, and the size check's seeks do not refill one.
+    std::setvbuf(file, nullptr, _IONBF, 0);
     int decoded = DecodeTGA(image, file);
     std::fclose(file);
-    if (!decoded) return 0;
+    return decoded;
+}
+
+int LoadTGA(TextureImage* image, const char* path) {
+    if (!DecodeTGAFile(image, path)) return 0;
     UploadTGA(image);
     return 1;
 }

@@ -10,14 +10,19 @@
 // Reads the header and pixels from an open file and swaps them to red-green-blue(-alpha) order.
 // Returns 1 with image->pixels holding the buffer, or 0 with the record as far as it got (width
 // and height once read, bpp once valid, pixels null when the pixel data could not be had).
-// Touches no OpenGL and never closes the file. A file too short for its header's pixel count is
-// rejected before the buffer is allocated.
+// Touches no OpenGL and never closes the file. The buffer never outgrows what the file holds by
+// much: pixel data of more than 1.5 MiB is first compared with the bytes left in the file (or,
+// when the stream cannot tell, the buffer grows as the data arrives), so a short file is
+// rejected without the allocation its header asks for.
 int DecodeTGA(TextureImage* image, std::FILE* file);
+// Opens path ("rb"), decodes it as DecodeTGA does and closes it: LoadTGA without the upload.
+int DecodeTGAFile(TextureImage* image, const char* path);
 // The same decode on size bytes at data.
 int DecodeTGAMemory(TextureImage* image, const unsigned char* data, size_t size);
 // Generates a texture name into image->texId and uploads the decoded pixels; it stays bound.
 void UploadTGA(TextureImage* image);
-// Exchanges bytes 0 and 2 of every pixel of bytesPerPixel (3 or 4) bytes, in place.
+// Exchanges bytes 0 and 2 of every pixel of bytesPerPixel (3 or 4) bytes, in place:
+// blue-green-red(-alpha) becomes red-green-blue(-alpha).
 void SwapRedBlue(unsigned char* pixels, size_t size, unsigned bytesPerPixel);
 
 #endif

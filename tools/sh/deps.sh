@@ -5,8 +5,8 @@ set -euo pipefail
 
 run_pkgs=(build-essential cmake pkg-config libsdl2-dev libsoil-dev libgl1-mesa-dev libglu1-mesa-dev
           libgl1-mesa-dri libegl-dev libegl-mesa0 libpng-dev libgif-dev libimagequant-dev libgtest-dev
-          googletest libbenchmark-dev)
-test_pkgs=(xvfb xdotool x11-utils libx11-dev g++-mingw-w64-x86-64 libstb-dev clang libclang-rt-14-dev)
+          googletest libbenchmark-dev libstb-dev)
+test_pkgs=(xvfb xdotool x11-utils libx11-dev g++-mingw-w64-x86-64 clang libclang-rt-14-dev)
 
 want=("${run_pkgs[@]}")
 [ "${1:-run}" = test ] && want+=("${test_pkgs[@]}")
