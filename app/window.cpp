@@ -64,7 +64,9 @@ int EnableOpenGL() {
     SetPixelFormat(hDC, format, &pfd);
     hRC = wglCreateContext(hDC);
     // Nothing can be drawn or loaded without a current context, so that one result is reported.
-    return wglMakeCurrent(hDC, hRC) ? 1 : 0;
+    // wglMakeCurrent with a null context succeeds (it only releases), so hRC is checked too.
+    BOOL current = wglMakeCurrent(hDC, hRC);
+    return hRC != NULL && current ? 1 : 0;
 }
 
 int InitializeGLScene() {
