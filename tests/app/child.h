@@ -1,0 +1,70 @@
+// Runs the program's WinMain on the headless backend in a forked child, in a fresh folder, with
+// a present hook, and brings back its exit code, every present's clock reading and test notes.
+#ifndef STAGE_TESTS_APP_CHILD_H
+#define STAGE_TESTS_APP_CHILD_H
+
+#include <cstdint>
+#include <functional>
+#include <new>
+#include <string>
+#include <vector>
+
+const int kMaxPresents = 4096;
+const int kNotes = 64;
+
+// Written by the child into memory shared with the parent.
+struct ChildRecord {
+    int presents = 0;                 // SwapBuffers calls seen by the hook
+    uint32_t clock[kMaxPresents] = {}; // the clock reading that let each present's tick run
+    int notes[kNotes] = {};           // anything a test wants to bring back
+};
+
+struct ChildRun {
+    int status = -1;                  // WinMain's result, or -1 if the child died
+    ChildRecord record;
+};
+
+// Called in the child at every present: (index, clock, record). Post messages, move the clock.
+using PresentFn = std::function<void(unsigned, uint32_t, ChildRecord&)>;
+// Called in the child before WinMain (e.g. to set the clock or make a backend call fail).
+using SetupFn = std::function<void(ChildRecord&)>;
+
+// Every run ends: a hook that has not ended it by present `limit` posts Escape there.
+ChildRun RunProgram(const std::string& dir, const PresentFn& onPresent, const SetupFn& setup = {},
+                    unsigned limit = kMaxPresents - 2);
+
+// Runs fn in a forked child; its result is the child's exit status (-1 if it died).
+int RunForked(const std::function<int()>& fn);
+
+// Memory shared with forked children; never freed (tests are short).
+void* MapSharedBytes(size_t size);
+// A zeroed T in that memory.
+template <typename T>
+T* MapShared() {
+    void* p = MapSharedBytes(sizeof(T));
+    return p ? new (p) T() : nullptr;
+}
+
+// --- Files ---
+// A fresh folder under /tmp, removed with everything in it when the value goes.
+struct TempDir {
+    std::string path;
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+};
+void WriteFile(const std::string& path, const std::string& text);
+bool PathExists(const std::string& path);
+std::string ReadFile(const std::string& path);
+std::vector<std::string> ReadLines(const std::string& path);
+
+// Runs build/stage-record with args (a shell word list) in dir; stdout and stderr are kept.
+struct RecordRun {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+RecordRun RunRecord(const std::string& dir, const std::string& args);
+
+#endif

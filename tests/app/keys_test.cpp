@@ -1,0 +1,255 @@
+// The keyboard tables: what each controls step sees after key messages, Escape, system keys,
+// the two mends (system key-up, focus loss), out-of-range codes, and the headless key messages.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <cstring>
+#include <vector>
+
+#include "app/keyboard.h"
+#include "app/window.h"
+#include "child.h"
+#include "platform/backend.h"
+#include "platform/headless/headless.h"
+
+namespace {
+
+const UINT kStep = 0;  // in a script of messages: one controls step (read key, then release)
+const LPARAM kAlt = LPARAM(1) << 29;
+
+struct Act {
+    UINT message;
+    WPARAM code;
+    LPARAM lParam;
+};
+
+const Act kS = {kStep, 0, 0};
+
+struct TableCase {
+    const char* name;
+    int code;
+    std::vector<Act> acts;
+    std::vector<int> seen;  // key[code] as each controls step reads it
+    int keyAfter;
+    int relAfter;
+};
+
+class KeyTables : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::memset(key, 0, sizeof key);
+        std::memset(rel, 0, sizeof rel);
+        DrainQuit();
+    }
+    // Takes a pending quit message; true when there was one, with its exit code.
+    static bool DrainQuit(WPARAM* code = nullptr) {
+        MSG msg;
+        bool quit = false;
+        while (PeekMessageA(&msg, NULL, 0, 0, PM_REMOVE)) {
+            if (msg.message == WM_QUIT) {
+                quit = true;
+                if (code) *code = msg.wParam;
+            }
+        }
+        return quit;
+    }
+};
+
+TEST_F(KeyTables, WhatEachControlsStepSees) {
+    const int D = 'D';
+    const TableCase cases[] = {
+        {"a tap between ticks is seen by exactly one step", D,
+         {{WM_KEYDOWN, 'D', 1}, {WM_KEYUP, 'D', 0}, kS, kS}, {1, 0}, 0, 1},
+        {"press, release, press between ticks is held", D,
+         {{WM_KEYDOWN, 'D', 1}, {WM_KEYUP, 'D', 0}, {WM_KEYDOWN, 'D', 1}, kS, kS}, {1, 1}, 1, 0},
+        {"a release takes effect one step late", D,
+         {{WM_KEYDOWN, 'D', 1}, kS, {WM_KEYUP, 'D', 0}, kS, kS}, {1, 1, 0}, 0, 1},
+        {"auto-repeat keeps the key down", D,
+         {{WM_KEYDOWN, 'D', 1}, kS, {WM_KEYDOWN, 'D', 1}, kS, kS}, {1, 1, 1}, 1, 0},
+        {"every key is recorded, used or not", 0xC8,
+         {{WM_KEYDOWN, 0xC8, 1}, kS}, {1}, 1, 0},
+        {"a key going down with Alt held is not recorded", D,
+         {{WM_SYSKEYDOWN, 'D', kAlt | 1}, kS}, {0}, 0, 0},
+        {"F10 is a system key and is not recorded", VK_F10,
+         {{WM_SYSKEYDOWN, VK_F10, 1}, kS}, {0}, 0, 0},
+        {"a release arriving as a system key-up still releases", D,
+         {{WM_KEYDOWN, 'D', 1}, kS, {WM_SYSKEYUP, 'D', kAlt}, kS, kS}, {1, 1, 0}, 0, 1},
+        {"losing the focus releases a held key", D,
+         {{WM_KEYDOWN, 'D', 1}, kS, {WM_KILLFOCUS, 0, 0}, kS, kS}, {1, 1, 0}, 0, 1},
+        {"losing the focus leaves an idle key alone", D,
+         {{WM_KILLFOCUS, 0, 0}, kS, {WM_KEYDOWN, 'D', 1}, kS}, {0, 1}, 1, 0},
+        {"Escape's key-up only sets its release", VK_ESCAPE,
+         {{WM_KEYUP, VK_ESCAPE, 0}, kS}, {0}, 0, 1},
+    };
+    for (const TableCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        std::vector<int> seen;
+        for (const Act& a : c.acts) {
+            if (a.message == kStep) {
+                seen.push_back(key[c.code]);
+                ReleaseKeys();
+            } else {
+                EXPECT_EQ(WinProc(NULL, a.message, a.code, a.lParam), 0);
+            }
+        }
+        EXPECT_EQ(seen, c.seen);
+        EXPECT_EQ(key[c.code], c.keyAfter);
+        EXPECT_EQ(rel[c.code], c.relAfter);
+        EXPECT_FALSE(DrainQuit());
+    }
+}
+
+TEST_F(KeyTables, EscapeDownPostsTheQuitAndRecordsNothing) {
+    EXPECT_EQ(WinProc(NULL, WM_KEYDOWN, VK_ESCAPE, 1), 0);
+    EXPECT_EQ(key[VK_ESCAPE], 0);
+    EXPECT_EQ(rel[VK_ESCAPE], 0);
+    WPARAM code = 99;
+    EXPECT_TRUE(DrainQuit(&code));
+    EXPECT_EQ(code, 0u);
+}
+
+TEST_F(KeyTables, CodesAbove255ChangeNeitherTable) {
+    // Some entries set, so that a code folded into 0-255 would show.
+    key['D'] = 1;
+    rel['E'] = 1;
+    key[255] = 1;
+    unsigned char keyBefore[256], relBefore[256];
+    std::memcpy(keyBefore, key, 256);
+    std::memcpy(relBefore, rel, 256);
+    const WPARAM codes[] = {256, 256 + 'D', 256 + 'E', 0xFFFF, ~WPARAM(0)};
+    const UINT messages[] = {WM_KEYDOWN, WM_KEYUP, WM_SYSKEYDOWN, WM_SYSKEYUP};
+    for (UINT m : messages) {
+        for (WPARAM c : codes) WinProc(NULL, m, c, 1);
+    }
+    EXPECT_EQ(std::memcmp(key, keyBefore, 256), 0);
+    EXPECT_EQ(std::memcmp(rel, relBefore, 256), 0);
+    EXPECT_FALSE(DrainQuit());
+}
+
+// --- Through a window and the message queue (forked: the window is per process) ---
+
+struct SysCase {
+    const char* name;
+    std::vector<std::pair<bool, int>> keys;  // (down, code) through the headless backend
+    bool quits;                              // the window closes and the quit message comes
+    int code;                                // a code that must not end up recorded
+};
+
+struct SysResult {
+    int quit;
+    WPARAM quitCode;
+    int windowGone;
+    int recorded;
+};
+
+// Opens the program's window (no OpenGL), posts the keys and pumps the queue dry.
+int PumpKeys(const SysCase& c, SysResult* out) {
+    if (!RegisterWindowClass(NULL)) return 2;
+    hwnd = CreateMainWindow(NULL);
+    if (hwnd == NULL) return 3;
+    for (auto [down, code] : c.keys) down ? HeadlessKeyDown(code) : HeadlessKeyUp(code);
+    MSG msg;
+    while (PeekMessageA(&msg, NULL, 0, 0, PM_REMOVE)) {
+        if (msg.message == WM_QUIT) {
+            out->quit = 1;
+            out->quitCode = msg.wParam;
+            break;
+        }
+        TranslateMessage(&msg);
+        DispatchMessageA(&msg);
+    }
+    out->windowGone = CoreMainWindow() == NULL;
+    out->recorded = key[c.code];
+    return 0;
+}
+
+TEST(SystemKeys, GoToTheDefaultHandlingAndAltF4Closes) {
+    const SysCase cases[] = {
+        {"Alt+F4 closes the window and quits with 0", {{true, VK_MENU}, {true, VK_F4}}, true, VK_F4},
+        {"F4 alone is an ordinary key", {{true, VK_F4}, {false, VK_F4}}, false, VK_MENU},
+        {"Alt+D is a system key", {{true, VK_MENU}, {true, 'D'}}, false, 'D'},
+        {"F10 is a system key", {{true, VK_F10}}, false, VK_F10},
+        {"Alt released first: D is ordinary again",
+         {{true, VK_MENU}, {false, VK_MENU}, {true, 'D'}, {false, 'D'}, {true, VK_F4}}, false, VK_MENU},
+    };
+    for (const SysCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        SysResult* result = MapShared<SysResult>();
+        ASSERT_NE(result, nullptr);
+        EXPECT_EQ(RunForked([&]() { return PumpKeys(c, result); }), 0);
+        EXPECT_EQ(result->quit, c.quits ? 1 : 0);
+        EXPECT_EQ(result->quitCode, 0u);
+        EXPECT_EQ(result->windowGone, c.quits ? 1 : 0);
+        EXPECT_EQ(result->recorded, 0);
+    }
+}
+
+// --- The messages the headless backend posts ---
+
+struct Posted {
+    UINT message;
+    WPARAM code;
+    LPARAM lParam;
+};
+
+struct PostedLog {
+    int count;
+    Posted msgs[16];
+};
+
+const LPARAM kUp = LPARAM(1) << 31;
+const LPARAM kPrev = LPARAM(1) << 30;
+
+TEST(HeadlessInput, KeyMessagesCarryWindowsLParam) {
+    struct Case {
+        const char* name;
+        std::vector<std::pair<bool, int>> keys;
+        std::vector<Posted> expected;
+    };
+    const Case cases[] = {
+        {"plain press and release", {{true, 'A'}, {false, 'A'}},
+         {{WM_KEYDOWN, 'A', 1}, {WM_KEYUP, 'A', 1 | kPrev | kUp}}},
+        {"auto-repeat has the previous-state bit", {{true, 'A'}, {true, 'A'}},
+         {{WM_KEYDOWN, 'A', 1}, {WM_KEYDOWN, 'A', 1 | kPrev}}},
+        {"Alt alone", {{true, VK_MENU}, {false, VK_MENU}},
+         {{WM_SYSKEYDOWN, VK_MENU, 1 | kAlt}, {WM_SYSKEYUP, VK_MENU, 1 | kPrev | kUp}}},
+        {"a key with Alt held", {{true, VK_MENU}, {true, 'D'}, {false, 'D'}, {false, VK_MENU}},
+         {{WM_SYSKEYDOWN, VK_MENU, 1 | kAlt},
+          {WM_SYSKEYDOWN, 'D', 1 | kAlt},
+          {WM_SYSKEYUP, 'D', 1 | kAlt | kPrev | kUp},
+          {WM_KEYUP, VK_MENU, 1 | kPrev | kUp}}},
+        {"a key held before Alt, released during it", {{true, 'D'}, {true, VK_MENU}, {false, 'D'}},
+         {{WM_KEYDOWN, 'D', 1}, {WM_SYSKEYDOWN, VK_MENU, 1 | kAlt}, {WM_SYSKEYUP, 'D', 1 | kAlt | kPrev | kUp}}},
+        {"F10 without Alt", {{true, VK_F10}, {false, VK_F10}},
+         {{WM_SYSKEYDOWN, VK_F10, 1}, {WM_SYSKEYUP, VK_F10, 1 | kPrev | kUp}}},
+        {"codes outside 1-254 post nothing", {{true, 0}, {true, 255}, {false, 300}}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PostedLog* log = MapShared<PostedLog>();
+        ASSERT_NE(log, nullptr);
+        int status = RunForked([&]() {
+            if (!RegisterWindowClass(NULL) || (hwnd = CreateMainWindow(NULL)) == NULL) return 2;
+            uint32_t before = HeadlessClockNow();
+            for (auto [down, code] : c.keys) down ? HeadlessKeyDown(code) : HeadlessKeyUp(code);
+            if (HeadlessClockNow() != before) return 3;  // posting takes no virtual time
+            MSG msg;
+            while (log->count < 16 && PeekMessageA(&msg, NULL, 0, 0, PM_REMOVE)) {
+                log->msgs[log->count++] = {msg.message, msg.wParam, msg.lParam};
+            }
+            return 0;
+        });
+        EXPECT_EQ(status, 0);
+        ASSERT_EQ(log->count, static_cast<int>(c.expected.size()));
+        for (int i = 0; i < log->count; ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(log->msgs[i].message, c.expected[i].message);
+            EXPECT_EQ(log->msgs[i].code, c.expected[i].code);
+            EXPECT_EQ(log->msgs[i].lParam, c.expected[i].lParam);
+        }
+    }
+}
+
+}  // namespace
