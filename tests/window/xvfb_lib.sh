@@ -80,9 +80,10 @@ start_xvfb() {
 # start_program OUTFILE DIR PROGRAM ARGS...: runs PROGRAM in DIR with stdout to OUTFILE and
 # stderr to OUTFILE.err; sets PROGRAM_PID.
 start_program() {
-    local out=$1 dir=$2
-    shift 2
-    (cd "$dir" && exec "$@" >"$out" 2>"$out.err") &
+    local out=$1 dir=$2 program=$3
+    shift 3
+    case $program in /*) ;; */*) program=$PWD/$program ;; esac
+    (cd "$dir" && exec "$program" "$@" >"$out" 2>"$out.err") &
     PROGRAM_PID=$!
     STARTED_PIDS+=("$PROGRAM_PID")
 }
@@ -97,8 +98,10 @@ window_of() {
     return 1
 }
 
+window_or_gone() { window_of "$1" || ! kill -0 "$1" 2>/dev/null; }
 wait_for_window() {
-    wait_until "${2:-20}" window_of "$1" || fail "no window of process $1 appeared"
+    wait_until "${2:-20}" window_or_gone "$1" || fail "no window of process $1 appeared"
+    kill -0 "$1" 2>/dev/null || fail "process $1 ended before its window appeared"
 }
 
 # wait_for_exit PID SECONDS: waits for the process to end; sets EXIT_STATUS.
