@@ -146,6 +146,8 @@ bool StartVideo() {
     SDL_LogSetAllPriority(SDL_LOG_PRIORITY_CRITICAL);
     // The close box becomes WM_CLOSE, not a quit of SDL's own.
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+    // An ordinary window does not keep the screen saver off.
+    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     SDL_SetMainReady();
     for (const std::string& driver : DriverCandidates()) {
         if (!StartDriver(driver)) continue;

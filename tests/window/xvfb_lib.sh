@@ -44,9 +44,9 @@ wait_until() {
 
 xvfb_answers() { xdpyinfo -display ":$1" >/dev/null 2>&1; }
 
-# Starts Xvfb on a display number nobody uses (no lock file, no socket) and exports DISPLAY.
-# Another server can take the same number between the check and the start; then this one
-# exits at once and the next number is tried.
+# start_xvfb [XVFB-ARGS...]: starts Xvfb on a display number nobody uses (no lock file, no
+# socket) and exports DISPLAY. Another server can take the same number between the check and
+# the start; then this one exits at once and the next number is tried.
 start_xvfb() {
     local n tries=0 deadline
     n=$(( 100 + RANDOM % 800 ))
@@ -54,7 +54,7 @@ start_xvfb() {
         tries=$((tries + 1))
         n=$(( n + 1 ))
         if [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ]; then continue; fi
-        Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >"$WORK/xvfb.log" 2>&1 &
+        Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp "$@" >"$WORK/xvfb.log" 2>&1 &
         XVFB_PID=$!
         deadline=$(( $(now_ms) + 10000 ))
         while kill -0 "$XVFB_PID" 2>/dev/null && [ "$(now_ms)" -lt "$deadline" ]; do
