@@ -93,7 +93,7 @@ void FrameSwitch() {
 int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE, LPSTR, int) {
     if (!RegisterWindowClass(hInstance)) return 0;
     hwnd = CreateMainWindow(hInstance);
-    if (hwnd == NULL) return StartupFailure("cannot open the 640 x 480 window (no display?)");
+    if (hwnd == NULL) return StartupFailure("cannot open the 640 x 480 OpenGL window (no display, or no OpenGL on it)");
     if (!EnableOpenGL()) {
         ReleaseOpenGL();
         return StartupFailure("cannot create an OpenGL context for the window");
