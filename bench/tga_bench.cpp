@@ -5,6 +5,7 @@
 #include <stb_image.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -116,13 +117,14 @@ void PlainRead(benchmark::State& state, const Set* set) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * set->bytes));
 }
 
-// The console output, plus the median real time per iteration of every case, kept by name.
+// The console output, plus the best real time per iteration of every case, kept by name: on a
+// busy machine the best of several repetitions is the one least disturbed by other work.
 class Collector : public benchmark::ConsoleReporter {
   public:
     std::map<std::string, double> seconds;
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs)
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median" &&
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "min" &&
                 !run.error_occurred)
                 seconds[run.run_name.function_name] = run.GetAdjustedRealTime() /
                                                       benchmark::GetTimeUnitMultiplier(run.time_unit);
@@ -160,13 +162,22 @@ int main(int argc, char** argv) {
         for (auto [what, run] : {std::pair{"decode/", Decode}, {"stbi_load/", Stb}, {"plain_read/", PlainRead}})
             benchmark::RegisterBenchmark((what + n).c_str(), run, set)
                 ->Unit(benchmark::kMicrosecond)
-                ->Repetitions(5)
+                ->Repetitions(9)
+                ->ComputeStatistics("min",
+                                    [](const std::vector<double>& v) {
+                                        return *std::min_element(v.begin(), v.end());
+                                    })
                 ->ReportAggregatesOnly(true);
     }
-    benchmark::Initialize(&argc, argv);
+    // Repetitions of the cases run interleaved, so a slow spell of the machine hits all of them.
+    std::vector<char*> args(argv, argv + argc);
+    char interleave[] = "--benchmark_enable_random_interleaving=true";
+    args.insert(args.begin() + 1, interleave);
+    int count = static_cast<int>(args.size());
+    benchmark::Initialize(&count, args.data());
     Collector collector;
     benchmark::RunSpecifiedBenchmarks(&collector);
-    std::printf("\n");
+    std::printf("\nBest of the repetitions, per pass over the files:\n");
     PrintComparison(collector, "frames");
     PrintComparison(collector, "large");
     benchmark::Shutdown();
