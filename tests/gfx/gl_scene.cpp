@@ -1,4 +1,4 @@
-// An offscreen OpenGL scene for the gfx tests, opened through the Win32 subset like the program.
+// An offscreen OpenGL scene for the gfx tests, opened by the program's own window code.
 #include "gl_scene.h"
 
 #include <windows.h>
@@ -8,51 +8,23 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "app/window.h"
 #include "gfx/frames.h"
 #include "gfx/texture.h"
 
 namespace {
 
-const int kWidth = 640;
 const int kHeight = 480;
-
-LRESULT CALLBACK TestProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-    return DefWindowProcA(hwnd, msg, wParam, lParam);
-}
 
 }  // namespace
 
+// The program's own window, context and scene set-up; with no Data folder beside the test, the
+// frame loading in it leaves every slot empty.
 bool OpenScene() {
-    WNDCLASSEXA wc = {};
-    wc.cbSize = sizeof wc;
-    wc.lpfnWndProc = TestProc;
-    wc.lpszClassName = "GfxTest";
-    if (RegisterClassExA(&wc) == 0) return false;
-    HWND window = CreateWindowExA(0, "GfxTest", "gfx test", WS_POPUP | WS_VISIBLE | WS_CAPTION, 0, 0,
-                                  kWidth, kHeight, NULL, NULL, NULL, NULL);
-    if (window == NULL) return false;
-    HDC dc = GetDC(window);
-    PIXELFORMATDESCRIPTOR pfd = {};
-    pfd.nSize = sizeof pfd;
-    pfd.nVersion = 1;
-    pfd.dwFlags = PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL | PFD_DOUBLEBUFFER;
-    pfd.iPixelType = PFD_TYPE_RGBA;
-    pfd.cColorBits = 24;
-    pfd.cDepthBits = 16;
-    pfd.iLayerType = PFD_MAIN_PLANE;
-    if (!SetPixelFormat(dc, ChoosePixelFormat(dc, &pfd), &pfd)) return false;
-    HGLRC rc = wglCreateContext(dc);
-    if (rc == NULL || !wglMakeCurrent(dc, rc)) return false;
-
-    glViewport(0, 0, kWidth, kHeight);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    glOrtho(0, kWidth, kHeight, 0, -1, 1);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    glClearColor(0.0f, 0.0f, 0.0f, 4.0f);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    if (RegisterWindowClass(NULL) == 0) return false;
+    hwnd = CreateMainWindow(NULL);
+    if (hwnd == NULL || !EnableOpenGL()) return false;
+    InitializeGLScene();
     ResetScene();
     return true;
 }

@@ -16,8 +16,8 @@ inline std::ostream& operator<<(std::ostream& os, const Rgb& c) {
 const Rgb kBlack = {0, 0, 0};
 const Rgb kWhite = {255, 255, 255};
 
-// Window, device context, pixel format and a current context; then the pixel projection
-// (origin top left, y down), blending with source alpha, black clear colour. False on failure.
+// The program's window and current context, set up by its own InitializeGLScene: pixel
+// projection (origin top left, y down), blending with source alpha, black clear colour.
 bool OpenScene();
 // Clears to black and empties the texture table (texture names are not deleted).
 void ResetScene();
