@@ -20,11 +20,11 @@ void RemoveDir() {
 
 }  // namespace
 
-void EnterFuzzDir(const char* name) {
+void MakeFuzzDir(const char* name) {
     struct stat st;
     const char* base = stat("/dev/shm", &st) == 0 && S_ISDIR(st.st_mode) ? "/dev/shm" : "/tmp";
     std::string pattern = std::string(base) + "/stage-fuzz-" + name + "-XXXXXX";
-    if (mkdtemp(&pattern[0]) == nullptr || chdir(pattern.c_str()) != 0) {
+    if (mkdtemp(&pattern[0]) == nullptr) {
         std::perror("stage fuzz: cannot make a working folder");
         std::abort();
     }

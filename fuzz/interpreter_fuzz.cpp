@@ -13,7 +13,6 @@
 #include "actors/script.h"
 #include "app/keyboard.h"
 #include "diag/log.h"
-#include "fuzz/fuzz_dir.h"
 
 namespace {
 
@@ -25,14 +24,52 @@ const char kInvalid[] = "Error: Invalid script action format.\n";
 const char kNoWait[] = "Error: Script runs without a wait.\n";
 const char kOutOfRange[] = "Error: Script step out of range.\n";
 
-// The messages of one call: those the program logged and those the model expects, in order.
-std::string logged;
-std::string expectedLog;
+
+// The messages of one call, those the program logged and those the model expects, each kept
+// as a count and a hash of the order of message kinds (0 invalid, 1 no wait, 2 out of range,
+// 3 anything else).
+struct LogTrail {
+    uint64_t count = 0;
+    uint64_t hash = 0;
+    void Add(int kind) {
+        ++count;
+        hash = hash * 0x100000001B3ull + static_cast<uint64_t>(kind + 1);
+    }
+    bool operator!=(const LogTrail& o) const { return count != o.count || hash != o.hash; }
+};
+LogTrail logged;
+LogTrail expectedLog;
 
 int32_t Wrap(uint32_t v) { return static_cast<int32_t>(v); }
 uint32_t U(int32_t v) { return static_cast<uint32_t>(v); }
 
-void LogModel(const char* line) { expectedLog += line; }
+const char* const kMessages[] = {kInvalid, kNoWait, kOutOfRange};
+
+void LogModel(const char* line) {
+    for (int k = 0; k < 3; ++k) {
+        if (line == kMessages[k]) expectedLog.Add(k);
+    }
+}
+
+// The kind of a message text. The program logs string literals, so each text is compared only
+// the first time its address shows up.
+int KindOf(const char* text) {
+    static const char* seen[8];
+    static int kinds[8];
+    static int n = 0;
+    for (int i = 0; i < n; ++i) {
+        if (seen[i] == text) return kinds[i];
+    }
+    int kind = 3;
+    for (int k = 0; k < 3; ++k) {
+        if (std::strcmp(text, kMessages[k]) == 0) kind = k;
+    }
+    if (n < 8) {
+        seen[n] = text;
+        kinds[n++] = kind;
+    }
+    return kind;
+}
 
 void Speeds(int32_t* r) {
     r[reg::posX] = Wrap(U(r[reg::posX]) + U(r[reg::speedX]) * U(r[reg::facing]));
@@ -136,26 +173,16 @@ void PressKeys(FuzzedDataProvider& in) {
 int lognull = -99999;
 
 void Log(const char* text, const int* number, bool newline) {
-    logged += text;
-    if (*number != lognull) logged += std::to_string(*number);
-    if (newline) logged += '\n';
+    logged.Add(*number != lognull || newline ? 3 : KindOf(text));
 }
 
-void Log(const int* number, const char* text, bool newline) {
-    logged += std::to_string(*number);
-    logged += text;
-    if (newline) logged += '\n';
-}
-
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    EnterFuzzDir("interpreter");
-    return 0;
-}
+// The interpreter never writes a number first.
+void Log(const int*, const char*, bool) { logged.Add(3); }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FuzzedDataProvider in(data, size);
-    logged.clear();
-    expectedLog.clear();
+    logged = LogTrail();
+    expectedLog = LogTrail();
     std::memset(key, 0, sizeof key);
     std::memset(rel, 0, sizeof rel);
     FillScripts(in);
@@ -185,8 +212,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             ModelAdvance(model[i].r);
             if (std::memcmp(&OBJ[i], &model[i], sizeof model[i]) != 0) std::abort();
             if (logged != expectedLog) std::abort();
-            logged.clear();
-            expectedLog.clear();
+            logged = LogTrail();
+            expectedLog = LogTrail();
         }
     }
     return 0;

@@ -75,7 +75,7 @@ bool Same(const Script& a, const Script& b) { return std::memcmp(&a, &b, sizeof 
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    EnterFuzzDir("script");
+    MakeFuzzDir("script");
     scriptPath = FuzzDir() + "/scr_fuzz.txt";
     return 0;
 }
