@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 // Called inside every SwapBuffers, after the back buffer has become the presented frame.
 // index: 0 for the first present after the window opened (the black frame of start-up), then
@@ -50,10 +51,11 @@ struct HeadlessState {
     HeadlessContext contexts[kHeadlessMaxContexts];
     HeadlessContext* current = nullptr;
 
-    // Presents.
+    // Presents, and the buffer frames are read back into (kept, so long runs do not churn the heap).
     unsigned presents = 0;        // SwapBuffers calls since the window opened
     HeadlessPresentHook hook = nullptr;
     void* hookUser = nullptr;
+    std::vector<uint8_t> readback;
 
     // Keyboard, for the lParam bits and system keys.
     bool down[256] = {};

@@ -271,7 +271,8 @@ void HeadlessSetPresentHook(HeadlessPresentHook hook, void* user) {
 bool HeadlessReadFrame(uint8_t* out, int width, int height) {
     HeadlessContext* c = headless.current;
     if (out == nullptr || c == nullptr || !c->buffersMade || width <= 0 || height <= 0) return false;
-    std::vector<uint8_t> rows(static_cast<size_t>(width) * height * 4);
+    std::vector<uint8_t>& rows = headless.readback;
+    rows.resize(static_cast<size_t>(width) * height * 4);
     GLint packAlignment = 4;
     glGetIntegerv(GL_PACK_ALIGNMENT, &packAlignment);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);

@@ -34,7 +34,9 @@ bool Encode(FILE* f, const uint8_t* rgb, int width, int height, png_structp png,
 }  // namespace
 
 bool WritePng(const std::string& path, const uint8_t* rgba, int width, int height) {
-    std::vector<uint8_t> rgb(static_cast<size_t>(width) * height * 3);
+    // One buffer for every frame of a run: a fresh megabyte per frame fragments the heap.
+    static std::vector<uint8_t> rgb;
+    rgb.resize(static_cast<size_t>(width) * height * 3);
     for (size_t i = 0, n = static_cast<size_t>(width) * height; i < n; ++i) {
         rgb[i * 3] = rgba[i * 4];
         rgb[i * 3 + 1] = rgba[i * 4 + 1];
