@@ -39,7 +39,7 @@ struct Outcome {
 // The registers of character obj after tick `tick`.
 const TraceRow* Row(const Outcome& o, uint32_t tick, int obj) {
     for (const TraceRow& r : o.trace) {
-        if (r.tick == tick && r.obj == obj) return &r;
+        if (static_cast<uint32_t>(r.tick) == tick && r.obj == obj) return &r;
     }
     return nullptr;
 }
@@ -55,7 +55,8 @@ struct Stage {
     Outcome Run(uint32_t ticks, const std::string& timeline = "", uint32_t pngEvery = 0,
                 bool asNobody = false) {
         Outcome o;
-        std::vector<std::string> args = {"--ticks", std::to_string(ticks), "--trace", out / "trace.csv"};
+        std::vector<std::string> args = {"--dir", dir.path(), "--ticks", std::to_string(ticks),
+                                         "--trace", out / "trace.csv"};
         if (!timeline.empty()) {
             WriteFile(out / "keys.txt", timeline);
             args.insert(args.end(), {"--keys", out / "keys.txt"});
@@ -64,7 +65,9 @@ struct Stage {
             o.pngDir = out / "png";
             args.insert(args.end(), {"--png", o.pngDir, "--every", std::to_string(pngEvery)});
         }
-        o.run = RecordRun(RunRecord(dir.path(), args, asNobody));
+        RecordOptions options;
+        options.asNobody = asNobody;
+        o.run = RunRecord(dir.path(), args, options);
         o.log = ReadLines(dir / "debug.log");
         o.trace = ReadTrace(out / "trace.csv");
         return o;
@@ -396,7 +399,8 @@ TEST(KeyCodes, RecorderRefusesCodesPastTheTable) {
     for (const char* line : {"1 down vk:256", "1 down vk:999999999999", "1 up vk:0", "1 down vk:-1"}) {
         Stage s;
         WriteFile(s.out / "keys.txt", std::string("# storm\n") + line + "\n");
-        RecordRun r = RunRecord(s.dir.path(), {"--ticks", "5", "--keys", s.out / "keys.txt"});
+        RecordRun r =
+            RunRecord(s.dir.path(), {"--dir", s.dir.path(), "--ticks", "5", "--keys", s.out / "keys.txt"});
         EXPECT_EQ(r.status, 2) << line;
         EXPECT_NE(r.err.find("keys.txt:2:"), std::string::npos) << line << ": " << r.err;
     }

@@ -117,10 +117,14 @@ TEST(HeadlessSoak, HundredThousandTicksOfKeyStorm) {
     // threshold these land on the heap and fragment it, and resident memory creeps up by about
     // 100 bytes a tick even without any leak (a run without PNGs stays flat to the page). A fixed
     // threshold keeps such buffers out of the heap, so what remains is the program's own memory.
+    RecordOptions options;
+    options.watch = watch;
+    options.timeoutSeconds = 1500;
+    options.env = {"MALLOC_MMAP_THRESHOLD_=131072"};
     RecordRun r = RunRecord(run.path(),
-                            {"--ticks", std::to_string(kTicks), "--keys", out / "keys.txt", "--png", png,
-                             "--every", std::to_string(kSampleEvery)},
-                            false, watch, 1500, {"MALLOC_MMAP_THRESHOLD_=131072"});
+                            {"--dir", run.path(), "--ticks", std::to_string(kTicks), "--keys", out / "keys.txt",
+                             "--png", png, "--every", std::to_string(kSampleEvery)},
+                            options);
 
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(ReadLines(run / "debug.log"), CleanLog());
