@@ -1,12 +1,7 @@
-// Test helpers for the gfx tests: temporary folders and hand-made TGA files.
+// Test helpers for the gfx tests: hand-made TGA files and a working-directory switch.
 #include "files.h"
 
-#include <unistd.h>
-
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
-#include <stdexcept>
 
 namespace fs = std::filesystem;
 
@@ -26,27 +21,6 @@ Bytes SolidTga(int width, int height, const Bytes& pixel, uint8_t descriptor) {
     Bytes pixels;
     for (int i = 0; i < width * height; ++i) pixels.insert(pixels.end(), pixel.begin(), pixel.end());
     return MakeTga(width, height, static_cast<int>(pixel.size()) * 8, pixels, descriptor);
-}
-
-TempDir::TempDir() {
-    std::string pattern = (fs::temp_directory_path() / "stage-gfx-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    path_ = pattern;
-}
-
-TempDir::~TempDir() {
-    std::error_code ignored;
-    fs::remove_all(path_, ignored);
-}
-
-std::string TempDir::Write(const std::string& name, const Bytes& bytes) const {
-    fs::path full = fs::path(path_) / name;
-    fs::create_directories(full.parent_path());
-    std::FILE* f = std::fopen(full.c_str(), "wb");
-    if (f == nullptr) throw std::runtime_error("cannot write " + full.string());
-    if (!bytes.empty()) std::fwrite(bytes.data(), 1, bytes.size(), f);
-    std::fclose(f);
-    return full.string();
 }
 
 ChangeDir::ChangeDir(const std::string& dir) : previous_(fs::current_path().string()) {

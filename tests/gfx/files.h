@@ -1,10 +1,13 @@
-// Test helpers for the gfx tests: a fresh temporary folder per test and hand-made TGA files.
+// Test helpers for the gfx tests: hand-made TGA files and a working-directory switch, on top of
+// the shared test helpers (TempDir and its Write).
 #ifndef STAGE_TESTS_GFX_FILES_H
 #define STAGE_TESTS_GFX_FILES_H
 
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include "support/support.h"
 
 using Bytes = std::vector<uint8_t>;
 
@@ -18,21 +21,6 @@ inline Bytes With(Bytes bytes, size_t at, uint8_t value) {
     bytes[at] = value;
     return bytes;
 }
-
-// A temporary folder that is removed with everything in it when the object goes.
-class TempDir {
-  public:
-    TempDir();
-    ~TempDir();
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    const std::string& path() const { return path_; }
-    // Writes bytes to path() + "/" + name (folders in name are made) and returns the full path.
-    std::string Write(const std::string& name, const Bytes& bytes) const;
-
-  private:
-    std::string path_;
-};
 
 // Makes dir the working directory for as long as the object lives.
 class ChangeDir {
