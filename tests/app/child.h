@@ -1,5 +1,6 @@
 // Runs the program's WinMain on the headless backend in a forked child, in a fresh folder, with
 // a present hook, and brings back its exit code, every present's clock reading and test notes.
+// The shared test helpers (TempDir, file helpers, RunForked, RunRecord) come with it.
 #ifndef STAGE_TESTS_APP_CHILD_H
 #define STAGE_TESTS_APP_CHILD_H
 
@@ -8,6 +9,8 @@
 #include <new>
 #include <string>
 #include <vector>
+
+#include "support/support.h"
 
 const int kMaxPresents = 4096;
 const int kNotes = 64;
@@ -20,7 +23,7 @@ struct ChildRecord {
 };
 
 struct ChildRun {
-    int status = -1;                  // WinMain's result, or -1 if the child died
+    int status = -1;                  // WinMain's result, or 100 + signal number if the child died
     ChildRecord record;
 };
 
@@ -33,9 +36,6 @@ using SetupFn = std::function<void(ChildRecord&)>;
 ChildRun RunProgram(const std::string& dir, const PresentFn& onPresent, const SetupFn& setup = {},
                     unsigned limit = kMaxPresents - 2);
 
-// Runs fn in a forked child; its result is the child's exit status (-1 if it died).
-int RunForked(const std::function<int()>& fn);
-
 // Memory shared with forked children; never freed (tests are short).
 void* MapSharedBytes(size_t size);
 // A zeroed T in that memory.
@@ -44,27 +44,5 @@ T* MapShared() {
     void* p = MapSharedBytes(sizeof(T));
     return p ? new (p) T() : nullptr;
 }
-
-// --- Files ---
-// A fresh folder under /tmp, removed with everything in it when the value goes.
-struct TempDir {
-    std::string path;
-    TempDir();
-    ~TempDir();
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-};
-void WriteFile(const std::string& path, const std::string& text);
-bool PathExists(const std::string& path);
-std::string ReadFile(const std::string& path);
-std::vector<std::string> ReadLines(const std::string& path);
-
-// Runs build/stage-record with args (a shell word list) in dir; stdout and stderr are kept.
-struct RecordRun {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-RecordRun RunRecord(const std::string& dir, const std::string& args);
 
 #endif

@@ -51,7 +51,7 @@ TEST(Pacing, FirstTickFiftyMsAfterStartThenSeventeenSeventeenSixteen) {
         SCOPED_TRACE(start);
         TempDir dir;
         const int ticks = 31;
-        ChildRun run = RunProgram(dir.path, EndAfter(ticks), StartClockAt(start));
+        ChildRun run = RunProgram(dir.path(), EndAfter(ticks), StartClockAt(start));
         ASSERT_EQ(run.status, 0);
         ASSERT_EQ(run.record.presents, ticks + 1);
         EXPECT_EQ(run.record.clock[1], start + 50);
@@ -66,7 +66,7 @@ TEST(Pacing, AfterAOneSecondHoldUpTheSixtyTicksThatFellDueRunBackToBack) {
     TempDir dir;
     const int ticks = 120;
     const int heldAt = 10;
-    ChildRun run = RunProgram(dir.path, EndAfter(ticks, {{heldAt, 1000}}));
+    ChildRun run = RunProgram(dir.path(), EndAfter(ticks, {{heldAt, 1000}}));
     ASSERT_EQ(run.status, 0);
     // Every tick has its own present: none is skipped or merged.
     ASSERT_EQ(run.record.presents, ticks + 1);
@@ -94,7 +94,7 @@ TEST(Pacing, MessagesPendingWhenATickFallsDueAreAllTakenFirst) {
             HeadlessKeyDown(VK_ESCAPE);
         }
     };
-    ChildRun run = RunProgram(dir.path, onPresent);
+    ChildRun run = RunProgram(dir.path(), onPresent);
     ASSERT_EQ(run.status, 0);
     for (int i = 0; i < 5; ++i) EXPECT_EQ(run.record.notes[i], 1) << "message " << i;
     // Message passes read no clock: tick 6 runs on the first reading after the hold-up.
@@ -126,10 +126,10 @@ TEST(Pacing, NoTickRunsAfterEscapeOrClose) {
             else HeadlessKeyDown(VK_ESCAPE);
             if (c.keysAfter) HeadlessKeyDown('D');
         };
-        ChildRun run = RunProgram(dir.path, onPresent);
+        ChildRun run = RunProgram(dir.path(), onPresent);
         EXPECT_EQ(run.status, 0);
         EXPECT_EQ(run.record.presents, 8);
-        std::vector<std::string> log = ReadLines(dir.path + "/debug.log");
+        std::vector<std::string> log = ReadLines(dir.path() + "/debug.log");
         ASSERT_FALSE(log.empty());
         EXPECT_EQ(log.back(), "End of log.");
     }
@@ -139,7 +139,7 @@ TEST(Pacing, ClassRegistrationFailingEndsWithZeroAndNoLog) {
     for (bool oldLog : {false, true}) {
         SCOPED_TRACE(oldLog ? "an old debug.log stays as it was" : "no debug.log is made");
         TempDir dir;
-        if (oldLog) WriteFile(dir.path + "/debug.log", "an earlier run\n");
+        if (oldLog) WriteFile(dir.path() + "/debug.log", "an earlier run\n");
         auto takeTheClassName = [](ChildRecord&) {
             WNDCLASSEXA wc = {};
             wc.cbSize = sizeof wc;
@@ -147,12 +147,12 @@ TEST(Pacing, ClassRegistrationFailingEndsWithZeroAndNoLog) {
             wc.lpszClassName = "WinClass";
             RegisterClassExA(&wc);
         };
-        ChildRun run = RunProgram(dir.path, {}, takeTheClassName);
+        ChildRun run = RunProgram(dir.path(), {}, takeTheClassName);
         EXPECT_EQ(run.status, 0);
         EXPECT_EQ(run.record.presents, 0);
-        EXPECT_EQ(PathExists(dir.path + "/debug.log"), oldLog);
+        EXPECT_EQ(PathExists(dir.path() + "/debug.log"), oldLog);
         if (oldLog) {
-            EXPECT_EQ(ReadFile(dir.path + "/debug.log"), "an earlier run\n");
+            EXPECT_EQ(ReadFile(dir.path() + "/debug.log"), "an earlier run\n");
         }
     }
 }
@@ -166,11 +166,11 @@ TEST(Pacing, NoWindowOrNoContextEndsWithOneAMessageAndNoLog) {
             if (noWindow) headless.failWindow = true;
             else headless.failContext = true;
         };
-        ChildRun run = RunProgram(dir.path, {}, fail);
+        ChildRun run = RunProgram(dir.path(), {}, fail);
         EXPECT_EQ(run.status, 1);
         EXPECT_EQ(run.record.presents, 0);
-        EXPECT_FALSE(PathExists(dir.path + "/debug.log"));
-        std::vector<std::string> err = ReadLines(dir.path + "/stderr.txt");
+        EXPECT_FALSE(PathExists(dir.path() + "/debug.log"));
+        std::vector<std::string> err = ReadLines(dir.path() + "/stderr.txt");
         ASSERT_EQ(err.size(), 1u);
         EXPECT_NE(err[0].find("headless"), std::string::npos) << err[0];
     }

@@ -2,8 +2,6 @@
 // trace, key timelines and their errors, and the command line.
 #include <gtest/gtest.h>
 
-#include <png.h>
-
 #include <cstdio>
 #include <sstream>
 
@@ -56,56 +54,47 @@ TEST(DebugLog, CleanRunAndScriptFailures) {
     for (const LogCase& c : cases) {
         SCOPED_TRACE(c.name);
         TempDir dir;
-        WriteScripts(dir.path, c.idle, c.walk, c.turn, c.idleText);
-        RecordRun run = RunRecord(dir.path, "--ticks 40");
+        WriteScripts(dir.path(), c.idle, c.walk, c.turn, c.idleText);
+        RecordRun run = RunRecord(dir.path(), "--ticks 40");
         EXPECT_EQ(run.status, 0) << run.err;
-        EXPECT_EQ(ReadLines(dir.path + "/debug.log"), WithHeader(c.tail));
+        EXPECT_EQ(ReadLines(dir.path() + "/debug.log"), WithHeader(c.tail));
     }
 }
 
 TEST(DebugLog, LandsInTheRunFolderAndHoldsOneRunOnly) {
     TempDir cwd, runDir;
-    WriteScripts(runDir.path, true, true, true);
-    WriteFile(runDir.path + "/debug.log", "a much longer log of an earlier run\nline 2\nline 3\n");
+    WriteScripts(runDir.path(), true, true, true);
+    WriteFile(runDir.path() + "/debug.log", "a much longer log of an earlier run\nline 2\nline 3\n");
     for (int i = 0; i < 2; ++i) {
-        RecordRun run = RunRecord(cwd.path, "--ticks 2 --dir '" + runDir.path + "'");
+        RecordRun run = RunRecord(cwd.path(), "--ticks 2 --dir '" + runDir.path() + "'");
         EXPECT_EQ(run.status, 0) << run.err;
     }
-    EXPECT_FALSE(PathExists(cwd.path + "/debug.log"));
-    EXPECT_EQ(ReadFile(runDir.path + "/debug.log"),
+    EXPECT_FALSE(PathExists(cwd.path() + "/debug.log"));
+    EXPECT_EQ(ReadFile(runDir.path() + "/debug.log"),
               "Debugging Log:\n* Required scripts:\n- scr_idle.txt\n- scr_turn.txt\n- scr_walk.txt\n"
               "All scripts loaded successfully.\nEnd of log.\n");
 }
 
 // --- PNG frames ---
 
-struct Image {
-    int width = 0;
-    int height = 0;
-    std::vector<unsigned char> rgb;
+// A frame the recorder wrote, as RGB; ok says whether it could be read.
+struct Frame : Image {
     bool ok = false;
 };
 
-Image ReadPng(const std::string& path) {
-    Image img;
-    png_image png = {};
-    png.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&png, path.c_str())) return img;
-    png.format = PNG_FORMAT_RGB;
-    img.width = static_cast<int>(png.width);
-    img.height = static_cast<int>(png.height);
-    img.rgb.resize(PNG_IMAGE_SIZE(png));
-    img.ok = png_image_finish_read(&png, nullptr, img.rgb.data(), 0, nullptr) != 0;
+Frame ReadFrame(const std::string& path) {
+    Frame img;
+    img.ok = ReadPng(path, img);
     return img;
 }
 
 bool IsRed(const Image& img, int x, int y) {
-    const unsigned char* p = &img.rgb[(static_cast<size_t>(y) * img.width + x) * 3];
+    const uint8_t* p = img.At(x, y);
     return p[0] > 200 && p[1] < 50 && p[2] < 50;
 }
 
 bool IsBlack(const Image& img, int x, int y) {
-    const unsigned char* p = &img.rgb[(static_cast<size_t>(y) * img.width + x) * 3];
+    const uint8_t* p = img.At(x, y);
     return p[0] == 0 && p[1] == 0 && p[2] == 0;
 }
 
@@ -129,22 +118,22 @@ void WriteSolidTga(const std::string& path, int w, int h, unsigned char r, unsig
 
 TEST(Record, ThreeTicksInAnEmptyFolder) {
     TempDir dir;
-    RecordRun run = RunRecord(dir.path, "--ticks 3 --png frames");
+    RecordRun run = RunRecord(dir.path(), "--ticks 3 --png frames");
     ASSERT_EQ(run.status, 0) << run.err;
     for (int t = 1; t <= 4; ++t) {
         char name[64];
         std::snprintf(name, sizeof name, "/frames/tick_%05d.png", t);
         SCOPED_TRACE(name);
         if (t == 4) {
-            EXPECT_FALSE(PathExists(dir.path + name));
+            EXPECT_FALSE(PathExists(dir.path() + name));
             continue;
         }
-        Image img = ReadPng(dir.path + name);
+        Frame img = ReadFrame(dir.path() + name);
         ASSERT_TRUE(img.ok);
         EXPECT_EQ(img.width, 640);
         EXPECT_EQ(img.height, 480);
     }
-    std::vector<std::string> log = ReadLines(dir.path + "/debug.log");
+    std::vector<std::string> log = ReadLines(dir.path() + "/debug.log");
     ASSERT_GE(log.size(), 6u);
     EXPECT_EQ(std::vector<std::string>(log.begin(), log.begin() + 5), WithHeader({}));
     EXPECT_EQ(log.back(), "End of log.");
@@ -152,11 +141,11 @@ TEST(Record, ThreeTicksInAnEmptyFolder) {
 
 TEST(Record, FramesAreAsSeenOnScreenTopRowFirst) {
     TempDir dir;
-    ASSERT_EQ(std::system(("mkdir -p '" + dir.path + "/Data'").c_str()), 0);
-    WriteSolidTga(dir.path + "/Data/hk01_01.tga", 128, 128, 255, 0, 0);
-    RecordRun run = RunRecord(dir.path, "--ticks 1 --png out");
+    ASSERT_EQ(std::system(("mkdir -p '" + dir.path() + "/Data'").c_str()), 0);
+    WriteSolidTga(dir.path() + "/Data/hk01_01.tga", 128, 128, 255, 0, 0);
+    RecordRun run = RunRecord(dir.path(), "--ticks 1 --png out");
     ASSERT_EQ(run.status, 0) << run.err;
-    Image img = ReadPng(dir.path + "/out/tick_00001.png");
+    Frame img = ReadFrame(dir.path() + "/out/tick_00001.png");
     ASSERT_TRUE(img.ok);
     // Character 0 stands near the top showing frame 1; nothing is drawn in the corners.
     EXPECT_TRUE(IsRed(img, 130, 100));
@@ -167,12 +156,12 @@ TEST(Record, FramesAreAsSeenOnScreenTopRowFirst) {
 
 TEST(Record, EveryKthTick) {
     TempDir dir;
-    RecordRun run = RunRecord(dir.path, "--ticks 7 --every 3 --png out");
+    RecordRun run = RunRecord(dir.path(), "--ticks 7 --every 3 --png out");
     ASSERT_EQ(run.status, 0) << run.err;
     for (int t = 1; t <= 8; ++t) {
         char name[64];
         std::snprintf(name, sizeof name, "/out/tick_%05d.png", t);
-        EXPECT_EQ(PathExists(dir.path + name), t == 3 || t == 6) << name;
+        EXPECT_EQ(PathExists(dir.path() + name), t == 3 || t == 6) << name;
     }
 }
 
@@ -200,10 +189,10 @@ std::string TraceHeader() {
 
 TEST(Record, TraceHasOneRowPerCharacterPerTickAsPresented) {
     TempDir dir;
-    RecordRun run = RunRecord(dir.path, "--ticks 31 --trace regs.csv");
+    RecordRun run = RunRecord(dir.path(), "--ticks 31 --trace regs.csv");
     ASSERT_EQ(run.status, 0) << run.err;
     std::string header;
-    auto rows = ReadTrace(dir.path + "/regs.csv", header);
+    auto rows = ReadTrace(dir.path() + "/regs.csv", header);
     EXPECT_EQ(header, TraceHeader());
     ASSERT_EQ(rows.size(), 31u * 3);
     for (size_t i = 0; i < rows.size(); ++i) {
@@ -222,11 +211,11 @@ TEST(Record, TraceHasOneRowPerCharacterPerTickAsPresented) {
 
 TEST(Record, ZeroTicksRunsNoTick) {
     TempDir dir;
-    RecordRun run = RunRecord(dir.path, "--ticks 0 --trace regs.csv --png out");
+    RecordRun run = RunRecord(dir.path(), "--ticks 0 --trace regs.csv --png out");
     ASSERT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(ReadLines(dir.path + "/regs.csv"), std::vector<std::string>{TraceHeader()});
-    EXPECT_FALSE(PathExists(dir.path + "/out/tick_00001.png"));
-    EXPECT_EQ(ReadLines(dir.path + "/debug.log").back(), "End of log.");
+    EXPECT_EQ(ReadLines(dir.path() + "/regs.csv"), std::vector<std::string>{TraceHeader()});
+    EXPECT_FALSE(PathExists(dir.path() + "/out/tick_00001.png"));
+    EXPECT_EQ(ReadLines(dir.path() + "/debug.log").back(), "End of log.");
 }
 
 // --- Key timelines ---
@@ -256,21 +245,21 @@ TEST(Timeline, EventsOfTickTAreTakenBeforeTickT) {
     for (const EndCase& c : cases) {
         SCOPED_TRACE(c.name);
         TempDir dir;
-        WriteFile(dir.path + "/keys.txt", c.keys);
-        RecordRun run = RunRecord(dir.path, "--ticks 12 --keys keys.txt --trace regs.csv");
+        WriteFile(dir.path() + "/keys.txt", c.keys);
+        RecordRun run = RunRecord(dir.path(), "--ticks 12 --keys keys.txt --trace regs.csv");
         EXPECT_EQ(run.status, 0) << run.err;
-        EXPECT_EQ(LastTracedTick(dir.path), c.lastTick);
-        EXPECT_EQ(ReadLines(dir.path + "/debug.log").back(), "End of log.");
+        EXPECT_EQ(LastTracedTick(dir.path()), c.lastTick);
+        EXPECT_EQ(ReadLines(dir.path() + "/debug.log").back(), "End of log.");
     }
 }
 
 TEST(Timeline, AKeyPressedInTickTIsSeenByTickT) {
     TempDir dir;
-    WriteFile(dir.path + "/keys.txt", "# character 0 walks right\n\n6 down D\r\n6 up D\n");
-    RecordRun run = RunRecord(dir.path, "--ticks 8 --keys keys.txt --trace regs.csv");
+    WriteFile(dir.path() + "/keys.txt", "# character 0 walks right\n\n6 down D\r\n6 up D\n");
+    RecordRun run = RunRecord(dir.path(), "--ticks 8 --keys keys.txt --trace regs.csv");
     ASSERT_EQ(run.status, 0) << run.err;
     std::string header;
-    auto rows = ReadTrace(dir.path + "/regs.csv", header);
+    auto rows = ReadTrace(dir.path() + "/regs.csv", header);
     ASSERT_EQ(rows.size(), 24u);
     const int script = 2 + 4;
     auto scriptOf0 = [&](int tick) { return rows[(tick - 1) * 3][script]; };
@@ -287,10 +276,10 @@ TEST(Timeline, EveryKeyNameIsAccepted) {
         keys += "2 down " + std::string(n) + "   # comment\n2 up " + n + "\n";
     }
     TempDir dir;
-    WriteFile(dir.path + "/keys.txt", keys + "   \n\t\n# only a comment\n4 down Escape\n");
-    RecordRun run = RunRecord(dir.path, "--ticks 10 --keys keys.txt --trace regs.csv");
+    WriteFile(dir.path() + "/keys.txt", keys + "   \n\t\n# only a comment\n4 down Escape\n");
+    RecordRun run = RunRecord(dir.path(), "--ticks 10 --keys keys.txt --trace regs.csv");
     EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(LastTracedTick(dir.path), 3);
+    EXPECT_EQ(LastTracedTick(dir.path()), 3);
 }
 
 TEST(Timeline, ABadLineIsNamedByFileAndLine) {
@@ -300,11 +289,11 @@ TEST(Timeline, ABadLineIsNamedByFileAndLine) {
     for (const char* line : bad) {
         SCOPED_TRACE(line);
         TempDir dir;
-        WriteFile(dir.path + "/keys.txt", std::string("# fine\n1 down A\n") + line + "\n2 up A\n");
-        RecordRun run = RunRecord(dir.path, "--keys keys.txt");
+        WriteFile(dir.path() + "/keys.txt", std::string("# fine\n1 down A\n") + line + "\n2 up A\n");
+        RecordRun run = RunRecord(dir.path(), "--keys keys.txt");
         EXPECT_EQ(run.status, 2);
         EXPECT_NE(run.err.find("keys.txt:3:"), std::string::npos) << run.err;
-        EXPECT_FALSE(PathExists(dir.path + "/debug.log"));
+        EXPECT_FALSE(PathExists(dir.path() + "/debug.log"));
     }
 }
 
@@ -317,23 +306,23 @@ TEST(CommandLine, BadArgumentsExitWithTwoAndAMessage) {
     for (const char* args : bad) {
         SCOPED_TRACE(args);
         TempDir dir;
-        RecordRun run = RunRecord(dir.path, args);
+        RecordRun run = RunRecord(dir.path(), args);
         EXPECT_EQ(run.status, 2);
         EXPECT_NE(run.err.find("stage-record: "), std::string::npos);
-        EXPECT_FALSE(PathExists(dir.path + "/debug.log"));
+        EXPECT_FALSE(PathExists(dir.path() + "/debug.log"));
     }
 }
 
 TEST(CommandLine, HelpAndEqualsForm) {
     TempDir dir;
-    RecordRun help = RunRecord(dir.path, "--help");
+    RecordRun help = RunRecord(dir.path(), "--help");
     EXPECT_EQ(help.status, 0);
     for (const char* o : {"--dir", "--ticks", "--keys", "--png", "--every", "--trace"}) {
         EXPECT_NE(help.out.find(o), std::string::npos) << o;
     }
-    RecordRun run = RunRecord(dir.path, "--ticks=2 --trace=regs.csv");
+    RecordRun run = RunRecord(dir.path(), "--ticks=2 --trace=regs.csv");
     EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(LastTracedTick(dir.path), 2);
+    EXPECT_EQ(LastTracedTick(dir.path()), 2);
 }
 
 }  // namespace
