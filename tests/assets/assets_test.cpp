@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "run_files.h"
+#include "support/support.h"
 
 namespace {
 
@@ -48,10 +48,10 @@ int LowestRow(const std::vector<uint8_t>& tga) {
 
 TEST(Assets, GeneratorReproducesTheCommittedFiles) {
     TempDir out;
-    ASSERT_EQ(RunCommand(BuildPath("stage-assetgen") + " " + out.path), 0);
+    ASSERT_EQ(RunCommand(BuildPath("stage-assetgen") + " " + out.path()), 0);
     for (const std::string& name : ExpectedFiles()) {
         std::vector<uint8_t> made, committed;
-        ASSERT_TRUE(ReadBytes(out.path + "/" + name, made)) << name;
+        ASSERT_TRUE(ReadBytes(out.path() + "/" + name, made)) << name;
         ASSERT_TRUE(ReadBytes(SourcePath("assets/" + name), committed)) << name << " is not committed";
         EXPECT_TRUE(made == committed) << name << " differs from what the generator writes";
     }

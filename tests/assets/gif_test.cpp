@@ -7,7 +7,7 @@
 #include <cstring>
 #include <vector>
 
-#include "run_files.h"
+#include "support/support.h"
 #include "tools/gif/gif_movie.h"
 
 namespace {
@@ -96,7 +96,7 @@ int MaxDifference(const std::vector<uint8_t>& screen, const std::vector<uint8_t>
 
 TEST(GifMovie, FramesReadBackAsGiven) {
     TempDir dir;
-    std::string path = dir.path + "/movie.gif";
+    std::string path = dir.path() + "/movie.gif";
     GifMovie movie;
     ASSERT_TRUE(GifBegin(movie, path, W, H));
     std::vector<uint8_t> a = Square(2, 3), b = Square(30, 20), g = Gradient();
@@ -117,7 +117,7 @@ TEST(GifMovie, FramesReadBackAsGiven) {
 
 TEST(GifMovie, LaterFramesHoldOnlyTheChangedBox) {
     TempDir dir;
-    std::string path = dir.path + "/movie.gif";
+    std::string path = dir.path() + "/movie.gif";
     GifMovie movie;
     ASSERT_TRUE(GifBegin(movie, path, W, H));
     std::vector<uint8_t> a = Square(2, 3), b = Square(4, 3);

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "run_files.h"
+#include "support/support.h"
 
 namespace {
 
@@ -18,11 +18,14 @@ const int WIDTH = 640;
 const int HEIGHT = 480;
 const int POS_X = 11, POS_Y = 12, FRAME = 2, STEP = 15, WAIT = 1, TURN_OFF_X = 19;
 
-std::string Record(const std::string& dir, int ticks, const std::string& keys, const std::string& extra) {
-    WriteString(dir + "/keys.txt", keys);
-    return BuildPath("stage-record") + " --dir " + dir + "/run --ticks " + std::to_string(ticks) +
-           " --keys " + dir + "/keys.txt --trace " + dir + "/trace.csv " + extra + " > " + dir +
-           "/out.txt 2>&1";
+// Runs stage-record on the data in dir/run with keys as its timeline and the trace in
+// dir/trace.csv; its output goes to dir/out.txt. Returns its exit status.
+int Record(const std::string& dir, int ticks, const std::string& keys, const std::string& extra) {
+    WriteFile(dir + "/keys.txt", keys);
+    RecordRun run = RunRecord(dir, "--dir " + dir + "/run --ticks " + std::to_string(ticks) + " --keys " + dir +
+                                       "/keys.txt --trace " + dir + "/trace.csv " + extra);
+    WriteFile(dir + "/out.txt", run.out + run.err);
+    return run.status;
 }
 
 // A fixed pseudo-random timeline over all six movement keys: presses, releases, both keys of
@@ -44,17 +47,17 @@ std::string MashedKeys(int ticks) {
 
 TEST(AssetsRun, EveryStepStaysValidWhateverTheKeys) {
     TempDir dir;
-    CopyAssets(dir.path + "/run");
+    CopyAssets(dir.path() + "/run");
     const int ticks = 3600;
-    ASSERT_EQ(RunCommand(Record(dir.path, ticks, MashedKeys(ticks), "")), 0);
+    ASSERT_EQ(Record(dir.path(), ticks, MashedKeys(ticks), ""), 0);
     std::vector<uint8_t> log;
-    ASSERT_TRUE(ReadBytes(dir.path + "/run/debug.log", log));
+    ASSERT_TRUE(ReadBytes(dir.path() + "/run/debug.log", log));
     std::string text(log.begin(), log.end());
     EXPECT_NE(text.find("All scripts loaded successfully.\n"), std::string::npos) << text;
     EXPECT_EQ(text.find("Error"), std::string::npos) << text.substr(0, 2000);
 
     std::vector<TraceRow> rows;
-    ASSERT_TRUE(ReadTrace(dir.path + "/trace.csv", rows));
+    ASSERT_TRUE(ReadTrace(dir.path() + "/trace.csv", rows));
     ASSERT_EQ(rows.size(), static_cast<size_t>(ticks) * 3);
     for (const TraceRow& row : rows) {
         ASSERT_TRUE(row.r[FRAME] >= 1 && row.r[FRAME] <= 27) << "tick " << row.tick << " obj " << row.obj;
@@ -96,21 +99,20 @@ const char* const SPOT_KEYS =
 
 TEST(AssetsRun, FigureStaysOnItsSpotAndGroundLine) {
     TempDir dir;
-    CopyAssets(dir.path + "/run");
+    CopyAssets(dir.path() + "/run");
     const int ticks = 360;
-    ASSERT_EQ(RunCommand(Record(dir.path, ticks, SPOT_KEYS, "--png " + dir.path + "/png")), 0);
+    ASSERT_EQ(Record(dir.path(), ticks, SPOT_KEYS, "--png " + dir.path() + "/png"), 0);
     std::vector<TraceRow> rows;
-    ASSERT_TRUE(ReadTrace(dir.path + "/trace.csv", rows));
+    ASSERT_TRUE(ReadTrace(dir.path() + "/trace.csv", rows));
     std::map<int, int> ground;   // lowest lit row minus posY, per character
     for (const TraceRow& row : rows) {
         if (row.obj > 1) continue;
         char name[32];
         std::snprintf(name, sizeof name, "/png/tick_%05d.png", row.tick);
-        std::vector<uint8_t> rgba;
-        int w = 0, h = 0;
-        ASSERT_TRUE(ReadPng(dir.path + name, rgba, w, h)) << name;
-        ASSERT_EQ(w, WIDTH);
-        Spot spot = Measure(rgba, row.r[POS_Y]);
+        Image frame;
+        ASSERT_TRUE(ReadPng(dir.path() + name, frame, true)) << name;
+        ASSERT_EQ(frame.width, WIDTH);
+        Spot spot = Measure(frame.pixels, row.r[POS_Y]);
         // Until its first turn a character keeps the start value 16 of turnOffX, 8 short of
         // the 24 that turning right sets: it stands 8 pixels further left until then.
         double expected = row.r[POS_X] + (row.r[TURN_OFF_X] == 16 ? 68 : 76);
@@ -126,11 +128,11 @@ TEST(AssetsRun, FigureStaysOnItsSpotAndGroundLine) {
 // that repeats lengthens the one before, so the delays, not the picture count, add up.
 TEST(AssetsRun, GifPlaysAtRealSpeed) {
     TempDir dir;
-    CopyAssets(dir.path + "/run");
+    CopyAssets(dir.path() + "/run");
     const int ticks = 120;
-    ASSERT_EQ(RunCommand(Record(dir.path, ticks, "10 down D\n70 up D\n", "--gif " + dir.path + "/run.gif")), 0);
+    ASSERT_EQ(Record(dir.path(), ticks, "10 down D\n70 up D\n", "--gif " + dir.path() + "/run.gif"), 0);
     int error = 0;
-    GifFileType* gif = DGifOpenFileName((dir.path + "/run.gif").c_str(), &error);
+    GifFileType* gif = DGifOpenFileName((dir.path() + "/run.gif").c_str(), &error);
     ASSERT_NE(gif, nullptr);
     ASSERT_EQ(DGifSlurp(gif), GIF_OK);
     EXPECT_EQ(gif->SWidth, WIDTH);

@@ -132,6 +132,11 @@ int RunForked(const std::function<int()>& fn, bool asNobody) {
     return StatusOf(status);
 }
 
+int RunCommand(const std::string& command) {
+    int status = std::system(command.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
 RecordRun RunRecord(const std::string& dir, const std::vector<std::string>& args,
                     const RecordOptions& options) {
     RecordRun run;

@@ -66,6 +66,9 @@ struct RecordRun {
     long maxRssKb = 0;  // peak resident memory of the child
 };
 
+// Runs a command line through the shell; its exit status, -1 if it did not exit.
+int RunCommand(const std::string& command);
+
 // Runs build/stage-record with args, in dir as working directory.
 RecordRun RunRecord(const std::string& dir, const std::vector<std::string>& args,
                     const RecordOptions& options = {});
