@@ -3,15 +3,9 @@
 
 #include <unistd.h>
 
-#include <cstdlib>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "app/keyboard.h"
-
-namespace fs = std::filesystem;
 
 void ResetGlobals() {
     std::memset(OBJ, 0, sizeof OBJ);
@@ -25,9 +19,7 @@ void ActorsTest::SetUp() {
     char cwd[4096];
     ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
     oldCwd_ = cwd;
-    std::string tmpl = (fs::temp_directory_path() / "actors-XXXXXX").string();
-    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-    dir_ = tmpl;
+    dir_ = temp_.path();
     ASSERT_EQ(chdir(dir_.c_str()), 0);
     ResetGlobals();
 }
@@ -36,30 +28,15 @@ void ActorsTest::TearDown() {
     if (!oldCwd_.empty()) {
         EXPECT_EQ(chdir(oldCwd_.c_str()), 0);
     }
-    std::error_code ec;
-    if (!dir_.empty()) fs::remove_all(dir_, ec);
 }
 
 void ActorsTest::WriteFile(const std::string& relPath, const std::string& bytes) {
-    fs::path p = fs::path(dir_) / relPath;
-    fs::create_directories(p.parent_path());
-    std::ofstream out(p, std::ios::binary);
-    out << bytes;
+    ::WriteFile(dir_ + "/" + relPath, bytes);
 }
 
-std::string ActorsTest::ReadFile(const std::string& relPath) const {
-    std::ifstream in(fs::path(dir_) / relPath, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
+std::string ActorsTest::ReadFile(const std::string& relPath) const { return ::ReadFile(dir_ + "/" + relPath); }
 
-std::vector<std::string> ActorsTest::LogLines() const {
-    std::vector<std::string> lines;
-    std::istringstream in(ReadFile("debug.log"));
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-}
+std::vector<std::string> ActorsTest::LogLines() const { return ReadLines(dir_ + "/debug.log"); }
 
 int ActorsTest::CountLog(const std::string& line) const {
     int n = 0;

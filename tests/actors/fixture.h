@@ -10,6 +10,7 @@
 
 #include "actors/character.h"
 #include "actors/script.h"
+#include "support/support.h"
 
 class ActorsTest : public ::testing::Test {
 protected:
@@ -27,6 +28,7 @@ protected:
     std::string dir_;
 
 private:
+    TempDir temp_;
     std::string oldCwd_;
 };
 

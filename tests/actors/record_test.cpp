@@ -1,9 +1,7 @@
 // End to end through build/stage-record: the real program on the headless backend, with key
 // timelines, read back through its register trace and debug.log.
-#include <cstdlib>
-#include <fstream>
+#include <cstdio>
 #include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -17,29 +15,22 @@ typedef std::map<int, std::map<int, std::vector<int32_t>>> Trace;
 
 class RecordTest : public ActorsTest {
 protected:
-    // Runs stage-record in the temp dir; returns its exit status.
+    // Runs stage-record in the temp dir; returns its exit status. Its output goes to out.txt.
     int Record(int ticks, const std::string& keys) {
         WriteFile("keys.txt", keys);
-        std::string cmd = std::string("'") + STAGE_BUILD_DIR + "/stage-record' --dir '" + dir_ +
-                          "' --ticks " + std::to_string(ticks) + " --keys '" + dir_ +
-                          "/keys.txt' --trace '" + dir_ + "/trace.csv' >'" + dir_ + "/out.txt' 2>&1";
-        return std::system(cmd.c_str());
+        RecordRun run = RunRecord(dir_, {"--dir", dir_, "--ticks", std::to_string(ticks), "--keys",
+                                         dir_ + "/keys.txt", "--trace", dir_ + "/trace.csv"});
+        WriteFile("out.txt", run.out + run.err);
+        return run.status;
     }
 
     Trace ReadTrace() {
         Trace t;
-        std::istringstream in(ReadFile("trace.csv"));
-        std::string line;
-        std::getline(in, line);
-        EXPECT_EQ(line.rfind("tick,obj,r0,r1,", 0), 0u);
-        while (std::getline(in, line)) {
-            std::vector<long long> v;
-            std::stringstream cells(line);
-            for (std::string cell; std::getline(cells, cell, ',');) v.push_back(std::stoll(cell));
-            EXPECT_EQ(v.size(), 66u) << line;
-            if (v.size() != 66) continue;
-            t[int(v[0])][int(v[1])] = std::vector<int32_t>(v.begin() + 2, v.end());
-        }
+        std::vector<TraceRow> rows;
+        std::string header;
+        EXPECT_TRUE(::ReadTrace(dir_ + "/trace.csv", rows, &header)) << "every line 66 numbers";
+        EXPECT_EQ(header.rfind("tick,obj,r0,r1,", 0), 0u);
+        for (const TraceRow& row : rows) t[row.tick][row.obj] = std::vector<int32_t>(row.r, row.r + 64);
         return t;
     }
 };
