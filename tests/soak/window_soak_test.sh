@@ -39,8 +39,8 @@ storm() {
     xdotool "${args[@]}"
 }
 
-RANDOM=4242
 start_xvfb
+RANDOM=4242
 start_program "$WORK/stage.out" "$RUN" "$STAGE"
 STAGE_PID=$PROGRAM_PID
 wait_for_window "$STAGE_PID"

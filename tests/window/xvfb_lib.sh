@@ -54,6 +54,8 @@ start_xvfb() {
         tries=$((tries + 1))
         n=$(( n + 1 ))
         if [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ]; then continue; fi
+        # A server of another /tmp (a chroot, a container) can still hold the number's abstract socket.
+        if xvfb_answers "$n"; then continue; fi
         Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp "$@" >"$WORK/xvfb.log" 2>&1 &
         XVFB_PID=$!
         deadline=$(( $(now_ms) + 10000 ))
