@@ -142,11 +142,17 @@ RecordRun RunRecord(const std::string& dir, const std::vector<std::string>& args
     RecordRun run;
     std::string outName = TempPattern("stage-record-out-XXXXXX");
     std::string errName = TempPattern("stage-record-err-XXXXXX");
-    int outFd = mkstemp(outName.data());
-    int errFd = mkstemp(errName.data());
+    const int outFd = mkstemp(outName.data());
+    const int errFd = mkstemp(errName.data());
     if (outFd < 0 || errFd < 0) {
-        if (outFd >= 0) close(outFd), unlink(outName.c_str());
-        if (errFd >= 0) close(errFd), unlink(errName.c_str());
+        if (outFd >= 0) {
+            close(outFd);
+            unlink(outName.c_str());
+        }
+        if (errFd >= 0) {
+            close(errFd);
+            unlink(errName.c_str());
+        }
         return run;
     }
     std::string program = BuildPath("stage-record");
