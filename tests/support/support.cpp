@@ -40,6 +40,19 @@ int StatusOf(int status) {
 
 std::string TempPattern(const char* name) { return (fs::temp_directory_path() / name).string(); }
 
+// The recorder as the given user can run it. The build folder may lie under a home folder that
+// only root may enter, so an unprivileged run uses a copy in a temporary folder open to all.
+std::string RecorderFor(bool asNobody) {
+    const std::string program = BuildPath("stage-record");
+    if (!asNobody) return program;
+    static TempDir copies;
+    const std::string copy = copies / "stage-record";
+    std::error_code ignored;
+    if (!PathExists(copy)) fs::copy_file(program, copy, ignored);
+    chmod(copy.c_str(), 0755);
+    return copy;
+}
+
 }  // namespace
 
 TempDir::TempDir() {
@@ -155,7 +168,7 @@ RecordRun RunRecord(const std::string& dir, const std::vector<std::string>& args
         }
         return run;
     }
-    std::string program = BuildPath("stage-record");
+    std::string program = RecorderFor(options.asNobody);
     std::vector<std::string> words = {program};
     words.insert(words.end(), args.begin(), args.end());
     std::vector<char*> argv;
