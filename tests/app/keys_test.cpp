@@ -146,6 +146,9 @@ struct SysResult {
 
 // Opens the program's window (no OpenGL), posts the keys and pumps the queue dry.
 int PumpKeys(const SysCase& c, SysResult* out) {
+    // The child starts from whatever the tables held in the parent: start it from clear tables.
+    std::memset(key, 0, sizeof key);
+    std::memset(rel, 0, sizeof rel);
     if (!RegisterWindowClass(NULL)) return 2;
     hwnd = CreateMainWindow(NULL);
     if (hwnd == NULL) return 3;
