@@ -50,6 +50,12 @@ protected:
         pfd.cColorBits = 24;
         pfd.cDepthBits = 16;
         ASSERT_TRUE(SetPixelFormat(dc, ChoosePixelFormat(dc, &pfd), &pfd));
+        ASSERT_NO_FATAL_FAILURE(MakeContext());
+        HeadlessSetPresentHook(RecordPresent, nullptr);
+    }
+
+    // A new context on the window, current, with the program's pixel projection.
+    static void MakeContext() {
         rc = wglCreateContext(dc);
         ASSERT_NE(rc, nullptr);
         ASSERT_TRUE(wglMakeCurrent(dc, rc));
@@ -59,7 +65,6 @@ protected:
         glOrtho(0, kW, kH, 0, -1, 1);
         glMatrixMode(GL_MODELVIEW);
         glLoadIdentity();
-        HeadlessSetPresentHook(RecordPresent, nullptr);
     }
 
     static void Quad(float r, float g, float b, int x0, int y0, int x1, int y1) {
@@ -139,14 +144,7 @@ TEST_F(Headless, NoFrameWithoutACurrentContextAndANewContextWorks) {
     std::vector<uint8_t> px(kW * kH * 4);
     EXPECT_FALSE(HeadlessReadFrame(px.data(), kW, kH));
     ASSERT_TRUE(wglDeleteContext(rc));
-    rc = wglCreateContext(dc);
-    ASSERT_NE(rc, nullptr);
-    ASSERT_TRUE(wglMakeCurrent(dc, rc));
-    glViewport(0, 0, kW, kH);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    glOrtho(0, kW, kH, 0, -1, 1);
-    glMatrixMode(GL_MODELVIEW);
+    ASSERT_NO_FATAL_FAILURE(MakeContext());
     glClearColor(0, 1, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT);
     SwapBuffers(dc);
