@@ -54,6 +54,8 @@ bool StepInRange(const int32_t* r) {
 }
 
 void RunStep(int32_t* r) {
+    stepPlace.script = r[reg::script];
+    stepPlace.step = r[reg::step];
     const Script& s = OSC[r[reg::script]];
     const int32_t code = s.codes[r[reg::step]];
     const int32_t operand = s.operands[r[reg::step]];
@@ -66,8 +68,11 @@ void RunStep(int32_t* r) {
 
 }  // namespace
 
+StepPlace stepPlace = {nullptr, 0, 0};
+
 void AdvanceScript(WinObject* obj) {
     int32_t* r = obj->r;
+    stepPlace = {obj, r[reg::script], r[reg::step]};
     for (uint32_t taken = 0; r[reg::wait] <= 0; ++taken) {
         if (taken == kMaxStepsPerCall) {
             Log("Error: Script runs without a wait.\n", &lognull, false);
@@ -80,4 +85,5 @@ void AdvanceScript(WinObject* obj) {
         RunStep(r);
     }
     MoveBySpeeds(r);
+    stepPlace.obj = nullptr;
 }

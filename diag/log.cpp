@@ -9,6 +9,12 @@ int lognull = -99999;
 namespace {
 
 const char* const kLogName = "debug.log";
+LogObserver observer = nullptr;
+void* observerUser = nullptr;
+
+void Observe(const char* text, const int* number) {
+    if (observer != nullptr) observer(text, number, observerUser);
+}
 
 void WriteNumber(FILE* f, const int* number) { std::fprintf(f, "%d", *number); }
 
@@ -22,7 +28,13 @@ void CreateLog() {
     std::fclose(f);
 }
 
+void SetLogObserver(LogObserver o, void* user) {
+    observer = o;
+    observerUser = user;
+}
+
 void Log(const char* text, const int* number, bool newline) {
+    Observe(text, number);
     FILE* f = std::fopen(kLogName, "a");
     if (f == nullptr) return;
     if (text != nullptr) std::fputs(text, f);
@@ -35,6 +47,7 @@ void Log(const char* text, const int* number, bool newline) {
 }
 
 void Log(const int* number, const char* text, bool newline) {
+    Observe(text, number);
     FILE* f = std::fopen(kLogName, "a");
     if (f == nullptr) return;
     if (number != nullptr) WriteNumber(f, number);

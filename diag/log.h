@@ -12,4 +12,10 @@ void Log(const char* text, const int* number, bool newline);
 // Appends *number in decimal, then text, then a line end if asked.
 void Log(const int* number, const char* text, bool newline);
 
+// Tools that show or place the messages (the recorder's report, the viewer) watch every Log
+// call through one observer: it sees the text and the number as given, before the file is
+// written and whether or not that write succeeds. Null (the default) watches nothing.
+typedef void (*LogObserver)(const char* text, const int* number, void* user);
+void SetLogObserver(LogObserver observer, void* user);
+
 #endif

@@ -1,0 +1,34 @@
+// stage-check's engine: checks a run folder (Scripts/, Data/, PNG9/) as the program will read it
+// and says, line by line, what the program will do with each mistake.
+#ifndef STAGE_TOOLS_CHECK_CHECK_H
+#define STAGE_TOOLS_CHECK_CHECK_H
+
+#include <string>
+#include <vector>
+
+enum class Severity { Note, Warning, Error };
+
+// One finding, located as compilers locate theirs: FILE:LINE:COL. line and column count from
+// 1; 0 means the finding is about the whole file (line) or the whole line (column).
+struct Finding {
+    std::string file;       // relative to the folder checked, e.g. "Scripts/scr_walk.txt"
+    int line;
+    int column;
+    Severity severity;
+    std::string code;       // stable identifier, e.g. "space-after-comma"
+    std::string message;    // what is wrong and what the program will do with it
+    std::string text;       // the line itself, without its line end ("" for whole files)
+};
+
+struct CheckResult {
+    std::vector<Finding> findings;   // in file order, then line, then column
+    int scripts;                     // script files looked at (3)
+    int frames;                      // frame files looked at (27)
+};
+
+// Checks dir without changing the working directory. The program's globals that the check
+// borrows (script table, line buffer, failure count, log observer, interpreter state) are as
+// they were when it returns, so a tool can check a folder while it runs the program.
+CheckResult CheckFolder(const std::string& dir);
+
+#endif
