@@ -5,6 +5,17 @@
 WinObject OBJ[OBJ_SLOTS];
 const int TEMP_OC = 3;
 
+const char* const REGISTER_NAMES[REGISTER_COUNT] = {
+    nullptr,   "wait",    "frame",    "entry",    "script",    "speedX",   "speedY",  "nudgeX",
+    "nudgeY",  nullptr,   nullptr,    "posX",     "posY",      "facing",   nullptr,   "step",
+    nullptr,   nullptr,   "drawOffX", "turnOffX", "drawOffY",  nullptr,    nullptr,   nullptr,
+    nullptr,   nullptr,   nullptr,    nullptr,    nullptr,     nullptr,    nullptr,   nullptr,
+    nullptr,   nullptr,   nullptr,    nullptr,    nullptr,     nullptr,    nullptr,   nullptr,
+    nullptr,   nullptr,   "drawWidth", "drawHeight", nullptr,  nullptr,    nullptr,   nullptr,
+    nullptr,   nullptr,   nullptr,    nullptr,    nullptr,     nullptr,    nullptr,   nullptr,
+    nullptr,   nullptr,   nullptr,    nullptr,    nullptr,     nullptr,    nullptr,   nullptr,
+};
+
 void PlaceCharacters() {
     WinObject start = {};
     start.r[reg::frame] = 1;

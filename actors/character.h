@@ -31,6 +31,11 @@ constexpr int drawWidth = 42;
 constexpr int drawHeight = 43;
 }  // namespace reg
 
+// The registers' names as scripts' writers know them (wait, frame, posX, ...), by number; null
+// for the free registers. Tools label traces and panels with them.
+const int REGISTER_COUNT = 64;
+extern const char* const REGISTER_NAMES[REGISTER_COUNT];
+
 const int OBJ_SLOTS = 16;
 // The character table; slots 0 to TEMP_OC - 1 are the active characters.
 extern WinObject OBJ[OBJ_SLOTS];

@@ -4,6 +4,7 @@
 
 #include "actors/script.h"
 #include "diag/log.h"
+#include "diag/messages.h"
 
 namespace {
 
@@ -29,7 +30,7 @@ void MoveBySpeeds(int32_t* r) {
 void ApplyOperation(int32_t* r, int32_t operation, int32_t n, int32_t operand) {
     bool valid = operation >= 1 && operation <= 3 && n >= 0 && n < 64;
     if (!valid) {
-        Log("Error: Invalid script action format.\n", &lognull, false);
+        Log(kErrInvalidAction, &lognull, false);
         return;
     }
     if (operation == 1) r[n] = operand;
@@ -75,11 +76,11 @@ void AdvanceScript(WinObject* obj) {
     stepPlace = {obj, r[reg::script], r[reg::step]};
     for (uint32_t taken = 0; r[reg::wait] <= 0; ++taken) {
         if (taken == kMaxStepsPerCall) {
-            Log("Error: Script runs without a wait.\n", &lognull, false);
+            Log(kErrNoWait, &lognull, false);
             break;
         }
         if (!StepInRange(r)) {
-            Log("Error: Script step out of range.\n", &lognull, false);
+            Log(kErrStepOutOfRange, &lognull, false);
             break;
         }
         RunStep(r);

@@ -127,7 +127,5 @@ Script LoadScript(const char* path) {
 }
 
 void LoadScripts() {
-    OSC[0] = LoadScript("Scripts/scr_idle.txt");
-    OSC[2] = LoadScript("Scripts/scr_walk.txt");
-    OSC[3] = LoadScript("Scripts/scr_turn.txt");
+    for (const ScriptFile& f : SCRIPT_FILES) OSC[f.slot] = LoadScript(f.path);
 }

@@ -13,6 +13,15 @@ struct Script {
     int32_t operands[SCRIPT_STEPS];
 };
 
+// The script files and the slots they fill, in loading order.
+struct ScriptFile {
+    int slot;
+    const char* path;
+};
+const int SCRIPT_FILE_COUNT = 3;
+const ScriptFile SCRIPT_FILES[SCRIPT_FILE_COUNT] = {
+    {0, "Scripts/scr_idle.txt"}, {2, "Scripts/scr_walk.txt"}, {3, "Scripts/scr_turn.txt"}};
+
 extern Script OSC[OSC_SLOTS];   // slots 0 idle, 2 walk, 3 turn
 extern const Script s_def;      // stands in for a script file that cannot be opened
 extern int scrLoadFail;         // script files that failed to open

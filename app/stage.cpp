@@ -12,6 +12,7 @@
 #include "actors/script.h"
 #include "app/window.h"
 #include "diag/log.h"
+#include "diag/messages.h"
 #include "gfx/draw.h"
 #include "platform/clock.h"
 
@@ -28,12 +29,12 @@ const unsigned int kTestImageFlags = SOIL_FLAG_MIPMAPS | SOIL_FLAG_INVERT_Y |
 
 void LogScriptOutcome() {
     if (scrLoadFail == 0) {
-        Log("All scripts loaded successfully.\n", &lognull, false);
+        Log(kLogAllLoaded, &lognull, false);
     } else if (scrLoadFail == 1) {
-        Log("Failed to load 1 script.\n", &lognull, false);
+        Log(kLogFailedOne, &lognull, false);
     } else {
-        Log("Failed to load ", &scrLoadFail, false);
-        Log(" scripts.\n", &lognull, false);
+        Log(kLogFailedMany, &scrLoadFail, false);
+        Log(kLogFailedManyEnd, &lognull, false);
     }
 }
 
@@ -110,7 +111,7 @@ int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE, LPSTR, int) {
     test_png_tex = SOIL_load_OGL_texture("PNG9/hk01_01.png", SOIL_LOAD_AUTO, SOIL_CREATE_NEW_ID,
                                          kTestImageFlags);
     WPARAM exitCode = RunMainLoop();
-    Log("End of log.\n", &lognull, false);
+    Log(kLogEnd, &lognull, false);
     ReleaseOpenGL();
     return static_cast<int>(exitCode);
 }

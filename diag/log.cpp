@@ -4,6 +4,8 @@
 
 #include <cstdio>
 
+#include "diag/messages.h"
+
 int lognull = -99999;
 
 namespace {
@@ -23,8 +25,8 @@ void WriteNumber(FILE* f, const int* number) { std::fprintf(f, "%d", *number); }
 void CreateLog() {
     FILE* f = std::fopen(kLogName, "w");
     if (f == nullptr) return;
-    std::fputs("Debugging Log:\n", f);
-    std::fputs("* Required scripts:\n- scr_idle.txt\n- scr_turn.txt\n- scr_walk.txt\n", f);
+    std::fputs(kLogHeader, f);
+    std::fputs(kLogRequired, f);
     std::fclose(f);
 }
 

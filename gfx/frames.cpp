@@ -36,7 +36,5 @@ void LoadTexture(int set, int count) {
 }
 
 void LoadTextures() {
-    LoadTexture(1, 13);
-    LoadTexture(2, 11);
-    LoadTexture(3, 3);
+    for (const FrameSet& f : FRAME_SETS) LoadTexture(f.set, f.count);
 }

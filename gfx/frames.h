@@ -2,6 +2,17 @@
 #ifndef STAGE_GFX_FRAMES_H
 #define STAGE_GFX_FRAMES_H
 
+// One frame set: Data/hk0<set>_01.tga to Data/hk0<set>_<count>.tga, in consecutive slots.
+struct FrameSet {
+    int set;
+    int count;
+};
+// The sets, in loading order: 13 idle frames (slots 1-13), 11 walk frames (14-24), 3 turn
+// frames (25-27).
+const int FRAME_SET_COUNT = 3;
+const FrameSet FRAME_SETS[FRAME_SET_COUNT] = {{1, 13}, {2, 11}, {3, 3}};
+const int FRAME_SLOTS = 27;   // slots 1 to 27 hold the frames of all sets
+
 extern char frameTextC[32];
 extern int TEMP_TL;
 
