@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 
@@ -132,4 +133,37 @@ bool ReadTimeline(const std::string& path, std::vector<TimelineEvent>& events, s
     std::stable_sort(events.begin(), events.end(),
                      [](const TimelineEvent& a, const TimelineEvent& b) { return a.tick < b.tick; });
     return true;
+}
+
+std::string KeyName(int vk) {
+    if ((vk >= 'A' && vk <= 'Z') || (vk >= '0' && vk <= '9')) return std::string(1, static_cast<char>(vk));
+    for (const NamedKey& k : kNamedKeys) {
+        if (k.vk != vk) continue;
+        std::string name = k.name;
+        name[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(name[0])));
+        return name;
+    }
+    return "vk:" + std::to_string(vk);
+}
+
+bool WriteTimeline(const std::string& path, const std::vector<TimelineEvent>& events,
+                   const std::string& comment, std::string& error) {
+    std::FILE* f = std::fopen(path.c_str(), "w");
+    if (f == nullptr) {
+        error = path + ": cannot create the key timeline";
+        return false;
+    }
+    if (!comment.empty()) std::fprintf(f, "# %s\n", comment.c_str());
+    for (const TimelineEvent& e : events) {
+        if (e.kind == EventKind::Close) {
+            std::fprintf(f, "%u close\n", static_cast<unsigned>(e.tick));
+        } else {
+            std::fprintf(f, "%u %s %s\n", static_cast<unsigned>(e.tick),
+                         e.kind == EventKind::Down ? "down" : "up", KeyName(e.vk).c_str());
+        }
+    }
+    bool ok = !std::ferror(f);
+    ok = std::fclose(f) == 0 && ok;
+    if (!ok) error = path + ": writing the key timeline failed";
+    return ok;
 }

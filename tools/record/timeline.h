@@ -28,4 +28,12 @@ bool ParseTimelineLine(const std::string& line, TimelineEvent& event, bool& hasE
 // Reads a whole timeline file. On failure, error is "FILE:LINE: message" (or "FILE: message").
 bool ReadTimeline(const std::string& path, std::vector<TimelineEvent>& events, std::string& error);
 
+// The name a timeline uses for a virtual-key code (the first that KeyCode reads back as it):
+// "A", "7", "Left", "F5", or "vk:N".
+std::string KeyName(int vk);
+// Writes events as a timeline file ("TICK down KEY", "TICK up KEY", "TICK close"), one a line,
+// after a "# " comment line when one is given. False, with "FILE: message", on failure.
+bool WriteTimeline(const std::string& path, const std::vector<TimelineEvent>& events,
+                   const std::string& comment, std::string& error);
+
 #endif

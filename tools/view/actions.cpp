@@ -1,0 +1,201 @@
+// The viewer's actions: keys and buttons, playing at the chosen speed, and reloads.
+#include "tools/view/actions.h"
+
+#include <windows.h>
+
+#include "gfx/frames.h"
+#include "platform/sdl/sdl_keys.h"
+#include "tools/view/outputs.h"
+
+namespace {
+
+// A change is taken once the folder has been still this long, so a save in several writes
+// gives one reload.
+const double kSettleMs = 120;
+const double kPollMs = 100;
+const double kTickMs = 1000.0 / 60.0;
+// At most this many ticks catch up in one frame; a longer hold-up starts the pace afresh.
+const int kMaxCatchUp = 8;
+
+const Viewer* heldBy = nullptr;
+
+bool Held(int vk) { return heldBy != nullptr && vk >= 0 && vk < 256 && heldBy->held[vk]; }
+
+bool AtEndOfEndedRun(const Session& s) { return s.runEnded && s.tick == s.end; }
+
+void ProgramKey(Viewer& v, int vk, bool down) {
+    Session& s = v.session;
+    if (down == v.held[vk]) return;
+    v.held[vk] = down;
+    if (AtEndOfEndedRun(s)) return;
+    heldBy = &v;
+    AddKeyEvent(s, down ? EventKind::Down : EventKind::Up, vk, Held);
+    // Escape ends the program's run at once, as in its own window.
+    if (down && vk == VK_ESCAPE) StepForward(s);
+}
+
+void ReleaseAllHeld(Viewer& v) {
+    for (int vk = 0; vk < 256; ++vk) {
+        if (v.held[vk]) ProgramKey(v, vk, false);
+    }
+}
+
+void Home(Viewer& v) {
+    DropRunEnd(v.session);
+    Seek(v.session, 0);
+}
+
+void StepBack(Viewer& v) {
+    v.paused = true;
+    if (v.session.tick > 0) Seek(v.session, v.session.tick - 1);
+}
+
+void Step(Viewer& v) {
+    v.paused = true;
+    StepForward(v.session);
+}
+
+void TogglePause(Viewer& v, double now) {
+    if (v.paused && AtEndOfEndedRun(v.session)) return;
+    v.paused = !v.paused;
+    v.tickDue = now;
+}
+
+void ViewerKey(Viewer& v, int vk, bool ctrl, double now) {
+    if (ctrl) {
+        if (vk == 'S') SaveSession(v);
+        if (vk == 'E') ExportSessionGif(v);
+        if (vk == 'Q') v.quit = true;
+        return;
+    }
+    switch (vk) {
+    case VK_SPACE: TogglePause(v, now); break;
+    case VK_OEM_PERIOD: Step(v); break;
+    case VK_OEM_COMMA: StepBack(v); break;
+    case VK_HOME: Home(v); break;
+    case VK_F1: v.panels = !v.panels; break;
+    case VK_F12: v.screenshotWanted = true; break;
+    case '1': case '2': case '3': case '4': v.speed = vk - '1'; break;
+    default: break;
+    }
+}
+
+}  // namespace
+
+std::string FrameFile(int32_t slot) {
+    int32_t first = 1;
+    for (const FrameSet& set : FRAME_SETS) {
+        if (slot >= first && slot < first + set.count) {
+            int n = slot - first + 1;
+            return frameText(set.set, n / 10, n % 10);
+        }
+        first += set.count;
+    }
+    return "";
+}
+
+void LoadFolder(Viewer& v, bool first, double now) {
+    v.stamp = StampFolder();
+    std::vector<std::string> problems = LoadProblems();
+    if (!first && !problems.empty()) {
+        v.loadErrors = problems;
+        v.refusedLoads += 1;
+    } else {
+        v.loadErrors.clear();
+        Reload(v.session);
+        v.tickDue = now;
+    }
+    v.check = CheckFolder(v.dir);
+}
+
+void WatchFolder(Viewer& v, double now) {
+    static double lastPoll = -1e9;
+    if (now - lastPoll >= kPollMs) {
+        lastPoll = now;
+        FolderStamp stamp = StampFolder();
+        if (stamp != v.stamp) {
+            v.stamp = stamp;
+            v.reloadDue = now + kSettleMs;
+        }
+    }
+    if (v.reloadDue >= 0 && now >= v.reloadDue) {
+        v.reloadDue = -1;
+        LoadFolder(v, false, now);
+    }
+}
+
+void HandleEvent(Viewer& v, const SDL_Event& ev, double now) {
+    switch (ev.type) {
+    case SDL_QUIT:
+        v.quit = true;
+        break;
+    case SDL_WINDOWEVENT:
+        if (ev.window.event == SDL_WINDOWEVENT_CLOSE) v.quit = true;
+        // Keys let go elsewhere never come back as releases: the program's rule for a lost
+        // focus releases every key it holds.
+        if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST) ReleaseAllHeld(v);
+        break;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP: {
+        const SDL_Keysym& k = ev.key.keysym;
+        int vk = VirtualKeyFromScancode(k.scancode, (k.mod & KMOD_NUM) != 0);
+        bool ctrl = (k.mod & KMOD_CTRL) != 0;
+        bool down = ev.type == SDL_KEYDOWN;
+        if (vk <= 0 || vk > 255) break;
+        if (IsProgramKey(vk) && !ctrl) {
+            if (!ev.key.repeat) ProgramKey(v, vk, down);
+        } else if (down) {
+            ViewerKey(v, vk, ctrl, now);
+        }
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void HandleRequests(Viewer& v, const PanelRequests& req, double now) {
+    if (req.seek) {
+        v.paused = true;
+        Seek(v.session, req.seekTo);
+    }
+    if (req.home) Home(v);
+    if (req.stepBack) StepBack(v);
+    if (req.stepForward) Step(v);
+    if (req.togglePause) TogglePause(v, now);
+    if (req.save) SaveSession(v);
+    if (req.exportGif) ExportSessionGif(v);
+}
+
+void Play(Viewer& v, double now) {
+    if (v.paused) return;
+    const double interval = kTickMs / kSpeeds[v.speed];
+    for (int n = 0; now >= v.tickDue && n < kMaxCatchUp; ++n) {
+        if (!StepForward(v.session)) {
+            v.paused = true;
+            return;
+        }
+        v.tickDue += interval;
+    }
+    if (now - v.tickDue > interval * kMaxCatchUp) v.tickDue = now;
+}
+
+void SaveSession(Viewer& v) {
+    std::string error;
+    if (SaveKeys(v, error)) {
+        v.notice = "saved " + std::to_string(v.session.events.size()) + " key events (" +
+                   std::to_string(v.session.end) + " ticks) to " + v.saveKeysPath;
+    } else {
+        v.notice = error;
+    }
+}
+
+void ExportSessionGif(Viewer& v) {
+    std::string path = v.gifPath.empty() ? v.dir + "/session.gif" : v.gifPath;
+    std::string error;
+    if (ExportGif(v, path, error)) {
+        v.notice = "wrote ticks 1 to " + std::to_string(v.session.end) + " to " + path;
+    } else {
+        v.notice = error;
+    }
+}

@@ -1,0 +1,24 @@
+// What the viewer does on the user's keys, the panels' buttons and changes to the folder.
+#ifndef STAGE_TOOLS_VIEW_ACTIONS_H
+#define STAGE_TOOLS_VIEW_ACTIONS_H
+
+#include <SDL2/SDL.h>
+
+#include "tools/view/panels.h"
+#include "tools/view/viewer.h"
+
+// Loads the folder (the working directory). The first load always takes; a later one is refused,
+// keeping the last good run, when a script or frame cannot be loaded. Runs the checker too.
+void LoadFolder(Viewer& v, bool first, double now);
+// Polls the folder and reloads a short while after the last change.
+void WatchFolder(Viewer& v, double now);
+// A key, focus or window event; program keys go to the session, the rest are the viewer's.
+void HandleEvent(Viewer& v, const SDL_Event& ev, double now);
+void HandleRequests(Viewer& v, const PanelRequests& req, double now);
+// Plays the ticks that are due while the run is not paused.
+void Play(Viewer& v, double now);
+// Ctrl+S and the Save button; Ctrl+E and the Export button.
+void SaveSession(Viewer& v);
+void ExportSessionGif(Viewer& v);
+
+#endif

@@ -1,0 +1,129 @@
+// The viewer's files: key timeline, trace, GIF, screenshot and status, each written whole.
+#include "tools/view/outputs.h"
+
+#include <cstdio>
+#include <vector>
+
+#include "tools/gif/gif_movie.h"
+#include "tools/gif/gif_pace.h"
+#include "tools/record/png_writer.h"
+#include "tools/record/trace.h"
+#include "tools/view/scene_target.h"
+
+namespace {
+
+const int kSceneWidth = 640;
+const int kSceneHeight = 480;
+
+// Replays ticks 1 to the last played from the start, calling each(tick) after each, then shows
+// the tick shown before again.
+template <class Each>
+void Replay(Session& s, bool (*draw)(uint32_t), Each each) {
+    const uint32_t shown = s.tick;
+    const uint32_t end = s.end;
+    RestoreProgramState(s.snapshots[0]);
+    s.tick = 0;
+    while (s.tick < end && RunTick(s, draw(s.tick + 1))) each(s.tick);
+    Seek(s, shown);
+}
+
+bool NeverDraw(uint32_t) { return false; }
+bool DrawGifTicks(uint32_t tick) { return IsGifTick(tick); }
+
+}  // namespace
+
+bool SaveTrace(Viewer& v, const std::string& path, std::string& error) {
+    TraceFile trace;
+    if (!OpenTrace(trace, path)) {
+        error = path + ": cannot create the trace file";
+        return false;
+    }
+    Replay(v.session, NeverDraw, [&](uint32_t tick) {
+        for (int i = 0; i < TEMP_OC; ++i) WriteTraceRow(trace, tick, i, OBJ[i].r);
+    });
+    if (!CloseTrace(trace)) {
+        error = path + ": writing the trace failed";
+        return false;
+    }
+    return true;
+}
+
+bool SaveKeys(Viewer& v, std::string& error) {
+    const Session& s = v.session;
+    std::string comment = "stage-view session: " + std::to_string(s.end) + " ticks played" +
+                          (s.runEnded ? ", then Escape" : "") + "; replay with stage-record --ticks " +
+                          std::to_string(s.end) + " --keys FILE";
+    if (!WriteTimeline(v.saveKeysPath, s.events, comment, error)) return false;
+    if (!v.tracePath.empty() && !SaveTrace(v, v.tracePath, error)) return false;
+    return true;
+}
+
+bool ExportGif(Viewer& v, const std::string& path, std::string& error) {
+    GifMovie movie = {};
+    if (!GifBegin(movie, path, kSceneWidth, kSceneHeight)) {
+        error = path + ": cannot create the GIF file";
+        return false;
+    }
+    std::vector<uint8_t> frame(static_cast<size_t>(kSceneWidth) * kSceneHeight * 4);
+    Replay(v.session, DrawGifTicks, [&](uint32_t tick) {
+        if (!IsGifTick(tick)) return;
+        ReadSceneTarget(frame.data());
+        GifAddFrame(movie, frame.data(), kGifDelayCs);
+    });
+    if (!GifEnd(movie)) {
+        error = path + ": writing the GIF failed";
+        return false;
+    }
+    return true;
+}
+
+bool SaveScreenshot(const std::string& path, int width, int height, std::string& error) {
+    std::vector<uint8_t> pixels(static_cast<size_t>(width) * height * 4);
+    ReadWindow(pixels.data(), width, height);
+    if (!WritePng(path, pixels.data(), width, height)) {
+        error = path + ": cannot write the screenshot";
+        return false;
+    }
+    return true;
+}
+
+std::string StatusText(const Viewer& v) {
+    const Session& s = v.session;
+    std::string t;
+    auto line = [&](const char* name, const std::string& value) { t += std::string(name) + "=" + value + "\n"; };
+    line("tick", std::to_string(s.tick));
+    line("end", std::to_string(s.end));
+    line("paused", v.paused ? "1" : "0");
+    line("ended", s.runEnded ? "1" : "0");
+    line("speed", kSpeedNames[v.speed]);
+    line("panels", v.panels ? "1" : "0");
+    line("loads", std::to_string(s.loads));
+    line("refused", std::to_string(v.refusedLoads));
+    line("error", v.loadErrors.empty() ? "" : v.loadErrors.front());
+    line("events", std::to_string(s.events.size()));
+    line("messages", std::to_string(s.messages.size() + s.messagesDropped));
+    line("findings", std::to_string(v.check.findings.size()));
+    line("focus", v.focusFile.empty() ? "" : v.focusFile + ":" + std::to_string(v.focusLine));
+    line("notice", v.notice);
+    char slider[64];
+    std::snprintf(slider, sizeof slider, "%d %d %d %d", int(v.slider[0]), int(v.slider[1]),
+                  int(v.slider[2]), int(v.slider[3]));
+    line("slider", slider);
+    for (int i = 0; i < TEMP_OC; ++i) {
+        std::string regs;
+        for (int r = 0; r < REGISTER_COUNT; ++r) regs += (r ? " " : "") + std::to_string(OBJ[i].r[r]);
+        line(("obj" + std::to_string(i)).c_str(), regs);
+    }
+    return t;
+}
+
+void WriteStatus(Viewer& v, const std::string& text) {
+    static std::string written;
+    if (v.statusPath.empty() || text == written) return;
+    std::string temp = v.statusPath + ".new";
+    std::FILE* f = std::fopen(temp.c_str(), "w");
+    if (f == nullptr) return;
+    bool ok = std::fputs(text.c_str(), f) >= 0;
+    ok = std::fclose(f) == 0 && ok;
+    if (ok && std::rename(temp.c_str(), v.statusPath.c_str()) == 0) written = text;
+}

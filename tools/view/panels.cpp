@@ -1,0 +1,292 @@
+// The panels: Run (tick, time, state, transport, speed, slider, frames), Characters (registers
+// by name, free registers in use, each character's script with its next step marked, the
+// clicked file and line) and Messages (the log placed by tick, character and line, the
+// checker's findings, what kept the folder from loading).
+#include "tools/view/panels.h"
+
+#include <imgui.h>
+
+#include <cstdio>
+#include <string>
+
+#include "actors/character.h"
+
+namespace {
+
+const float kSceneWidth = 640;
+const float kSceneHeight = 480;
+const float kRunHeight = 150;
+const ImVec4 kNextColour(1.0f, 0.85f, 0.3f, 1.0f);
+const ImVec4 kFocusColour(0.4f, 0.9f, 1.0f, 1.0f);
+const ImVec4 kErrorColour(1.0f, 0.45f, 0.4f, 1.0f);
+const ImGuiWindowFlags kPanelFlags =
+    ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoCollapse;
+
+const char* const kSeverityNames[] = {"note", "warning", "error"};
+
+void Place(float x, float y, float w, float h) {
+    ImGui::SetNextWindowPos(ImVec2(x, y));
+    ImGui::SetNextWindowSize(ImVec2(w, h));
+}
+
+std::string Time(uint32_t tick) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%u:%05.2f", tick / 3600, (tick % 3600) / 60.0);
+    return text;
+}
+
+void Focus(Viewer& v, const std::string& file, int line) {
+    v.focusFile = file;
+    v.focusLine = line;
+}
+
+void RunPanel(Viewer& v, PanelRequests& req) {
+    Session& s = v.session;
+    Place(0, kSceneHeight, kSceneWidth, kRunHeight);
+    ImGui::Begin("Run", nullptr, kPanelFlags);
+    const char* state = v.paused ? "paused" : "playing";
+    if (s.runEnded && s.tick == s.end) state = "run ended (Escape): Home starts it again";
+    ImGui::Text("tick %u of %u   time %s   %s   speed %s", s.tick, s.end, Time(s.tick).c_str(), state,
+                kSpeedNames[v.speed]);
+    if (ImGui::Button("Home")) req.home = true;
+    ImGui::SameLine();
+    if (ImGui::Button("< Back")) req.stepBack = true;
+    ImGui::SameLine();
+    if (ImGui::Button(v.paused ? "Play" : "Pause")) req.togglePause = true;
+    ImGui::SameLine();
+    if (ImGui::Button("Step >")) req.stepForward = true;
+    for (int i = 0; i < kSpeedCount; ++i) {
+        ImGui::SameLine();
+        if (ImGui::RadioButton(kSpeedNames[i], v.speed == i)) v.speed = i;
+    }
+    ImGui::SameLine();
+    if (ImGui::Button("Save keys")) req.save = true;
+    ImGui::SameLine();
+    if (ImGui::Button("Export GIF")) req.exportGif = true;
+    int tick = static_cast<int>(s.tick);
+    ImGui::SetNextItemWidth(-1);
+    if (ImGui::SliderInt("##tick", &tick, 0, static_cast<int>(s.end), "tick %d")) {
+        req.seek = true;
+        req.seekTo = static_cast<uint32_t>(tick < 0 ? 0 : tick);
+    }
+    ImVec2 min = ImGui::GetItemRectMin();
+    ImVec2 size = ImGui::GetItemRectSize();
+    v.slider[0] = min.x;
+    v.slider[1] = min.y;
+    v.slider[2] = size.x;
+    v.slider[3] = size.y;
+    for (int i = 0; i < TEMP_OC; ++i) {
+        int32_t slot = OBJ[i].r[reg::frame];
+        std::string file = FrameFile(slot);
+        ImGui::Text("character %d shows slot %d: %s", i, slot, file.empty() ? "no frame (white)" : file.c_str());
+    }
+    if (!v.notice.empty()) ImGui::TextUnformatted(v.notice.c_str());
+    ImGui::End();
+}
+
+void RegisterRow(int r, const char* name) {
+    ImGui::TableNextRow();
+    ImGui::TableSetColumnIndex(0);
+    ImGui::Text("%2d %s", r, name);
+    for (int i = 0; i < TEMP_OC; ++i) {
+        ImGui::TableSetColumnIndex(1 + i);
+        ImGui::Text("%d", OBJ[i].r[r]);
+    }
+}
+
+void RegisterTable() {
+    if (!ImGui::BeginTable("registers", 1 + TEMP_OC, ImGuiTableFlags_RowBg | ImGuiTableFlags_BordersInnerV)) return;
+    ImGui::TableSetupColumn("register");
+    for (int i = 0; i < TEMP_OC; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "character %d", i);
+        ImGui::TableSetupColumn(name);
+    }
+    ImGui::TableHeadersRow();
+    for (int r = 0; r < REGISTER_COUNT; ++r) {
+        if (REGISTER_NAMES[r] != nullptr) RegisterRow(r, REGISTER_NAMES[r]);
+    }
+    for (int r = 0; r < REGISTER_COUNT; ++r) {
+        if (REGISTER_NAMES[r] != nullptr) continue;
+        bool used = false;
+        for (int i = 0; i < TEMP_OC; ++i) used = used || OBJ[i].r[r] != 0;
+        if (used) RegisterRow(r, "(free)");
+    }
+    ImGui::EndTable();
+}
+
+// A script's lines with the next step (and a clicked line) marked. lines: the text per step.
+void Listing(const std::vector<std::string>& lines, int next, int focus, bool scrollToFocus) {
+    ImGui::BeginChild("listing", ImVec2(0, 0), true);
+    for (int i = 0; i < static_cast<int>(lines.size()); ++i) {
+        bool isNext = i == next;
+        bool isFocus = i == focus;
+        if (isNext) ImGui::PushStyleColor(ImGuiCol_Text, kNextColour);
+        else if (isFocus) ImGui::PushStyleColor(ImGuiCol_Text, kFocusColour);
+        ImGui::Text("%s%4d  %s", isNext ? ">" : isFocus ? "*" : " ", i + 1, lines[i].c_str());
+        if (isNext || isFocus) ImGui::PopStyleColor();
+        if ((isFocus && scrollToFocus) || (isNext && focus < 0 && !ImGui::IsItemVisible())) ImGui::SetScrollHereY(0.5f);
+    }
+    if (next >= static_cast<int>(lines.size()) && next >= 0 && next < SCRIPT_STEPS) {
+        ImGui::PushStyleColor(ImGuiCol_Text, kNextColour);
+        ImGui::Text(">%4d  (past the file's last line: code 0)", next + 1);
+        ImGui::PopStyleColor();
+    }
+    ImGui::EndChild();
+}
+
+std::vector<std::string> StepsOf(const Script& script) {
+    std::vector<std::string> lines;
+    int last = SCRIPT_STEPS - 1;
+    while (last >= 0 && script.codes[last] == 0 && script.operands[last] == 0) --last;
+    for (int i = 0; i <= last; ++i) {
+        lines.push_back(std::to_string(script.codes[i]) + "," + std::to_string(script.operands[i]));
+    }
+    return lines;
+}
+
+// The lines of a script slot as the character runs them: its file, or the built-in script.
+std::vector<std::string> LinesOfSlot(const Session& s, int32_t slot) {
+    int i = ScriptFileIndex(slot);
+    if (i >= 0 && s.scripts[i].loaded) return s.scripts[i].lines;
+    if (slot >= 0 && slot < OSC_SLOTS) return StepsOf(OSC[slot]);
+    return {};
+}
+
+void CharactersPanel(Viewer& v) {
+    Session& s = v.session;
+    Place(kSceneWidth, 0, static_cast<float>(v.width) - kSceneWidth, static_cast<float>(v.height));
+    ImGui::Begin("Characters", nullptr, kPanelFlags);
+    RegisterTable();
+    static std::string shownFocus;
+    bool newFocus = false;
+    if (ImGui::BeginTabBar("scripts")) {
+        for (int i = 0; i < TEMP_OC; ++i) {
+            char name[32];
+            std::snprintf(name, sizeof name, "character %d", i);
+            if (!ImGui::BeginTabItem(name)) continue;
+            const int32_t* r = OBJ[i].r;
+            ImGui::Text("script slot %d, next step %d: %s", r[reg::script], r[reg::step],
+                        ScriptPlace(s, r[reg::script], r[reg::step]).c_str());
+            Listing(LinesOfSlot(s, r[reg::script]), r[reg::step], -1, false);
+            ImGui::EndTabItem();
+        }
+        std::string focusKey = v.focusFile + ":" + std::to_string(v.focusLine);
+        if (!v.focusFile.empty()) {
+            ImGuiTabItemFlags flags = focusKey != shownFocus ? ImGuiTabItemFlags_SetSelected : 0;
+            newFocus = focusKey != shownFocus;
+            shownFocus = focusKey;
+            if (ImGui::BeginTabItem("clicked line", nullptr, flags)) {
+                ImGui::Text("%s line %d", v.focusFile.c_str(), v.focusLine);
+                int file = -1;
+                for (int k = 0; k < SCRIPT_FILE_COUNT; ++k) {
+                    if (v.focusFile == SCRIPT_FILES[k].path) file = k;
+                }
+                if (file >= 0) {
+                    Listing(s.scripts[file].lines, -1, v.focusLine - 1, newFocus);
+                } else {
+                    ImGui::TextWrapped("This file has no lines to show.");
+                }
+                ImGui::EndTabItem();
+            }
+        }
+        ImGui::EndTabBar();
+    }
+    ImGui::End();
+}
+
+void LogTab(Viewer& v) {
+    Session& s = v.session;
+    if (s.messagesDropped > 0) {
+        ImGui::TextColored(kErrorColour, "%llu more messages were not kept", (unsigned long long)s.messagesDropped);
+    }
+    if (!ImGui::BeginTable("log", 4, ImGuiTableFlags_RowBg | ImGuiTableFlags_ScrollY)) return;
+    ImGui::TableSetupScrollFreeze(0, 1);
+    ImGui::TableSetupColumn("tick", ImGuiTableColumnFlags_WidthFixed, 50);
+    ImGui::TableSetupColumn("char", ImGuiTableColumnFlags_WidthFixed, 35);
+    ImGui::TableSetupColumn("place", ImGuiTableColumnFlags_WidthFixed, 190);
+    ImGui::TableSetupColumn("message");
+    ImGui::TableHeadersRow();
+    ImGuiListClipper clipper;
+    clipper.Begin(static_cast<int>(s.messages.size()));
+    while (clipper.Step()) {
+        for (int i = clipper.DisplayStart; i < clipper.DisplayEnd; ++i) {
+            const LoggedMessage& m = s.messages[i];
+            ImGui::TableNextRow();
+            ImGui::TableSetColumnIndex(0);
+            char label[32];
+            std::snprintf(label, sizeof label, "%u##m%d", m.tick, i);
+            if (ImGui::Selectable(label, false, ImGuiSelectableFlags_SpanAllColumns)) {
+                int file = ScriptFileIndex(m.script);
+                if (file >= 0) Focus(v, SCRIPT_FILES[file].path, m.step + 1);
+            }
+            ImGui::TableSetColumnIndex(1);
+            if (m.character >= 0) ImGui::Text("%d", m.character);
+            ImGui::TableSetColumnIndex(2);
+            if (m.character >= 0) ImGui::TextUnformatted(ScriptPlace(s, m.script, m.step).c_str());
+            ImGui::TableSetColumnIndex(3);
+            ImGui::TextUnformatted(m.text.c_str());
+        }
+    }
+    ImGui::EndTable();
+}
+
+void CheckerTab(Viewer& v) {
+    if (v.check.findings.empty()) {
+        ImGui::TextUnformatted("The checker finds nothing to say about this folder.");
+        return;
+    }
+    for (size_t i = 0; i < v.check.findings.size(); ++i) {
+        const Finding& f = v.check.findings[i];
+        int severity = static_cast<int>(f.severity);
+        char label[1024];
+        std::snprintf(label, sizeof label, "%s:%d:%d: %s: %s [%s]##f%zu", f.file.c_str(), f.line, f.column,
+                      kSeverityNames[severity < 0 || severity > 2 ? 0 : severity], f.message.c_str(),
+                      f.code.c_str(), i);
+        if (ImGui::Selectable(label)) Focus(v, f.file, f.line);
+        if (!f.text.empty()) ImGui::TextDisabled("    %s", f.text.c_str());
+    }
+}
+
+void MessagesPanel(Viewer& v) {
+    float top = kSceneHeight + kRunHeight;
+    Place(0, top, kSceneWidth, static_cast<float>(v.height) - top);
+    ImGui::Begin("Messages", nullptr, kPanelFlags);
+    if (!v.loadErrors.empty()) {
+        ImGui::TextColored(kErrorColour, "The folder did not load; the last good run stays:");
+        for (const std::string& e : v.loadErrors) ImGui::TextColored(kErrorColour, "  %s", e.c_str());
+    }
+    if (ImGui::BeginTabBar("messages")) {
+        char name[64];
+        std::snprintf(name, sizeof name, "Log (%zu)###log", v.session.messages.size());
+        if (ImGui::BeginTabItem(name)) {
+            LogTab(v);
+            ImGui::EndTabItem();
+        }
+        std::snprintf(name, sizeof name, "Checker (%zu)###checker", v.check.findings.size());
+        if (ImGui::BeginTabItem(name)) {
+            CheckerTab(v);
+            ImGui::EndTabItem();
+        }
+        if (ImGui::BeginTabItem("Keys")) {
+            ImGui::TextUnformatted(
+                "A D, Left Right, J L: the characters (the program's keys); Escape ends the run\n"
+                "Space pause/play   Period step   Comma back   Home tick 0   1-4 speed\n"
+                "F1 panels   Ctrl+S save keys   Ctrl+E export GIF   F12 screenshot   Ctrl+Q quit");
+            ImGui::EndTabItem();
+        }
+        ImGui::EndTabBar();
+    }
+    ImGui::End();
+}
+
+}  // namespace
+
+PanelRequests DrawPanels(Viewer& v) {
+    PanelRequests req;
+    if (!v.panels) return req;
+    RunPanel(v, req);
+    CharactersPanel(v);
+    MessagesPanel(v);
+    return req;
+}

@@ -1,0 +1,109 @@
+// The scene framebuffer: a framebuffer object with one colour renderbuffer, entry points fetched
+// from SDL since OpenGL 1.1's headers do not declare them.
+#include "tools/view/scene_target.h"
+
+#include <SDL2/SDL.h>
+#include <GL/gl.h>
+#include <GL/glext.h>
+
+#include <cstring>
+#include <vector>
+
+namespace {
+
+struct FboCalls {
+    PFNGLGENFRAMEBUFFERSPROC genFramebuffers = nullptr;
+    PFNGLBINDFRAMEBUFFERPROC bindFramebuffer = nullptr;
+    PFNGLFRAMEBUFFERRENDERBUFFERPROC framebufferRenderbuffer = nullptr;
+    PFNGLCHECKFRAMEBUFFERSTATUSPROC checkFramebufferStatus = nullptr;
+    PFNGLGENRENDERBUFFERSPROC genRenderbuffers = nullptr;
+    PFNGLBINDRENDERBUFFERPROC bindRenderbuffer = nullptr;
+    PFNGLRENDERBUFFERSTORAGEPROC renderbufferStorage = nullptr;
+    PFNGLBLITFRAMEBUFFERPROC blitFramebuffer = nullptr;
+};
+
+FboCalls gl;
+GLuint sceneFbo = 0;
+int sceneWidth = 0;
+int sceneHeight = 0;
+
+template <typename T>
+void Load(T& fn, const char* name) {
+    fn = reinterpret_cast<T>(SDL_GL_GetProcAddress(name));
+}
+
+void FlipRows(const std::vector<uint8_t>& rows, uint8_t* out, int width, int height) {
+    size_t stride = static_cast<size_t>(width) * 4;
+    for (int y = 0; y < height; ++y) {
+        std::memcpy(out + y * stride, rows.data() + (height - 1 - y) * stride, stride);
+    }
+}
+
+void ReadRgba(uint8_t* out, int width, int height) {
+    std::vector<uint8_t> rows(static_cast<size_t>(width) * height * 4);
+    GLint alignment = 4;
+    glGetIntegerv(GL_PACK_ALIGNMENT, &alignment);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
+    glPixelStorei(GL_PACK_ALIGNMENT, alignment);
+    FlipRows(rows, out, width, height);
+}
+
+}  // namespace
+
+bool MakeSceneTarget(int width, int height) {
+    Load(gl.genFramebuffers, "glGenFramebuffers");
+    Load(gl.bindFramebuffer, "glBindFramebuffer");
+    Load(gl.framebufferRenderbuffer, "glFramebufferRenderbuffer");
+    Load(gl.checkFramebufferStatus, "glCheckFramebufferStatus");
+    Load(gl.genRenderbuffers, "glGenRenderbuffers");
+    Load(gl.bindRenderbuffer, "glBindRenderbuffer");
+    Load(gl.renderbufferStorage, "glRenderbufferStorage");
+    Load(gl.blitFramebuffer, "glBlitFramebuffer");
+    if (!gl.genFramebuffers || !gl.bindFramebuffer || !gl.framebufferRenderbuffer ||
+        !gl.checkFramebufferStatus || !gl.genRenderbuffers || !gl.bindRenderbuffer ||
+        !gl.renderbufferStorage || !gl.blitFramebuffer) {
+        return false;
+    }
+    GLuint colour = 0;
+    gl.genFramebuffers(1, &sceneFbo);
+    gl.genRenderbuffers(1, &colour);
+    gl.bindFramebuffer(GL_FRAMEBUFFER, sceneFbo);
+    gl.bindRenderbuffer(GL_RENDERBUFFER, colour);
+    // No alpha channel, as the program's pixel format asks for none: the scene reads back opaque.
+    gl.renderbufferStorage(GL_RENDERBUFFER, GL_RGB8, width, height);
+    gl.framebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour);
+    bool complete = gl.checkFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    gl.bindRenderbuffer(GL_RENDERBUFFER, 0);
+    gl.bindFramebuffer(GL_FRAMEBUFFER, 0);
+    sceneWidth = width;
+    sceneHeight = height;
+    return complete;
+}
+
+void BindSceneTarget() { gl.bindFramebuffer(GL_FRAMEBUFFER, sceneFbo); }
+
+void UnbindSceneTarget() { gl.bindFramebuffer(GL_FRAMEBUFFER, 0); }
+
+void ShowSceneTarget(int windowHeight) {
+    gl.bindFramebuffer(GL_READ_FRAMEBUFFER, sceneFbo);
+    gl.bindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    int top = windowHeight - sceneHeight;
+    gl.blitFramebuffer(0, 0, sceneWidth, sceneHeight, 0, top, sceneWidth, top + sceneHeight,
+                       GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    gl.bindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+void ReadSceneTarget(uint8_t* rgba) {
+    GLint bound = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
+    gl.bindFramebuffer(GL_READ_FRAMEBUFFER, sceneFbo);
+    ReadRgba(rgba, sceneWidth, sceneHeight);
+    gl.bindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(bound));
+}
+
+void ReadWindow(uint8_t* rgba, int width, int height) {
+    gl.bindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    glReadBuffer(GL_BACK);
+    ReadRgba(rgba, width, height);
+}

@@ -1,0 +1,20 @@
+// The scene's own 640 x 480 framebuffer: the program draws its ticks into it, the viewer copies
+// it into its window at 1:1 and reads it back for GIFs and screenshots.
+#ifndef STAGE_TOOLS_VIEW_SCENE_TARGET_H
+#define STAGE_TOOLS_VIEW_SCENE_TARGET_H
+
+#include <cstdint>
+
+// Makes the framebuffer in the current context; false when the context has no framebuffer objects.
+bool MakeSceneTarget(int width, int height);
+// The program's drawing goes to the scene while it is bound; unbinding returns to the window.
+void BindSceneTarget();
+void UnbindSceneTarget();
+// Copies the scene to the window's top-left corner (windowHeight: the window's drawable height).
+void ShowSceneTarget(int windowHeight);
+// The scene as RGBA, top row first (width * height * 4 bytes).
+void ReadSceneTarget(uint8_t* rgba);
+// The window's drawable as RGBA, top row first.
+void ReadWindow(uint8_t* rgba, int width, int height);
+
+#endif

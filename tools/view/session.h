@@ -1,0 +1,85 @@
+// A viewer session: the program's run driven tick by tick from a key timeline, with snapshots so
+// that any tick played so far can be shown again, and reloads that replay to the same place.
+#ifndef STAGE_TOOLS_VIEW_SESSION_H
+#define STAGE_TOOLS_VIEW_SESSION_H
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "actors/script.h"
+#include "tools/record/timeline.h"
+#include "tools/view/program_state.h"
+
+// A snapshot is kept after every this many ticks; a step back replays at most this many.
+const uint32_t kSnapshotEvery = 60;
+// Log messages kept per session; a runaway script cannot fill the memory with them.
+const size_t kMaxMessages = 20000;
+
+// One message the program logged while a tick ran, placed where the interpreter stood.
+struct LoggedMessage {
+    uint32_t tick;
+    int character;      // slot in OBJ, or -1 outside the interpreter
+    int32_t script;
+    int32_t step;
+    std::string text;   // without its line end
+};
+
+// A script file as the loader sees it: its lines, for showing next to the registers.
+struct ScriptText {
+    bool loaded;                     // false: the built-in default script stands in
+    std::vector<std::string> lines;  // at most SCRIPT_STEPS, each cut as the loader cuts it
+};
+
+struct Session {
+    // The key timeline: events of tick T are taken before tick T runs (as stage-record's --keys).
+    std::vector<TimelineEvent> events;
+    uint32_t tick = 0;          // the tick whose state the program's globals hold
+    uint32_t end = 0;           // the last tick played so far
+    bool runEnded = false;      // Escape (or a quit) ended the run after tick `end`
+    std::vector<ProgramState> snapshots;   // snapshots[k]: after tick k * kSnapshotEvery
+    std::vector<LoggedMessage> messages;   // ticks 1 to `end`, in order
+    uint64_t messagesDropped = 0;
+    uint32_t loggedUpTo = 0;    // messages are recorded for ticks past this one only
+    ScriptText scripts[SCRIPT_FILE_COUNT]; // by SCRIPT_FILES index
+    uint32_t loads = 0;         // loads that took effect
+};
+
+// Opens the program's window and context through the Win32 subset (the viewer's own backend,
+// or the headless one) and starts the log observer. Once per process; false on failure.
+bool OpenProgram(Session& s);
+
+// What would keep the folder (the working directory) from loading cleanly: a script file or a
+// frame that the program cannot load. Touches no program state. Empty when all is well.
+std::vector<std::string> LoadProblems();
+
+// Loads the working directory's files as the program's start-up does, and replays the timeline
+// to the tick shown before (and on to the last tick played), so the place is kept.
+void Reload(Session& s);
+
+// Runs tick `tick` + 1 (drawing it when asked), taking its timeline events first. False when the
+// run has ended instead (then the tick does not run).
+bool RunTick(Session& s, bool draw);
+// Shows tick t (0 to end) again: from the nearest snapshot, replayed without drawing, and the
+// tick itself drawn.
+void Seek(Session& s, uint32_t t);
+// One tick forward: replayed when it was played before, played when it is new. False at the end
+// of an ended run.
+bool StepForward(Session& s);
+
+// A key event from the user at the tick shown: when that is before the last tick played, the
+// run is cut there (later keys, ticks, snapshots and messages go) and program keys the timeline
+// holds down that are no longer held get their release. The event is taken before the next tick.
+// held(vk) tells whether the user still holds a key.
+void AddKeyEvent(Session& s, EventKind kind, int vk, bool (*held)(int vk));
+// Drops the end of the run (the quit and everything after it), so the run can go on past it.
+void DropRunEnd(Session& s);
+
+// The program's own keys: each active character's left and right keys, and Escape.
+bool IsProgramKey(int vk);
+// "Scripts/scr_walk.txt:4" for a script slot and step, or the built-in script's place.
+std::string ScriptPlace(const Session& s, int32_t slot, int32_t step);
+// Index into SCRIPT_FILES of a script slot, or -1.
+int ScriptFileIndex(int32_t slot);
+
+#endif

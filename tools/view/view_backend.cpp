@@ -1,0 +1,29 @@
+// The Win32 subset's backend inside the viewer: the program's window is the scene area of the
+// viewer's own window, its OpenGL context is the viewer's (current all the time), and its
+// presents go to the scene's framebuffer, which the viewer shows. Input arrives only as the
+// key messages the viewer posts.
+#include <SDL2/SDL.h>
+
+#include "platform/backend.h"
+
+namespace {
+
+// Stands for the program's context: the viewer's, which stays current.
+int programContext;
+
+}  // namespace
+
+bool BackendOpenWindow(const char*, int, int, int, int, bool) { return true; }
+void BackendCloseWindow() {}
+void BackendShowWindow(bool) {}
+void BackendFocusWindow() {}
+// The viewer reads SDL's events itself and posts the program's keys; nothing is fetched here.
+void BackendPollEvents() {}
+unsigned int BackendClock() { return SDL_GetTicks(); }
+
+bool BackendSetPixelFormat(const PIXELFORMATDESCRIPTOR*) { return true; }
+void* BackendCreateContext() { return &programContext; }
+bool BackendMakeCurrent(void* context) { return context == nullptr || context == &programContext; }
+void BackendDeleteContext(void*) {}
+// The scene is drawn straight into the scene framebuffer; the viewer presents its whole window.
+void BackendSwapBuffers() {}

@@ -1,0 +1,223 @@
+// stage-view: the program's run in a window of its own with Dear ImGui panels beside the scene:
+// pause, step, go back, scrub, see every register and script line, reload on every edit at the
+// same tick, and save the keys played as a timeline stage-record replays.
+#define SDL_MAIN_HANDLED
+#include <SDL2/SDL.h>
+#include <GL/gl.h>
+#include <imgui.h>
+#include <backends/imgui_impl_opengl2.h>
+#include <backends/imgui_impl_sdl.h>
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "tools/view/actions.h"
+#include "tools/view/outputs.h"
+#include "tools/view/run_folder.h"
+#include "tools/view/scene_target.h"
+
+namespace {
+
+const int kWindowWidth = 1280;
+const int kWindowHeight = 900;
+const int kSceneWidth = 640;
+const int kSceneHeight = 480;
+const int kBadUsage = 2;
+
+const char kUsage[] =
+    "Usage: stage-view [OPTION]... [DIR]\n"
+    "Runs stage on the folder DIR (default .: Scripts/, Data/, PNG9/) with panels beside the scene.\n\n"
+    "  --save-keys FILE   where Ctrl+S writes the keys played so far (default DIR/keys.txt)\n"
+    "  --trace FILE       with Ctrl+S, also the registers of every tick played (stage-record's --trace)\n"
+    "  --export-gif FILE  where Ctrl+E writes the ticks played so far as a GIF; written on quitting too\n"
+    "  --screenshot FILE  where F12 writes the window as a PNG\n"
+    "  --status FILE      a status file (tick, state, registers) rewritten after every change\n"
+    "  --paused           start paused at tick 0\n"
+    "  --help             show this help\n\n"
+    "Keys: A D, Left Right, J L and Escape go to the program. Space pause, Period step, Comma\n"
+    "back, Home tick 0, 1-4 speed x1/4 x1/2 x1 x2, F1 panels, Ctrl+S save keys, Ctrl+E GIF,\n"
+    "F12 screenshot, Ctrl+Q quit.\n";
+
+struct Options {
+    std::string dir = ".";
+    std::string saveKeys, trace, gif, screenshot, status;
+    bool paused = false;
+    bool help = false;
+};
+
+bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
+    bool haveDir = false;
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        std::string* value = nullptr;
+        if (a == "--save-keys") value = &o.saveKeys;
+        else if (a == "--trace") value = &o.trace;
+        else if (a == "--export-gif") value = &o.gif;
+        else if (a == "--screenshot") value = &o.screenshot;
+        else if (a == "--status") value = &o.status;
+        else if (a == "--paused") { o.paused = true; continue; }
+        else if (a == "--help") { o.help = true; continue; }
+        else if (a.size() > 1 && a[0] == '-') { error = "unknown option \"" + a + "\" (see --help)"; return false; }
+        else if (haveDir) { error = "only one folder can be shown, got \"" + o.dir + "\" and \"" + a + "\""; return false; }
+        else { o.dir = a; haveDir = true; continue; }
+        if (i + 1 >= argc) { error = a + " needs a file name"; return false; }
+        *value = argv[++i];
+    }
+    return true;
+}
+
+bool IsFolder(const std::string& path) {
+    struct stat st;
+    return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+std::string Absolute(const std::string& path) { return path.empty() ? path : AbsolutePath(path); }
+
+// The panels' drawing leaves every piece of OpenGL state the program set as it found it.
+void DrawWindow(Viewer& v, SDL_Window* window) {
+    glPushAttrib(GL_ALL_ATTRIB_BITS);
+    glPushClientAttrib(GL_CLIENT_ALL_ATTRIB_BITS);
+    glMatrixMode(GL_PROJECTION);
+    glPushMatrix();
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    glViewport(0, 0, v.width, v.height);
+    glClearColor(0.08f, 0.08f, 0.1f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    ShowSceneTarget(v.height);
+    ImGui::Render();
+    ImGui_ImplOpenGL2_RenderDrawData(ImGui::GetDrawData());
+    if (v.screenshotWanted) {
+        v.screenshotWanted = false;
+        std::string path = v.screenshotPath.empty() ? v.dir + "/stage-view.png" : v.screenshotPath;
+        std::string error;
+        v.notice = SaveScreenshot(path, v.width, v.height, error) ? "screenshot written to " + path : error;
+    }
+    glMatrixMode(GL_PROJECTION);
+    glPopMatrix();
+    glMatrixMode(GL_MODELVIEW);
+    glPopMatrix();
+    glPopClientAttrib();
+    glPopAttrib();
+    SDL_GL_SwapWindow(window);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options o;
+    std::string error;
+    if (!ParseOptions(argc, argv, o, error)) {
+        std::fprintf(stderr, "stage-view: %s\n", error.c_str());
+        return kBadUsage;
+    }
+    if (o.help) {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
+    static Viewer v;
+    v.dir = AbsolutePath(o.dir);
+    if (!IsFolder(v.dir)) {
+        std::fprintf(stderr, "stage-view: %s: no such folder\n", o.dir.c_str());
+        return kBadUsage;
+    }
+    v.saveKeysPath = o.saveKeys.empty() ? v.dir + "/keys.txt" : Absolute(o.saveKeys);
+    v.tracePath = Absolute(o.trace);
+    v.gifPath = Absolute(o.gif);
+    v.screenshotPath = Absolute(o.screenshot);
+    v.statusPath = Absolute(o.status);
+    v.paused = o.paused;
+    std::string run = EnterRunFolder(v.dir, error);
+    if (run.empty()) {
+        std::fprintf(stderr, "stage-view: %s\n", error.c_str());
+        return 1;
+    }
+
+    SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+    SDL_SetMainReady();
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+        std::fprintf(stderr, "stage-view: cannot open a window (%s)\n", SDL_GetError());
+        RemoveRunFolder(run);
+        return 1;
+    }
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+    std::string title = "stage-view: " + v.dir;
+    SDL_Window* window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                          kWindowWidth, kWindowHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN);
+    SDL_GLContext context = window ? SDL_GL_CreateContext(window) : nullptr;
+    if (context == nullptr || SDL_GL_MakeCurrent(window, context) != 0 ||
+        !MakeSceneTarget(kSceneWidth, kSceneHeight)) {
+        std::fprintf(stderr, "stage-view: cannot open an OpenGL window with framebuffer objects (%s)\n",
+                     SDL_GetError());
+        SDL_Quit();
+        RemoveRunFolder(run);
+        return 1;
+    }
+    SDL_GL_SetSwapInterval(0);
+    SDL_StopTextInput();
+
+    IMGUI_CHECKVERSION();
+    ImGui::CreateContext();
+    ImGui::GetIO().IniFilename = nullptr;
+    ImGui::StyleColorsDark();
+    ImGui_ImplSDL2_InitForOpenGL(window, context);
+    ImGui_ImplOpenGL2_Init();
+
+    BindSceneTarget();
+    bool opened = OpenProgram(v.session);
+    if (opened) LoadFolder(v, true, SDL_GetTicks());
+    UnbindSceneTarget();
+    if (!opened) {
+        std::fprintf(stderr, "stage-view: the program's window could not be set up\n");
+        SDL_Quit();
+        RemoveRunFolder(run);
+        return 1;
+    }
+    std::printf("stage-view: ready\n");
+    std::fflush(stdout);
+
+    while (!v.quit) {
+        double now = SDL_GetTicks();
+        BindSceneTarget();
+        SDL_Event ev;
+        while (SDL_PollEvent(&ev)) {
+            ImGui_ImplSDL2_ProcessEvent(&ev);
+            HandleEvent(v, ev, now);
+        }
+        WatchFolder(v, now);
+        Play(v, now);
+        SDL_GL_GetDrawableSize(window, &v.width, &v.height);
+        ImGui_ImplOpenGL2_NewFrame();
+        ImGui_ImplSDL2_NewFrame();
+        ImGui::NewFrame();
+        PanelRequests req = DrawPanels(v);
+        HandleRequests(v, req, now);
+        UnbindSceneTarget();
+        DrawWindow(v, window);
+        WriteStatus(v, StatusText(v));
+        // Idle until the next tick is due (or a little while when paused), waking for any event.
+        double wait = v.paused ? 30 : v.tickDue - SDL_GetTicks();
+        if (wait > 1) SDL_WaitEventTimeout(nullptr, static_cast<int>(wait < 30 ? wait : 30));
+    }
+
+    if (!v.gifPath.empty() && v.session.end > 0) {
+        BindSceneTarget();
+        ExportSessionGif(v);
+        UnbindSceneTarget();
+        std::printf("stage-view: %s\n", v.notice.c_str());
+    }
+    ImGui_ImplOpenGL2_Shutdown();
+    ImGui_ImplSDL2_Shutdown();
+    ImGui::DestroyContext();
+    SDL_GL_DeleteContext(context);
+    SDL_DestroyWindow(window);
+    SDL_Quit();
+    RemoveRunFolder(run);
+    return 0;
+}

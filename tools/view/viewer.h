@@ -1,0 +1,56 @@
+// The viewer's own state around the session: play and pause, speed, panels, the folder's load
+// outcome and checker findings, the place a click asked to show, and where files go.
+#ifndef STAGE_TOOLS_VIEW_VIEWER_H
+#define STAGE_TOOLS_VIEW_VIEWER_H
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "tools/check/check.h"
+#include "tools/view/session.h"
+#include "tools/view/watch.h"
+
+// Speeds offered, as ticks per tick of real time.
+const int kSpeedCount = 4;
+const double kSpeeds[kSpeedCount] = {0.25, 0.5, 1.0, 2.0};
+const char* const kSpeedNames[kSpeedCount] = {"x1/4", "x1/2", "x1", "x2"};
+const int kNormalSpeed = 2;
+
+struct Viewer {
+    Session session;
+    std::string dir;            // the folder shown, absolute
+    std::string saveKeysPath;   // Ctrl+S writes the timeline here
+    std::string tracePath;      // with Ctrl+S, the registers of every tick played (optional)
+    std::string statusPath;     // a status file rewritten after every change (optional)
+    std::string gifPath;        // --export-gif: written before quitting (optional)
+
+    bool paused = false;
+    int speed = kNormalSpeed;
+    bool panels = true;
+    bool quit = false;
+    bool screenshotWanted = false;   // F12: the next picture is written to screenshotPath
+    std::string screenshotPath;
+    double tickDue = 0;         // SDL milliseconds at which the next tick is due while playing
+    bool held[256] = {};        // program keys the user holds now
+
+    FolderStamp stamp;          // the folder as last loaded (or tried)
+    double reloadDue = -1;      // SDL milliseconds of a pending reload, or -1
+    std::vector<std::string> loadErrors;   // why the last reload was refused; empty when it took
+    uint32_t refusedLoads = 0;
+    CheckResult check = {{}, 0, 0};
+    std::string notice;         // the last action's outcome: saved, exported, ...
+
+    float slider[4] = {0, 0, 0, 0};   // the tick slider on screen: x, y, width, height
+    int width = 1280;                  // the window's drawable size
+    int height = 900;
+
+    // A log message or finding clicked: its file and line are shown.
+    std::string focusFile;
+    int focusLine = 0;
+};
+
+// The frame file a texture slot shows ("Data/hk02_03.tga"), or "" for slots without one.
+std::string FrameFile(int32_t slot);
+
+#endif
