@@ -161,6 +161,8 @@ int main(int argc, char** argv) {
     }
     SDL_GL_SetSwapInterval(0);
     SDL_StopTextInput();
+    SDL_RaiseWindow(window);
+    SDL_SetWindowInputFocus(window);
 
     IMGUI_CHECKVERSION();
     ImGui::CreateContext();

@@ -1,0 +1,56 @@
+#!/usr/bin/env bash
+# stage-view on hostile folders: garbage scripts and frames from the start, garbage written while
+# it runs, and the folder taken away and given back. It neither crashes nor hangs.
+# Usage: view_hostile_test.sh STAGE_VIEW SOURCE_DIR
+source "$(dirname "$0")/../window/xvfb_lib.sh"
+source "$(dirname "$0")/view_lib.sh"
+
+VIEW=$1
+SOURCE_DIR=$2
+
+start_xvfb -noreset
+
+# No such folder: refused before any window opens.
+start_program "$WORK/none.out" "$WORK" "$VIEW" "$WORK/no-such-folder"
+wait_for_exit "$PROGRAM_PID" 20
+[ "$EXIT_STATUS" = 2 ] || fail "a missing folder gives exit status $EXIT_STATUS"
+
+# Garbage everywhere from the start: it runs the program on it.
+RUN="$WORK/garbage"
+cp -r "$SOURCE_DIR/assets" "$RUN"
+for f in "$RUN"/Scripts/*.txt "$RUN"/Data/hk01_0*.tga "$RUN"/PNG9/*.png; do
+    head -c $((200 + RANDOM % 5000)) /dev/urandom >"$f"
+done
+: >"$RUN/Data/hk02_01.tga"
+start_view "$RUN"
+xdotool key space
+expect_tick_at_least 120
+xdotool key d Left j
+expect_tick_at_least 180
+quit_view
+
+# Changes while it runs: garbage scripts load, garbage frames are refused, a folder that goes
+# away is refused, and the folder given back loads again.
+RUN="$WORK/run"
+cp -r "$SOURCE_DIR/assets" "$RUN"
+start_view "$RUN"
+xdotool key space
+expect_tick_at_least 60
+head -c 4000 /dev/urandom >"$RUN/Scripts/scr_walk.txt"
+expect loads 2
+xdotool keydown d
+expect_tick_at_least 150
+xdotool keyup d
+head -c 300 /dev/urandom >"$RUN/Data/hk02_05.tga"
+expect refused 1
+cp "$SOURCE_DIR/assets/Data/hk02_05.tga" "$RUN/Data/hk02_05.tga"
+expect loads 3
+rm -rf "$RUN"
+expect refused 2
+alive
+expect_tick_at_least $(( $(st tick) + 30 ))
+cp -r "$SOURCE_DIR/assets" "$RUN"
+expect loads 4
+alive
+quit_view
+echo "PASS"
