@@ -134,6 +134,21 @@ expect panels 0
 xdotool key F1
 expect panels 1
 
+# --- The log places each message by tick, character and line; a click shows the line ---
+LOADS=$(st loads)
+sed -i '4s/.*/999,1 not an action/' "$RUN/Scripts/scr_idle.txt"
+expect loads $((LOADS + 1))
+xdotool key period
+expect tick 1
+expect messages 3
+[ "$(st log1)" = "1 0 Scripts/scr_idle.txt:4 Error: Invalid script action format." ] ||
+    fail "the first log message reads '$(st log1)'"
+read -r LX LY LW LH <<<"$(st logrow)"
+[ "$LW" -gt 0 ] || fail "the log shows no row"
+xdotool mousemove --window "$WINDOW" $((LX + 10)) $((LY + LH / 2)) click 1
+expect focus "Scripts/scr_idle.txt:4"
+xdotool mousemove 5 5
+
 quit_view
 [ -z "$(ls -d "${TMPDIR:-/tmp}"/stage-view.* 2>/dev/null | xargs -r -n1 sh -c 'readlink "$0/Scripts"' | grep -F "$RUN")" ] ||
     fail "the viewer left its working folder behind"

@@ -16,6 +16,7 @@ const double kPollMs = 100;
 const double kTickMs = 1000.0 / 60.0;
 // At most this many ticks catch up in one frame; a longer hold-up starts the pace afresh.
 const int kMaxCatchUp = 8;
+const Uint32 kFrameBudgetMs = 30;
 
 const Viewer* heldBy = nullptr;
 
@@ -170,7 +171,9 @@ void HandleRequests(Viewer& v, const PanelRequests& req, double now) {
 void Play(Viewer& v, double now) {
     if (v.paused) return;
     const double interval = kTickMs / kSpeeds[v.speed];
-    for (int n = 0; now >= v.tickDue && n < kMaxCatchUp; ++n) {
+    // A slow script (one that logs thousands of steps a tick) gives up the rest of the frame.
+    const Uint32 start = SDL_GetTicks();
+    for (int n = 0; now >= v.tickDue && n < kMaxCatchUp && SDL_GetTicks() - start < kFrameBudgetMs; ++n) {
         if (!StepForward(v.session)) {
             v.paused = true;
             return;

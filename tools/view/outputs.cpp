@@ -109,6 +109,14 @@ std::string StatusText(const Viewer& v) {
     std::snprintf(slider, sizeof slider, "%d %d %d %d", int(v.slider[0]), int(v.slider[1]),
                   int(v.slider[2]), int(v.slider[3]));
     line("slider", slider);
+    std::snprintf(slider, sizeof slider, "%d %d %d %d", int(v.logRow[0]), int(v.logRow[1]),
+                  int(v.logRow[2]), int(v.logRow[3]));
+    line("logrow", slider);
+    if (!s.messages.empty()) {
+        const LoggedMessage& m = s.messages.front();
+        line("log1", std::to_string(m.tick) + " " + std::to_string(m.character) + " " +
+                         ScriptPlace(s, m.script, m.step) + " " + m.text);
+    }
     for (int i = 0; i < TEMP_OC; ++i) {
         std::string regs;
         for (int r = 0; r < REGISTER_COUNT; ++r) regs += (r ? " " : "") + std::to_string(OBJ[i].r[r]);

@@ -197,6 +197,7 @@ void CharactersPanel(Viewer& v) {
 
 void LogTab(Viewer& v) {
     Session& s = v.session;
+    for (float& f : v.logRow) f = 0;
     if (s.messagesDropped > 0) {
         ImGui::TextColored(kErrorColour, "%llu more messages were not kept", (unsigned long long)s.messagesDropped);
     }
@@ -219,6 +220,14 @@ void LogTab(Viewer& v) {
             if (ImGui::Selectable(label, false, ImGuiSelectableFlags_SpanAllColumns)) {
                 int file = ScriptFileIndex(m.script);
                 if (file >= 0) Focus(v, SCRIPT_FILES[file].path, m.step + 1);
+            }
+            if (i == 0) {
+                ImVec2 min = ImGui::GetItemRectMin();
+                ImVec2 size = ImGui::GetItemRectSize();
+                v.logRow[0] = min.x;
+                v.logRow[1] = min.y;
+                v.logRow[2] = size.x;
+                v.logRow[3] = size.y;
             }
             ImGui::TableSetColumnIndex(1);
             if (m.character >= 0) ImGui::Text("%d", m.character);

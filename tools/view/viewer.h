@@ -42,6 +42,7 @@ struct Viewer {
     std::string notice;         // the last action's outcome: saved, exported, ...
 
     float slider[4] = {0, 0, 0, 0};   // the tick slider on screen: x, y, width, height
+    float logRow[4] = {0, 0, 0, 0};   // the log's first row on screen (0 0 0 0 when not shown)
     int width = 1280;                  // the window's drawable size
     int height = 900;
 
