@@ -14,6 +14,7 @@
 #include "actors/character.h"
 #include "platform/headless/headless.h"
 #include "tools/gif/gif_movie.h"
+#include "tools/gif/gif_pace.h"
 #include "tools/record/png_writer.h"
 #include "tools/record/timeline.h"
 #include "tools/record/trace.h"
@@ -23,9 +24,6 @@ namespace {
 const int kFrameWidth = 640;
 const int kFrameHeight = 480;
 const int kBadUsage = 2;
-// The GIF shows every third tick for 5/100 s: 20 pictures a second, 60 ticks a second.
-const unsigned kGifTickStride = 3;
-const int kGifDelayCs = 5;
 
 struct Settings {
     std::string dir = ".";
@@ -197,7 +195,7 @@ void WriteFrame(unsigned tick) {
 }
 
 void WriteGifFrame(unsigned tick) {
-    if (recorder.settings.gif.empty() || recorder.gifFailed || (tick - 1) % kGifTickStride != 0) return;
+    if (recorder.settings.gif.empty() || recorder.gifFailed || !IsGifTick(tick)) return;
     recorder.gifFrame.resize(static_cast<size_t>(kFrameWidth) * kFrameHeight * 4);
     if (!HeadlessReadFrame(recorder.gifFrame.data(), kFrameWidth, kFrameHeight)) {
         std::fprintf(stderr, "stage-record: cannot read tick %u for the GIF; it ends there\n", tick);

@@ -14,7 +14,7 @@ RUN="$WORK/run"
 cp -r "$SOURCE_DIR/assets" "$RUN"
 
 start_xvfb -noreset
-start_view "$RUN" --save-keys "$WORK/keys.txt" --trace "$WORK/view_trace.csv"
+start_view "$RUN" --save-keys "$WORK/keys.txt" --trace "$WORK/view_trace.csv" --export-gif "$WORK/view.gif"
 expect tick 0
 expect paused 1
 
@@ -77,6 +77,13 @@ save_and_replay() {
 }
 save_and_replay "live session"
 grep -q ' down ' "$WORK/keys.txt" || fail "the saved keys hold no key presses"
+
+# --- Ctrl+E: the ticks played so far as the recorder's GIF of the same keys ---
+xdotool key ctrl+e
+wait_until 60 grep -q '^notice=wrote' "$STATUS" || fail "Ctrl+E: $(st notice)"
+"$RECORD" --dir "$RUN" --ticks "$(st end)" --keys "$WORK/keys.txt" --gif "$WORK/record.gif" ||
+    fail "stage-record could not write the GIF"
+cmp -s "$WORK/view.gif" "$WORK/record.gif" || fail "the viewer's GIF differs from the recorder's"
 
 # --- Keys played at a tick scrubbed back to replace the ticks after it ---
 END=$(st end)
