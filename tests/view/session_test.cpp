@@ -1,0 +1,220 @@
+// The viewer's session on the headless backend: going back to any tick shows it as the straight
+// run had it, keys at an earlier tick replace what came after, reloads keep the place, Escape
+// ends the run before its tick, messages are placed and kept once, and load problems are named.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+#include <random>
+
+#include "actors/script.h"
+#include "diag/messages.h"
+#include "gfx/frames.h"
+#include "gfx/texture.h"
+#include "tests/support/support.h"
+#include "tools/view/session.h"
+
+namespace {
+
+Session session;   // the log observer points at it for the whole process
+
+bool NothingHeld(int) { return false; }
+bool AllHeld(int) { return true; }
+
+struct Registers {
+    WinObject obj[3];
+    bool operator==(const Registers& o) const { return std::memcmp(obj, o.obj, sizeof obj) == 0; }
+};
+
+Registers Now() {
+    Registers r;
+    std::memcpy(r.obj, OBJ, sizeof r.obj);
+    return r;
+}
+
+std::vector<TimelineEvent> RandomKeys(uint32_t ticks, unsigned seed) {
+    const int keys[] = {'A', 'D', 0x25, 0x27, 'J', 'L'};
+    std::mt19937 random(seed);
+    std::vector<TimelineEvent> events;
+    bool down[6] = {};
+    for (uint32_t t = 1; t <= ticks; t += 1 + random() % 25) {
+        int k = static_cast<int>(random() % 6);
+        events.push_back({t, down[k] ? EventKind::Up : EventKind::Down, keys[k], 0});
+        down[k] = !down[k];
+    }
+    return events;
+}
+
+void PlayTo(uint32_t tick) {
+    while (session.tick < tick && RunTick(session, false)) {
+    }
+}
+
+// Every test runs the program's data in a fresh folder, entered, with debug.log as a folder as
+// the viewer has it.
+class SessionTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        CopyAssets(dir.path());
+        ASSERT_EQ(mkdir((dir / "debug.log").c_str(), 0700), 0);
+        ASSERT_EQ(chdir(dir.path().c_str()), 0);
+        static bool opened = OpenProgram(session);
+        ASSERT_TRUE(opened);
+        session = Session();
+        Reload(session);
+    }
+    void TearDown() override { ASSERT_EQ(chdir("/"), 0); }
+    TempDir dir;
+};
+
+TEST_F(SessionTest, GoingBackToAnyTickShowsItAsTheStraightRunHadIt) {
+    session.events = RandomKeys(400, 3);
+    std::vector<Registers> straight = {Now()};
+    while (session.tick < 400 && RunTick(session, false)) straight.push_back(Now());
+    ASSERT_EQ(straight.size(), 401u);
+    for (uint32_t t : {250u, 0u, 1u, 400u, 59u, 60u, 61u, 399u, 119u, 120u, 121u, 2u}) {
+        Seek(session, t);
+        EXPECT_EQ(session.tick, t);
+        EXPECT_TRUE(Now() == straight[t]) << "tick " << t;
+        EXPECT_EQ(session.end, 400u);
+    }
+    Seek(session, 200);
+    for (uint32_t t = 201; t <= 400; ++t) {
+        ASSERT_TRUE(StepForward(session));
+        ASSERT_TRUE(Now() == straight[t]) << "stepping to tick " << t;
+    }
+}
+
+TEST_F(SessionTest, AKeyAtAnEarlierTickDropsWhatCameAfterAndReleasesWhatIsNoLongerHeld) {
+    PlayTo(9);
+    AddKeyEvent(session, EventKind::Down, 'D', NothingHeld);
+    PlayTo(100);
+    AddKeyEvent(session, EventKind::Up, 'D', NothingHeld);
+    PlayTo(150);
+    ASSERT_EQ(session.events.size(), 2u);
+
+    struct Case {
+        bool (*held)(int);
+        size_t events;   // after the cut at tick 50 and the new key
+    };
+    for (Case c : {Case{NothingHeld, 3}, Case{AllHeld, 2}}) {
+        Seek(session, 150);
+        session.events.resize(2);
+        session.end = 150;
+        Seek(session, 50);
+        AddKeyEvent(session, EventKind::Down, 'A', c.held);
+        EXPECT_EQ(session.end, 50u);
+        ASSERT_EQ(session.events.size(), c.events);
+        EXPECT_EQ(session.events[0].tick, 10u);
+        EXPECT_EQ(session.events.back().tick, 51u);
+        EXPECT_EQ(session.events.back().vk, 'A');
+        if (c.events == 3) {
+            EXPECT_EQ(session.events[1].tick, 51u);
+            EXPECT_EQ(session.events[1].kind, EventKind::Up);
+            EXPECT_EQ(session.events[1].vk, 'D');
+        }
+        ASSERT_TRUE(StepForward(session));
+        EXPECT_EQ(session.end, 51u);
+        PlayTo(150);
+    }
+}
+
+TEST_F(SessionTest, AReloadKeepsTheTickShownAndTheTicksPlayedWithTheEditInEffect) {
+    session.events = RandomKeys(300, 5);
+    PlayTo(300);
+    Seek(session, 120);
+    std::string idle = ReadFile("Scripts/scr_idle.txt");
+    for (size_t at = 0; (at = idle.find("102,", at)) != std::string::npos; at += 4) {
+        size_t digits = idle.find_first_not_of("0123456789", at + 4);
+        idle.replace(at + 4, digits - at - 4, "7");
+    }
+    ASSERT_TRUE(WriteFile("Scripts/scr_idle.txt", idle));
+    session.events.erase(std::remove_if(session.events.begin(), session.events.end(),
+                                        [](const TimelineEvent& e) { return e.vk == 'J' || e.vk == 'L'; }),
+                         session.events.end());
+    uint32_t loads = session.loads;
+    Reload(session);
+    EXPECT_EQ(session.loads, loads + 1);
+    EXPECT_EQ(session.tick, 120u);
+    EXPECT_EQ(session.end, 300u);
+    EXPECT_EQ(OBJ[2].r[reg::frame], 7) << "character 2 never leaves the idle script";
+    EXPECT_EQ(TEMP_TL, FRAME_SLOTS) << "the frames are loaded once, into their slots";
+    EXPECT_EQ(textures[FRAME_SLOTS + 1].texId, 0u);
+}
+
+TEST_F(SessionTest, EscapeEndsTheRunBeforeItsTickAndDroppingTheEndLetsItGoOn) {
+    PlayTo(30);
+    AddKeyEvent(session, EventKind::Down, VK_ESCAPE, NothingHeld);
+    EXPECT_FALSE(StepForward(session));
+    EXPECT_TRUE(session.runEnded);
+    EXPECT_EQ(session.end, 30u);
+    EXPECT_EQ(session.tick, 30u);
+    EXPECT_FALSE(StepForward(session));
+    Seek(session, 10);
+    PlayTo(40);
+    EXPECT_EQ(session.tick, 30u);
+    DropRunEnd(session);
+    EXPECT_TRUE(StepForward(session));
+    EXPECT_EQ(session.tick, 31u);
+    EXPECT_FALSE(session.runEnded);
+}
+
+TEST_F(SessionTest, MessagesArePlacedByTickCharacterAndLineAndKeptOnce) {
+    std::vector<std::string> lines = ReadLines("Scripts/scr_idle.txt");
+    ASSERT_GT(lines.size(), 4u);
+    lines[3] = "999,1 not an action";
+    std::string text;
+    for (const std::string& l : lines) text += l + "\n";
+    ASSERT_TRUE(WriteFile("Scripts/scr_idle.txt", text));
+    Reload(session);
+    PlayTo(1);
+    ASSERT_EQ(session.messages.size(), 3u);
+    for (int i = 0; i < 3; ++i) {
+        const LoggedMessage& m = session.messages[i];
+        EXPECT_EQ(m.tick, 1u);
+        EXPECT_EQ(m.character, i);
+        EXPECT_EQ(ScriptPlace(session, m.script, m.step), "Scripts/scr_idle.txt:4");
+        EXPECT_EQ(m.text + "\n", kErrInvalidAction);
+    }
+    PlayTo(200);
+    size_t count = session.messages.size();
+    Seek(session, 3);
+    Seek(session, 200);
+    EXPECT_EQ(session.messages.size(), count) << "replayed ticks log their messages once";
+    Reload(session);
+    EXPECT_EQ(session.messages.size(), count) << "a reload logs the ticks played afresh";
+    EXPECT_EQ(session.tick, 200u);
+}
+
+TEST_F(SessionTest, LoadProblemsNameWhatTheProgramCannotLoadAndChangeNothing) {
+    EXPECT_TRUE(LoadProblems().empty());
+    struct Case {
+        const char* file;
+        std::string bytes;   // "" removes the file
+    };
+    const Case cases[] = {{"Scripts/scr_turn.txt", ""},
+                          {"Data/hk02_03.tga", std::string("\0\0\2\0\0\0\0\0\0\0\0\0\x80\0\x80\0\x20\x08", 18)},
+                          {"Data/hk01_13.tga", "not a picture"}};
+    for (const Case& c : cases) {
+        std::string saved = ReadFile(c.file);
+        if (c.bytes.empty()) {
+            ASSERT_EQ(unlink(c.file), 0);
+        } else {
+            ASSERT_TRUE(WriteFile(c.file, c.bytes));
+        }
+        Script before = OSC[3];
+        int failures = scrLoadFail;
+        std::vector<std::string> problems = LoadProblems();
+        ASSERT_EQ(problems.size(), 1u) << c.file;
+        EXPECT_EQ(problems[0].rfind(std::string(c.file) + ": error: ", 0), 0u) << problems[0];
+        EXPECT_EQ(std::memcmp(&before, &OSC[3], sizeof before), 0);
+        EXPECT_EQ(scrLoadFail, failures);
+        ASSERT_TRUE(WriteFile(c.file, saved));
+    }
+}
+
+}  // namespace
