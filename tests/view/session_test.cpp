@@ -22,8 +22,8 @@ namespace {
 
 Session session;   // the log observer points at it for the whole process
 
-bool NothingHeld(int) { return false; }
-bool AllHeld(int) { return true; }
+const bool NothingHeld[256] = {};
+bool AllHeld[256];
 
 struct Registers {
     WinObject obj[3];
@@ -90,6 +90,7 @@ TEST_F(SessionTest, GoingBackToAnyTickShowsItAsTheStraightRunHadIt) {
 }
 
 TEST_F(SessionTest, AKeyAtAnEarlierTickDropsWhatCameAfterAndReleasesWhatIsNoLongerHeld) {
+    std::fill(std::begin(AllHeld), std::end(AllHeld), true);
     PlayTo(9);
     AddKeyEvent(session, EventKind::Down, 'D', NothingHeld);
     PlayTo(100);
@@ -98,7 +99,7 @@ TEST_F(SessionTest, AKeyAtAnEarlierTickDropsWhatCameAfterAndReleasesWhatIsNoLong
     ASSERT_EQ(session.events.size(), 2u);
 
     struct Case {
-        bool (*held)(int);
+        const bool* held;
         size_t events;   // after the cut at tick 50 and the new key
     };
     for (Case c : {Case{NothingHeld, 3}, Case{AllHeld, 2}}) {

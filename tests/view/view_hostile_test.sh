@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # stage-view on hostile folders: garbage scripts and frames from the start, garbage written while
 # it runs, and the folder taken away and given back. It neither crashes nor hangs.
-# Usage: view_hostile_test.sh STAGE_VIEW SOURCE_DIR
+# Usage: view_hostile_test.sh STAGE_VIEW SOURCE_DIR X_CLOSE
 source "$(dirname "$0")/../window/xvfb_lib.sh"
 source "$(dirname "$0")/view_lib.sh"
 
 VIEW=$1
 SOURCE_DIR=$2
+X_CLOSE=$3
 
 start_xvfb -noreset
 
@@ -52,5 +53,9 @@ expect_tick_at_least $(( $(st tick) + 30 ))
 cp -r "$SOURCE_DIR/assets" "$RUN"
 expect loads 4
 alive
-quit_view
+# The close box quits, as Ctrl+Q does.
+"$X_CLOSE" "$WINDOW"
+wait_for_exit "$VIEW_PID" 20
+[ "$EXIT_STATUS" = 0 ] || fail "the close box gives exit status $EXIT_STATUS"
+
 echo "PASS"

@@ -140,6 +140,12 @@ xdotool key F1
 expect panels 0
 xdotool key F1
 expect panels 1
+xdotool key 1
+expect speed x1/4
+xdotool key 4
+expect speed x2
+xdotool key 3
+expect speed x1
 
 # --- The log places each message by tick, character and line; a click shows the line ---
 LOADS=$(st loads)

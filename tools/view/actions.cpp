@@ -18,10 +18,6 @@ const double kTickMs = 1000.0 / 60.0;
 const int kMaxCatchUp = 8;
 const Uint32 kFrameBudgetMs = 30;
 
-const Viewer* heldBy = nullptr;
-
-bool Held(int vk) { return heldBy != nullptr && vk >= 0 && vk < 256 && heldBy->held[vk]; }
-
 bool AtEndOfEndedRun(const Session& s) { return s.runEnded && s.tick == s.end; }
 
 void ProgramKey(Viewer& v, int vk, bool down) {
@@ -29,8 +25,7 @@ void ProgramKey(Viewer& v, int vk, bool down) {
     if (down == v.held[vk]) return;
     v.held[vk] = down;
     if (AtEndOfEndedRun(s)) return;
-    heldBy = &v;
-    AddKeyEvent(s, down ? EventKind::Down : EventKind::Up, vk, Held);
+    AddKeyEvent(s, down ? EventKind::Down : EventKind::Up, vk, v.held);
     // Escape ends the program's run at once, as in its own window.
     if (down && vk == VK_ESCAPE) StepForward(s);
 }

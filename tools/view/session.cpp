@@ -254,14 +254,14 @@ void Seek(Session& s, uint32_t t) {
 
 bool StepForward(Session& s) { return RunTick(s, true); }
 
-void AddKeyEvent(Session& s, EventKind kind, int vk, bool (*held)(int vk)) {
+void AddKeyEvent(Session& s, EventKind kind, int vk, const bool held[256]) {
     if (s.runEnded && s.tick == s.end) return;
     if (s.tick < s.end) {
         CutAtShownTick(s);
         for (int i = 0; i < TEMP_OC; ++i) {
             for (int column : {kLeftColumn, kRightColumn}) {
                 int k = KC[i][column];
-                if (k != vk && TimelineHoldsDown(s, k) && !held(k)) {
+                if (k != vk && TimelineHoldsDown(s, k) && !held[k]) {
                     s.events.push_back({s.tick + 1, EventKind::Up, k, 0});
                 }
             }

@@ -70,8 +70,8 @@ bool StepForward(Session& s);
 // A key event from the user at the tick shown: when that is before the last tick played, the
 // run is cut there (later keys, ticks, snapshots and messages go) and program keys the timeline
 // holds down that are no longer held get their release. The event is taken before the next tick.
-// held(vk) tells whether the user still holds a key.
-void AddKeyEvent(Session& s, EventKind kind, int vk, bool (*held)(int vk));
+// held[vk]: whether the user still holds a key.
+void AddKeyEvent(Session& s, EventKind kind, int vk, const bool held[256]);
 // Drops the end of the run (the quit and everything after it), so the run can go on past it.
 void DropRunEnd(Session& s);
 
