@@ -92,16 +92,21 @@ std::string FrameFile(int32_t slot) {
 
 void LoadFolder(Viewer& v, bool first, double now) {
     v.stamp = StampFolder();
+    v.check = CheckFolder(v.dir);
     std::vector<std::string> problems = LoadProblems();
+    for (const Finding& f : v.check.findings) {
+        if (f.severity != Severity::Error) continue;
+        problems.push_back(f.file + ":" + std::to_string(f.line) + ":" + std::to_string(f.column) +
+                           ": error: " + f.message);
+    }
     if (!first && !problems.empty()) {
         v.loadErrors = problems;
         v.refusedLoads += 1;
-    } else {
-        v.loadErrors.clear();
-        Reload(v.session);
-        v.tickDue = now;
+        return;
     }
-    v.check = CheckFolder(v.dir);
+    v.loadErrors.clear();
+    Reload(v.session);
+    v.tickDue = now;
 }
 
 void WatchFolder(Viewer& v, double now) {

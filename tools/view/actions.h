@@ -7,8 +7,9 @@
 #include "tools/view/panels.h"
 #include "tools/view/viewer.h"
 
-// Loads the folder (the working directory). The first load always takes; a later one is refused,
-// keeping the last good run, when a script or frame cannot be loaded. Runs the checker too.
+// Checks and loads the folder (the working directory). The first load always takes; a later one
+// is refused, keeping the last good run, when a script or frame cannot be loaded or the checker
+// finds an error.
 void LoadFolder(Viewer& v, bool first, double now);
 // Polls the folder and reloads a short while after the last change.
 void WatchFolder(Viewer& v, double now);
