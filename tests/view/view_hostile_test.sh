@@ -16,6 +16,13 @@ start_program "$WORK/none.out" "$WORK" "$VIEW" "$WORK/no-such-folder"
 wait_for_exit "$PROGRAM_PID" 20
 [ "$EXIT_STATUS" = 2 ] || fail "a missing folder gives exit status $EXIT_STATUS"
 
+# No display: a clear message and exit status 1, nothing left behind.
+status=0
+env -u DISPLAY -u WAYLAND_DISPLAY "$VIEW" "$SOURCE_DIR/assets" >"$WORK/nodisplay.out" 2>"$WORK/nodisplay.err" || status=$?
+[ "$status" = 1 ] || fail "without a display the exit status is $status"
+grep -q '^stage-view: cannot open a window' "$WORK/nodisplay.err" || fail "without a display: $(cat "$WORK/nodisplay.err")"
+[ "$(run_folders_of "$SOURCE_DIR/assets")" = 0 ] || fail "without a display the working folder stays behind"
+
 # Garbage everywhere from the start: it runs the program on it.
 RUN="$WORK/garbage"
 cp -r "$SOURCE_DIR/assets" "$RUN"

@@ -35,3 +35,12 @@ quit_view() {
     wait_for_exit "$VIEW_PID" 20
     [ "$EXIT_STATUS" = 0 ] || fail "exit status $EXIT_STATUS: $(cat "$WORK/view.out.err")"
 }
+
+# run_folders_of DIR: how many of the viewer's working folders link to DIR.
+run_folders_of() {
+    local n=0 f
+    for f in "${TMPDIR:-/tmp}"/stage-view.*; do
+        [ "$(readlink "$f/Scripts" 2>/dev/null)" = "$1/Scripts" ] && n=$((n + 1))
+    done
+    echo "$n"
+}

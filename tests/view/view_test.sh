@@ -163,6 +163,5 @@ expect focus "Scripts/scr_idle.txt:4"
 xdotool mousemove 5 5
 
 quit_view
-[ -z "$(ls -d "${TMPDIR:-/tmp}"/stage-view.* 2>/dev/null | xargs -r -n1 sh -c 'readlink "$0/Scripts"' | grep -F "$RUN")" ] ||
-    fail "the viewer left its working folder behind"
+[ "$(run_folders_of "$RUN")" = 0 ] || fail "the viewer left its working folder behind"
 echo "PASS"
