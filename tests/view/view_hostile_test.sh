@@ -16,6 +16,13 @@ start_program "$WORK/none.out" "$WORK" "$VIEW" "$WORK/no-such-folder"
 wait_for_exit "$PROGRAM_PID" 20
 [ "$EXIT_STATUS" = 2 ] || fail "a missing folder gives exit status $EXIT_STATUS"
 
+# A bad key timeline: refused with its file and line before any window opens.
+printf '10 down D\n20 sideways D\n' >"$WORK/bad_keys.txt"
+status=0
+"$VIEW" --keys "$WORK/bad_keys.txt" "$SOURCE_DIR/assets" 2>"$WORK/bad_keys.err" || status=$?
+[ "$status" = 2 ] || fail "a bad timeline gives exit status $status"
+grep -q "bad_keys.txt:2: " "$WORK/bad_keys.err" || fail "a bad timeline: $(cat "$WORK/bad_keys.err")"
+
 # No display: a clear message and exit status 1, nothing left behind.
 status=0
 env -u DISPLAY -u WAYLAND_DISPLAY "$VIEW" "$SOURCE_DIR/assets" >"$WORK/nodisplay.out" 2>"$WORK/nodisplay.err" || status=$?

@@ -164,4 +164,14 @@ xdotool mousemove 5 5
 
 quit_view
 [ "$(run_folders_of "$RUN")" = 0 ] || fail "the viewer left its working folder behind"
+# --- A timeline given with --keys plays as stage-record plays it ---
+start_view "$RUN" --keys "$SOURCE_DIR/tools/demo/demo_keys.txt" --save-keys "$WORK/keys.txt" \
+    --trace "$WORK/view_trace.csv"
+xdotool key 4 space
+expect_tick_at_least 400
+xdotool key space
+expect paused 1
+save_and_replay "a timeline given with --keys"
+quit_view
+
 echo "PASS"

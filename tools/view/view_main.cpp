@@ -2,6 +2,8 @@
 // pause, step, go back, scrub, see every register and script line, reload on every edit at the
 // same tick, and save the keys played as a timeline stage-record replays.
 #define SDL_MAIN_HANDLED
+#include <windows.h>
+
 #include <SDL2/SDL.h>
 #include <GL/gl.h>
 #include <imgui.h>
@@ -13,6 +15,7 @@
 #include <cstring>
 #include <string>
 
+#include "tools/record/timeline.h"
 #include "tools/view/actions.h"
 #include "tools/view/outputs.h"
 #include "tools/view/run_folder.h"
@@ -34,6 +37,7 @@ const char kUsage[] =
     "  --export-gif FILE  where Ctrl+E writes the ticks played so far as a GIF; written on quitting too\n"
     "  --screenshot FILE  where F12 writes the window as a PNG\n"
     "  --status FILE      a status file (tick, state, registers) rewritten after every change\n"
+    "  --keys FILE        start from a key timeline (stage-record's --keys); the run plays it\n"
     "  --paused           start paused at tick 0\n"
     "  --help             show this help\n\n"
     "Keys: A D, Left Right, J L and Escape go to the program. Space pause, Period step, Comma\n"
@@ -42,7 +46,7 @@ const char kUsage[] =
 
 struct Options {
     std::string dir = ".";
-    std::string saveKeys, trace, gif, screenshot, status;
+    std::string saveKeys, trace, gif, screenshot, status, keys;
     bool paused = false;
     bool help = false;
 };
@@ -57,6 +61,7 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
         else if (a == "--export-gif") value = &o.gif;
         else if (a == "--screenshot") value = &o.screenshot;
         else if (a == "--status") value = &o.status;
+        else if (a == "--keys") value = &o.keys;
         else if (a == "--paused") { o.paused = true; continue; }
         else if (a == "--help") { o.help = true; continue; }
         else if (a.size() > 1 && a[0] == '-') { error = "unknown option \"" + a + "\" (see --help)"; return false; }
@@ -71,6 +76,16 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
 bool IsFolder(const std::string& path) {
     struct stat st;
     return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// A timeline to start from. Its close events end the run as Escape does: the program's window
+// stays, so the run can be gone back into.
+bool ReadKeys(const std::string& path, Session& s, std::string& error) {
+    if (!ReadTimeline(path, s.events, error)) return false;
+    for (TimelineEvent& e : s.events) {
+        if (e.kind == EventKind::Close) e = {e.tick, EventKind::Down, VK_ESCAPE, e.line};
+    }
+    return true;
 }
 
 std::string Absolute(const std::string& path) { return path.empty() ? path : AbsolutePath(path); }
@@ -129,6 +144,10 @@ int main(int argc, char** argv) {
     v.screenshotPath = Absolute(o.screenshot);
     v.statusPath = Absolute(o.status);
     v.paused = o.paused;
+    if (!o.keys.empty() && !ReadKeys(o.keys, v.session, error)) {
+        std::fprintf(stderr, "stage-view: %s\n", error.c_str());
+        return kBadUsage;
+    }
     std::string run = EnterRunFolder(v.dir, error);
     if (run.empty()) {
         std::fprintf(stderr, "stage-view: %s\n", error.c_str());
