@@ -262,8 +262,10 @@ void MessagesPanel(Viewer& v) {
     Place(0, top, kSceneWidth, static_cast<float>(v.height) - top);
     ImGui::Begin("Messages", nullptr, kPanelFlags);
     if (!v.loadErrors.empty()) {
-        ImGui::TextColored(kErrorColour, "The folder did not load; the last good run stays:");
-        for (const std::string& e : v.loadErrors) ImGui::TextColored(kErrorColour, "  %s", e.c_str());
+        ImGui::PushStyleColor(ImGuiCol_Text, kErrorColour);
+        ImGui::TextUnformatted("The folder did not load; the last good run stays:");
+        for (const std::string& e : v.loadErrors) ImGui::TextWrapped("%s", e.c_str());
+        ImGui::PopStyleColor();
     }
     if (ImGui::BeginTabBar("messages")) {
         char name[64];
