@@ -49,7 +49,9 @@ xdotool mousemove 5 5
 # --- A random live session, saved and replayed ---
 RANDOM=1309
 KEYS=(a d Left Right j l)
-xdotool key End space
+xdotool key End
+expect tick "$T"
+xdotool key space
 expect paused 0
 for i in $(seq 1 14); do
     k=${KEYS[$((RANDOM % 6))]}

@@ -69,6 +69,7 @@ void ViewerKey(Viewer& v, int vk, bool ctrl, double now) {
     case VK_OEM_PERIOD: Step(v); break;
     case VK_OEM_COMMA: StepBack(v); break;
     case VK_HOME: Home(v); break;
+    case VK_END: Seek(v.session, v.session.end); break;
     case VK_F1: v.panels = !v.panels; break;
     case VK_F12: v.screenshotWanted = true; break;
     case '1': case '2': case '3': case '4': v.speed = vk - '1'; break;

@@ -282,7 +282,7 @@ void MessagesPanel(Viewer& v) {
         if (ImGui::BeginTabItem("Keys")) {
             ImGui::TextUnformatted(
                 "A D, Left Right, J L: the characters (the program's keys); Escape ends the run\n"
-                "Space pause/play   Period step   Comma back   Home tick 0   1-4 speed\n"
+                "Space pause/play   Period step   Comma back   Home tick 0   End last tick   1-4 speed\n"
                 "F1 panels   Ctrl+S save keys   Ctrl+E export GIF   F12 screenshot   Ctrl+Q quit");
             ImGui::EndTabItem();
         }

@@ -40,9 +40,9 @@ const char kUsage[] =
     "  --keys FILE        start from a key timeline (stage-record's --keys); the run plays it\n"
     "  --paused           start paused at tick 0\n"
     "  --help             show this help\n\n"
-    "Keys: A D, Left Right, J L and Escape go to the program. Space pause, Period step, Comma\n"
-    "back, Home tick 0, 1-4 speed x1/4 x1/2 x1 x2, F1 panels, Ctrl+S save keys, Ctrl+E GIF,\n"
-    "F12 screenshot, Ctrl+Q quit.\n";
+    "Keys: A D, Left Right, J L and Escape go to the program. Space pause, Period step,\n"
+    "Comma back, Home tick 0, End last tick, 1-4 speed x1/4 x1/2 x1 x2, F1 panels,\n"
+    "Ctrl+S save keys, Ctrl+E GIF, F12 screenshot, Ctrl+Q quit.\n";
 
 struct Options {
     std::string dir = ".";
