@@ -10,6 +10,7 @@
 #include <string>
 
 #include "actors/character.h"
+#include "tools/record/timeline.h"
 
 namespace {
 
@@ -162,8 +163,9 @@ void CharactersPanel(Viewer& v) {
     bool newFocus = false;
     if (ImGui::BeginTabBar("scripts")) {
         for (int i = 0; i < TEMP_OC; ++i) {
-            char name[32];
-            std::snprintf(name, sizeof name, "character %d", i);
+            char name[64];
+            std::snprintf(name, sizeof name, "character %d (%s %s)###c%d", i, KeyName(LeftKey(i)).c_str(),
+                          KeyName(RightKey(i)).c_str(), i);
             if (!ImGui::BeginTabItem(name)) continue;
             const int32_t* r = OBJ[i].r;
             ImGui::Text("script slot %d, next step %d: %s", r[reg::script], r[reg::step],

@@ -128,10 +128,13 @@ bool TimelineHoldsDown(const Session& s, int vk) {
 
 }  // namespace
 
+int LeftKey(int character) { return KC[character][kLeftColumn]; }
+int RightKey(int character) { return KC[character][kRightColumn]; }
+
 bool IsProgramKey(int vk) {
     if (vk == VK_ESCAPE) return true;
     for (int i = 0; i < TEMP_OC; ++i) {
-        if (KC[i][kLeftColumn] == vk || KC[i][kRightColumn] == vk) return true;
+        if (LeftKey(i) == vk || RightKey(i) == vk) return true;
     }
     return false;
 }
@@ -259,8 +262,7 @@ void AddKeyEvent(Session& s, EventKind kind, int vk, const bool held[256]) {
     if (s.tick < s.end) {
         CutAtShownTick(s);
         for (int i = 0; i < TEMP_OC; ++i) {
-            for (int column : {kLeftColumn, kRightColumn}) {
-                int k = KC[i][column];
+            for (int k : {LeftKey(i), RightKey(i)}) {
                 if (k != vk && TimelineHoldsDown(s, k) && !held[k]) {
                     s.events.push_back({s.tick + 1, EventKind::Up, k, 0});
                 }

@@ -77,6 +77,9 @@ void DropRunEnd(Session& s);
 
 // The program's own keys: each active character's left and right keys, and Escape.
 bool IsProgramKey(int vk);
+// A character's left and right keys, from the program's key table.
+int LeftKey(int character);
+int RightKey(int character);
 // "Scripts/scr_walk.txt:4" for a script slot and step, or the built-in script's place.
 std::string ScriptPlace(const Session& s, int32_t slot, int32_t step);
 // Index into SCRIPT_FILES of a script slot, or -1.
