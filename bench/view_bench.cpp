@@ -76,6 +76,7 @@ void BM_ReloadKeepingPlace(benchmark::State& state) {
         if (session.tick != shown) state.SkipWithError("the reload lost the place");
     }
     state.counters["ticks"] = ticks;
+    state.counters["target_ms"] = ticks <= kMinute ? 250 : 1000;
 }
 
 // Steps back from the last tick of a one-minute session to tick 0, one tick at a time.
@@ -94,6 +95,7 @@ void BM_StepBackEveryTick(benchmark::State& state) {
         }
     }
     state.counters["slowest_ms"] = slowest * 1000;
+    state.counters["target_ms"] = 50;
     state.counters["steps"] = static_cast<double>(steps);
 }
 
