@@ -218,4 +218,51 @@ TEST_F(SessionTest, LoadProblemsNameWhatTheProgramCannotLoadAndChangeNothing) {
     }
 }
 
+// Random use of the session (steps, jumps, keys at earlier ticks, Escape, Home after the end,
+// reloads): after every action the program's state equals a replay of the session's timeline
+// from tick 0 without snapshots, and the ticks played stay as the actions say.
+TEST_F(SessionTest, AnyUseKeepsTheStateOfAStraightReplayOfTheTimeline) {
+    std::mt19937 random(13);
+    const int keys[] = {'A', 'D', 0x25, 0x27, 'J', 'L'};
+    bool held[256] = {};
+    for (int action = 0; action < 400; ++action) {
+        int what = static_cast<int>(random() % 100);
+        if (what < 45) {
+            for (int n = static_cast<int>(random() % 40); n > 0; --n) StepForward(session);
+        } else if (what < 65) {
+            Seek(session, session.end == 0 ? 0 : static_cast<uint32_t>(random() % (session.end + 1)));
+        } else if (what < 88) {
+            int k = keys[random() % 6];
+            held[k] = !held[k];
+            uint32_t before = session.end;
+            bool ended = session.runEnded && session.tick == session.end;
+            uint32_t at = session.tick;
+            AddKeyEvent(session, held[k] ? EventKind::Down : EventKind::Up, k, held);
+            if (!ended) {
+                ASSERT_EQ(session.end, at < before ? at : before);
+                ASSERT_EQ(session.events.back().tick, at + 1);
+            }
+        } else if (what < 91) {
+            AddKeyEvent(session, EventKind::Down, VK_ESCAPE, held);
+            StepForward(session);
+        } else if (what < 96) {
+            DropRunEnd(session);
+            Seek(session, 0);
+        } else {
+            Reload(session);
+        }
+        ASSERT_TRUE(std::is_sorted(session.events.begin(), session.events.end(),
+                                   [](const TimelineEvent& a, const TimelineEvent& b) { return a.tick < b.tick; }));
+        ASSERT_LE(session.tick, session.end);
+        Registers shown = Now();
+        Session straight = session;
+        straight.snapshots.resize(1);
+        straight.loggedUpTo = UINT32_MAX;
+        Seek(straight, session.tick);
+        ASSERT_EQ(straight.tick, session.tick) << "action " << action;
+        ASSERT_TRUE(Now() == shown) << "action " << action << " at tick " << session.tick;
+        Seek(session, session.tick);
+    }
+}
+
 }  // namespace
