@@ -1,6 +1,5 @@
-// The viewer's session on the headless backend: going back to any tick shows it as the straight
-// run had it, keys at an earlier tick replace what came after, reloads keep the place, Escape
-// ends the run before its tick, messages are placed and kept once, and load problems are named.
+// The viewer's session on the headless backend: any tick shown again as the straight run had it,
+// keys at earlier ticks, reloads keeping the place, Escape, placed messages, load problems.
 #include <windows.h>
 
 #include <gtest/gtest.h>

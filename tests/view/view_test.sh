@@ -1,8 +1,6 @@
 #!/usr/bin/env bash
-# stage-view in a real window: pause, step forward and back, Home, scrub with the slider, a
-# random live session saved with Ctrl+S and replayed by stage-record to the same trace, keys
-# taken from a tick scrubbed back to, an edit seen at the same tick, a broken script refused
-# while the last good run stays, Escape and Home, F1.
+# stage-view in a real window, section by section below: stepping, scrubbing, live keys saved
+# and replayed by stage-record, reloads at the same tick, refusals, Escape, the log, --keys.
 # Usage: view_test.sh STAGE_VIEW STAGE_RECORD SOURCE_DIR
 source "$(dirname "$0")/../window/xvfb_lib.sh"
 source "$(dirname "$0")/view_lib.sh"

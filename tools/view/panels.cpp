@@ -1,7 +1,5 @@
-// The panels: Run (tick, time, state, transport, speed, slider, frames), Characters (registers
-// by name, free registers in use, each character's script with its next step marked, the
-// clicked file and line) and Messages (the log placed by tick, character and line, the
-// checker's findings, what kept the folder from loading).
+// The panels: Run (tick, time, state, transport, slider, frames), Characters (registers and
+// scripts with the next step marked, the clicked line) and Messages (placed log, findings).
 #include "tools/view/panels.h"
 
 #include <imgui.h>

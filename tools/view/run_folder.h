@@ -1,6 +1,5 @@
-// The viewer runs the program in a private working folder whose Scripts/, Data/ and PNG9/ are
-// links into the folder shown, and whose debug.log is a folder: the program's log goes to the
-// panels only, and the user's debug.log is left alone however often ticks are replayed.
+// The program runs in a private working folder: Scripts/, Data/ and PNG9/ link into the folder
+// shown, debug.log is a folder, so the log goes to the panels and the user's files stay as they are.
 #ifndef STAGE_TOOLS_VIEW_RUN_FOLDER_H
 #define STAGE_TOOLS_VIEW_RUN_FOLDER_H
 

@@ -1,7 +1,5 @@
-// The Win32 subset's backend inside the viewer: the program's window is the scene area of the
-// viewer's own window, its OpenGL context is the viewer's (current all the time), and its
-// presents go to the scene's framebuffer, which the viewer shows. Input arrives only as the
-// key messages the viewer posts.
+// The Win32 subset's backend inside the viewer: the program's window and context are the
+// viewer's scene framebuffer and context; input comes only as the key messages the viewer posts.
 #include <SDL2/SDL.h>
 
 #include "platform/backend.h"

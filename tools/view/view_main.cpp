@@ -1,6 +1,5 @@
-// stage-view: the program's run in a window of its own with Dear ImGui panels beside the scene:
-// pause, step, go back, scrub, see every register and script line, reload on every edit at the
-// same tick, and save the keys played as a timeline stage-record replays.
+// stage-view: the program's run in a window with Dear ImGui panels beside the scene; start-up,
+// the main loop (events, reloads, ticks, panels, presenting) and shutdown.
 #define SDL_MAIN_HANDLED
 #include <windows.h>
 
