@@ -5,9 +5,9 @@ set -euo pipefail
 
 run_pkgs=(build-essential cmake pkg-config libsdl2-dev libsoil-dev libgl1-mesa-dev libglu1-mesa-dev
           libgl1-mesa-dri libegl-dev libegl-mesa0 libpng-dev libgif-dev libimagequant-dev libgtest-dev
-          googletest libbenchmark-dev libstb-dev)
+          googletest libbenchmark-dev libstb-dev libimgui-dev)
 test_pkgs=(xvfb xdotool x11-utils x11-xkb-utils libx11-dev openbox g++-mingw-w64-x86-64 clang libclang-rt-14-dev
-           wine wine64 libimgui-dev)
+           wine wine64)
 
 want=("${run_pkgs[@]}")
 [ "${1:-run}" = test ] && want+=("${test_pkgs[@]}")
