@@ -257,7 +257,29 @@ void CheckerTab(Viewer& v) {
     }
 }
 
-void MessagesPanel(Viewer& v) {
+// The key timeline played so far; a click on an event shows the tick before it is taken.
+void TimelineTab(Viewer& v, PanelRequests& req) {
+    const Session& s = v.session;
+    ImGui::BeginChild("timeline");
+    ImGuiListClipper clipper;
+    clipper.Begin(static_cast<int>(s.events.size()));
+    while (clipper.Step()) {
+        for (int i = clipper.DisplayStart; i < clipper.DisplayEnd; ++i) {
+            const TimelineEvent& e = s.events[i];
+            char label[64];
+            std::snprintf(label, sizeof label, "%6u %s %s##e%d", e.tick,
+                          e.kind == EventKind::Down ? "down" : e.kind == EventKind::Up ? "up  " : "close",
+                          KeyName(e.vk).c_str(), i);
+            if (ImGui::Selectable(label, e.tick == s.tick + 1)) {
+                req.seek = true;
+                req.seekTo = e.tick - 1;
+            }
+        }
+    }
+    ImGui::EndChild();
+}
+
+void MessagesPanel(Viewer& v, PanelRequests& req) {
     float top = kSceneHeight + kRunHeight;
     Place(0, top, kSceneWidth, static_cast<float>(v.height) - top);
     ImGui::Begin("Messages", nullptr, kPanelFlags);
@@ -279,6 +301,11 @@ void MessagesPanel(Viewer& v) {
             CheckerTab(v);
             ImGui::EndTabItem();
         }
+        std::snprintf(name, sizeof name, "Timeline (%zu)###timeline", v.session.events.size());
+        if (ImGui::BeginTabItem(name)) {
+            TimelineTab(v, req);
+            ImGui::EndTabItem();
+        }
         if (ImGui::BeginTabItem("Keys")) {
             ImGui::TextUnformatted(
                 "A D, Left Right, J L: the characters (the program's keys); Escape ends the run\n"
@@ -298,6 +325,6 @@ PanelRequests DrawPanels(Viewer& v) {
     if (!v.panels) return req;
     RunPanel(v, req);
     CharactersPanel(v);
-    MessagesPanel(v);
+    MessagesPanel(v, req);
     return req;
 }
