@@ -100,12 +100,12 @@ void LoadFolder(Viewer& v, bool first, double now) {
         problems.push_back(f.file + ":" + std::to_string(f.line) + ":" + std::to_string(f.column) +
                            ": error: " + f.message);
     }
-    if (!first && !problems.empty()) {
-        v.loadErrors = problems;
+    v.loadErrors = problems;
+    v.loadRefused = !first && !problems.empty();
+    if (v.loadRefused) {
         v.refusedLoads += 1;
         return;
     }
-    v.loadErrors.clear();
     Reload(v.session);
     v.tickDue = now;
 }

@@ -285,7 +285,8 @@ void MessagesPanel(Viewer& v, PanelRequests& req) {
     ImGui::Begin("Messages", nullptr, kPanelFlags);
     if (!v.loadErrors.empty()) {
         ImGui::PushStyleColor(ImGuiCol_Text, kErrorColour);
-        ImGui::TextUnformatted("The folder did not load; the last good run stays:");
+        ImGui::TextUnformatted(v.loadRefused ? "The folder did not load; the last good run stays:"
+                                             : "The folder loaded with problems; it runs as the program runs it:");
         for (const std::string& e : v.loadErrors) ImGui::TextWrapped("%s", e.c_str());
         ImGui::PopStyleColor();
     }

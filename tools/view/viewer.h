@@ -36,7 +36,8 @@ struct Viewer {
 
     FolderStamp stamp;          // the folder as last loaded (or tried)
     double reloadDue = -1;      // SDL milliseconds of a pending reload, or -1
-    std::vector<std::string> loadErrors;   // why the last reload was refused; empty when it took
+    std::vector<std::string> loadErrors;   // what is wrong with the folder as last loaded or tried
+    bool loadRefused = false;              // the last reload was refused for them
     uint32_t refusedLoads = 0;
     CheckResult check = {{}, 0, 0};
     std::string notice;         // the last action's outcome: saved, exported, ...
