@@ -4,6 +4,7 @@
 
 #include <imgui.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -15,6 +16,9 @@ namespace {
 const float kSceneWidth = 640;
 const float kSceneHeight = 480;
 const float kRunHeight = 150;
+// A window made smaller than the scene and its panels still gets panels of this size at least.
+const float kMinPanelWidth = 320;
+const float kMinPanelHeight = 120;
 const ImVec4 kNextColour(1.0f, 0.85f, 0.3f, 1.0f);
 const ImVec4 kFocusColour(0.4f, 0.9f, 1.0f, 1.0f);
 const ImVec4 kErrorColour(1.0f, 0.45f, 0.4f, 1.0f);
@@ -154,7 +158,8 @@ std::vector<std::string> LinesOfSlot(const Session& s, int32_t slot) {
 
 void CharactersPanel(Viewer& v) {
     Session& s = v.session;
-    Place(kSceneWidth, 0, static_cast<float>(v.width) - kSceneWidth, static_cast<float>(v.height));
+    Place(kSceneWidth, 0, std::max(kMinPanelWidth, static_cast<float>(v.width) - kSceneWidth),
+          static_cast<float>(v.height));
     ImGui::Begin("Characters", nullptr, kPanelFlags);
     RegisterTable();
     static std::string shownFocus;
@@ -281,7 +286,7 @@ void TimelineTab(Viewer& v, PanelRequests& req) {
 
 void MessagesPanel(Viewer& v, PanelRequests& req) {
     float top = kSceneHeight + kRunHeight;
-    Place(0, top, kSceneWidth, static_cast<float>(v.height) - top);
+    Place(0, top, kSceneWidth, std::max(kMinPanelHeight, static_cast<float>(v.height) - top));
     ImGui::Begin("Messages", nullptr, kPanelFlags);
     if (!v.loadErrors.empty()) {
         ImGui::PushStyleColor(ImGuiCol_Text, kErrorColour);
