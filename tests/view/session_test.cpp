@@ -88,6 +88,30 @@ TEST_F(SessionTest, GoingBackToAnyTickShowsItAsTheStraightRunHadIt) {
     }
 }
 
+TEST_F(SessionTest, RegistersEqualTheRecordersTraceTickForTick) {
+    session.events = RandomKeys(900, 17);
+    session.events.push_back({700, EventKind::Down, VK_ESCAPE, 0});
+    std::stable_sort(session.events.begin(), session.events.end(),
+                     [](const TimelineEvent& a, const TimelineEvent& b) { return a.tick < b.tick; });
+    std::string error;
+    ASSERT_TRUE(WriteTimeline(dir / "keys.txt", session.events, "", error)) << error;
+    RecordRun run = RunRecord(dir.path(), "--ticks 900 --keys keys.txt --trace trace.csv");
+    ASSERT_EQ(run.status, 0) << run.err;
+    std::vector<TraceRow> rows = ReadTrace(dir / "trace.csv");
+    PlayTo(900);
+    EXPECT_TRUE(session.runEnded);
+    ASSERT_EQ(session.end, 699u) << "Escape before tick 700 ends the run after tick 699";
+    ASSERT_EQ(rows.size(), 699u * 3);
+    for (uint32_t t = 1; t <= session.end; t += 1 + t % 7) {
+        Seek(session, t);
+        for (int i = 0; i < 3; ++i) {
+            const TraceRow& row = rows[(t - 1) * 3 + i];
+            ASSERT_EQ(row.tick, static_cast<int>(t));
+            ASSERT_EQ(std::memcmp(row.r, OBJ[i].r, sizeof row.r), 0) << "tick " << t << " character " << i;
+        }
+    }
+}
+
 TEST_F(SessionTest, AKeyAtAnEarlierTickDropsWhatCameAfterAndReleasesWhatIsNoLongerHeld) {
     std::fill(std::begin(AllHeld), std::end(AllHeld), true);
     PlayTo(9);
