@@ -161,7 +161,14 @@ TEST_F(SessionTest, AReloadKeepsTheTickShownAndTheTicksPlayedWithTheEditInEffect
                                         [](const TimelineEvent& e) { return e.vk == 'J' || e.vk == 'L'; }),
                          session.events.end());
     uint32_t loads = session.loads;
-    Reload(session);
+    // A replay in pieces as small as can be (one tick each) ends where a whole one does.
+    Reload(session, 0);
+    EXPECT_TRUE(session.replaying);
+    EXPECT_EQ(session.loads, loads);
+    Reload(session, 0);
+    int pieces = 1;
+    while (!ContinueReplay(session, 0)) ++pieces;
+    EXPECT_GE(pieces, 290);
     EXPECT_EQ(session.loads, loads + 1);
     EXPECT_EQ(session.tick, 120u);
     EXPECT_EQ(session.end, 300u);

@@ -23,6 +23,8 @@ bool AtEndOfEndedRun(const Session& s) { return s.runEnded && s.tick == s.end; }
 void ProgramKey(Viewer& v, int vk, bool down) {
     Session& s = v.session;
     if (down == v.held[vk]) return;
+    // Keys, like every action on the run, act on it as it stands once a reload's replay is done.
+    FinishReplay(v);
     v.held[vk] = down;
     if (AtEndOfEndedRun(s)) return;
     AddKeyEvent(s, down ? EventKind::Down : EventKind::Up, vk, v.held);
@@ -37,21 +39,25 @@ void ReleaseAllHeld(Viewer& v) {
 }
 
 void Home(Viewer& v) {
+    FinishReplay(v);
     DropRunEnd(v.session);
     Seek(v.session, 0);
 }
 
 void StepBack(Viewer& v) {
+    FinishReplay(v);
     v.paused = true;
     if (v.session.tick > 0) Seek(v.session, v.session.tick - 1);
 }
 
 void Step(Viewer& v) {
+    FinishReplay(v);
     v.paused = true;
     StepForward(v.session);
 }
 
 void TogglePause(Viewer& v, double now) {
+    FinishReplay(v);
     if (v.paused && AtEndOfEndedRun(v.session)) return;
     v.paused = !v.paused;
     v.tickDue = now;
@@ -69,7 +75,10 @@ void ViewerKey(Viewer& v, int vk, bool ctrl, double now) {
     case VK_OEM_PERIOD: Step(v); break;
     case VK_OEM_COMMA: StepBack(v); break;
     case VK_HOME: Home(v); break;
-    case VK_END: Seek(v.session, v.session.end); break;
+    case VK_END:
+        FinishReplay(v);
+        Seek(v.session, v.session.end);
+        break;
     case VK_F1: v.panels = !v.panels; break;
     case VK_F12: v.screenshotWanted = true; break;
     case '1': case '2': case '3': case '4': v.speed = vk - '1'; break;
@@ -106,7 +115,7 @@ void LoadFolder(Viewer& v, bool first, double now) {
         v.refusedLoads += 1;
         return;
     }
-    Reload(v.session);
+    Reload(v.session, kFrameBudgetMs);
     v.tickDue = now;
 }
 
@@ -156,8 +165,13 @@ void HandleEvent(Viewer& v, const SDL_Event& ev, double now) {
     }
 }
 
+void FinishReplay(Viewer& v) {
+    if (v.session.replaying) ContinueReplay(v.session, kNoBudget);
+}
+
 void HandleRequests(Viewer& v, const PanelRequests& req, double now) {
     if (req.seek) {
+        FinishReplay(v);
         v.paused = true;
         Seek(v.session, req.seekTo);
     }
@@ -170,6 +184,10 @@ void HandleRequests(Viewer& v, const PanelRequests& req, double now) {
 }
 
 void Play(Viewer& v, double now) {
+    if (v.session.replaying) {
+        if (ContinueReplay(v.session, kFrameBudgetMs)) v.tickDue = now;
+        return;
+    }
     if (v.paused) return;
     const double interval = kTickMs / kSpeeds[v.speed];
     // A slow script (one that logs thousands of steps a tick) gives up the rest of the frame.
@@ -185,6 +203,7 @@ void Play(Viewer& v, double now) {
 }
 
 void SaveSession(Viewer& v) {
+    FinishReplay(v);
     std::string error;
     if (SaveKeys(v, error)) {
         v.notice = "saved " + std::to_string(v.session.events.size()) + " key events (" +
@@ -195,6 +214,7 @@ void SaveSession(Viewer& v) {
 }
 
 void ExportSessionGif(Viewer& v) {
+    FinishReplay(v);
     std::string path = v.gifPath.empty() ? v.dir + "/session.gif" : v.gifPath;
     std::string error;
     if (ExportGif(v, path, error)) {

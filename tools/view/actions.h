@@ -16,7 +16,9 @@ void WatchFolder(Viewer& v, double now);
 // A key, focus or window event; program keys go to the session, the rest are the viewer's.
 void HandleEvent(Viewer& v, const SDL_Event& ev, double now);
 void HandleRequests(Viewer& v, const PanelRequests& req, double now);
-// Plays the ticks that are due while the run is not paused.
+// Ends a reload's replay at once (before anything acts on the run).
+void FinishReplay(Viewer& v);
+// Goes on with a reload's replay, or plays the ticks that are due while the run is not paused.
 void Play(Viewer& v, double now);
 // Ctrl+S and the Save button; Ctrl+E and the Export button.
 void SaveSession(Viewer& v);

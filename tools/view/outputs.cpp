@@ -98,6 +98,7 @@ std::string StatusText(const Viewer& v) {
     line("speed", kSpeedNames[v.speed]);
     line("panels", v.panels ? "1" : "0");
     line("loads", std::to_string(s.loads));
+    line("replaying", s.replaying ? "1" : "0");
     line("refused", std::to_string(v.refusedLoads));
     line("error", v.loadErrors.empty() ? "" : v.loadErrors.front());
     line("events", std::to_string(s.events.size()));

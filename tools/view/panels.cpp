@@ -49,6 +49,7 @@ void RunPanel(Viewer& v, PanelRequests& req) {
     ImGui::Begin("Run", nullptr, kPanelFlags);
     const char* state = v.paused ? "paused" : "playing";
     if (s.runEnded && s.tick == s.end) state = "run ended (Escape): Home starts it again";
+    if (s.replaying) state = "reloading: replaying the keys played";
     ImGui::Text("tick %u of %u   time %s   %s   speed %s", s.tick, s.end, Time(s.tick).c_str(), state,
                 kSpeedNames[v.speed]);
     if (ImGui::Button("Home")) req.home = true;

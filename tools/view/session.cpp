@@ -7,6 +7,7 @@
 #include <GL/gl.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 
@@ -188,9 +189,9 @@ std::vector<std::string> LoadProblems() {
     return problems;
 }
 
-void Reload(Session& s) {
-    const uint32_t shown = s.tick;
-    const uint32_t played = s.end;
+void Reload(Session& s, double budgetMs) {
+    const uint32_t shown = s.replaying ? s.replayShow : s.tick;
+    const uint32_t played = s.replaying ? s.replayTo : s.end;
     ClearTextures();
     ClearProgramState();
     InitializeGLScene();
@@ -207,10 +208,25 @@ void Reload(Session& s) {
     s.messages.clear();
     s.messagesDropped = 0;
     s.loggedUpTo = 0;
-    s.loads += 1;
-    while (s.tick < played && RunTick(s, false)) {
+    s.replaying = true;
+    s.replayTo = played;
+    s.replayShow = shown;
+    ContinueReplay(s, budgetMs);
+}
+
+bool ContinueReplay(Session& s, double budgetMs) {
+    if (!s.replaying) return true;
+    const auto start = std::chrono::steady_clock::now();
+    auto elapsedMs = [&]() {
+        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    };
+    while (s.tick < s.replayTo && RunTick(s, false)) {
+        if (elapsedMs() > budgetMs) return false;
     }
-    Seek(s, std::min(shown, s.end));
+    s.replaying = false;
+    s.loads += 1;
+    Seek(s, std::min(s.replayShow, s.end));
+    return true;
 }
 
 bool RunTick(Session& s, bool draw) {

@@ -42,7 +42,10 @@ struct Session {
     uint64_t messagesDropped = 0;
     uint32_t loggedUpTo = 0;    // messages are recorded for ticks past this one only
     ScriptText scripts[SCRIPT_FILE_COUNT]; // by SCRIPT_FILES index
-    uint32_t loads = 0;         // loads that took effect
+    uint32_t loads = 0;         // loads that took effect, counted once their replay is done
+    bool replaying = false;     // a reload's replay is under way
+    uint32_t replayTo = 0;      // the tick it replays to (the last tick played before)
+    uint32_t replayShow = 0;    // the tick it then shows (the tick shown before)
 };
 
 // Opens the program's window and context through the Win32 subset (the viewer's own backend,
@@ -54,8 +57,13 @@ bool OpenProgram(Session& s);
 std::vector<std::string> LoadProblems();
 
 // Loads the working directory's files as the program's start-up does, and replays the timeline
-// to the tick shown before (and on to the last tick played), so the place is kept.
-void Reload(Session& s);
+// to the tick shown before (and on to the last tick played), so the place is kept. A replay
+// that takes longer than budgetMs goes on in ContinueReplay; nothing else may run meanwhile.
+const double kNoBudget = 1e300;
+void Reload(Session& s, double budgetMs = kNoBudget);
+// Goes on with a reload's replay for about budgetMs. True once it is done and the tick shown
+// before is shown again.
+bool ContinueReplay(Session& s, double budgetMs);
 
 // Runs tick `tick` + 1 (drawing it when asked), taking its timeline events first. False when the
 // run has ended instead (then the tick does not run).

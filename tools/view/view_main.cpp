@@ -228,6 +228,7 @@ int main(int argc, char** argv) {
 
     if (!v.gifPath.empty() && v.session.end > 0) {
         BindSceneTarget();
+        FinishReplay(v);
         ExportSessionGif(v);
         UnbindSceneTarget();
         std::printf("stage-view: %s\n", v.notice.c_str());
