@@ -44,6 +44,19 @@ xdotool key d Left j
 expect_tick_at_least 180
 quit_view
 
+# A script that loops through invalid steps without a wait logs thousands of messages a tick:
+# the run slows down, the window still answers, the messages are counted, Ctrl+Q quits.
+RUN="$WORK/runaway"
+cp -r "$SOURCE_DIR/assets" "$RUN"
+printf '999,1 not an action\n115,-1 back to the first step\n' >"$RUN/Scripts/scr_idle.txt"
+start_view "$RUN"
+xdotool key period period period
+expect_tick_at_least 3
+[ "$(st messages)" -gt 3000 ] || fail "the runaway script's messages: $(st messages)"
+xdotool key F1
+expect panels 0
+quit_view
+
 # Changes while it runs: garbage scripts load, garbage frames are refused, a folder that goes
 # away is refused, and the folder given back loads again.
 RUN="$WORK/run"
