@@ -9,6 +9,7 @@
 #include <string>
 
 #include "actors/character.h"
+#include "app/keyboard.h"
 #include "tools/record/timeline.h"
 
 namespace {
@@ -82,7 +83,13 @@ void RunPanel(Viewer& v, PanelRequests& req) {
     for (int i = 0; i < TEMP_OC; ++i) {
         int32_t slot = OBJ[i].r[reg::frame];
         std::string file = FrameFile(slot);
-        ImGui::Text("character %d shows slot %d: %s", i, slot, file.empty() ? "no frame (white)" : file.c_str());
+        // The key table as the next controls step will read it.
+        std::string down;
+        for (int k : {LeftKey(i), RightKey(i)}) {
+            if (key[k]) down += " " + KeyName(k);
+        }
+        ImGui::Text("character %d shows slot %d: %s   keys down:%s", i, slot,
+                    file.empty() ? "no frame (white)" : file.c_str(), down.empty() ? " none" : down.c_str());
     }
     if (!v.notice.empty()) ImGui::TextUnformatted(v.notice.c_str());
     ImGui::End();
