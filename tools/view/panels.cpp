@@ -83,7 +83,7 @@ void RunPanel(Viewer& v, PanelRequests& req) {
     for (int i = 0; i < TEMP_OC; ++i) {
         int32_t slot = OBJ[i].r[reg::frame];
         std::string file = FrameFile(slot);
-        // The key table as the next controls step will read it.
+        // The key table as the tick shown left it, after its key release.
         std::string down;
         for (int k : {LeftKey(i), RightKey(i)}) {
             if (key[k]) down += " " + KeyName(k);
