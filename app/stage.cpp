@@ -14,7 +14,7 @@
 #include "diag/log.h"
 #include "diag/messages.h"
 #include "gfx/draw.h"
-#include "platform/clock.h"
+#include "app/clock.h"
 
 bool Running = false;
 unsigned int nextDraw;

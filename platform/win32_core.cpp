@@ -6,8 +6,8 @@
 #include <string>
 #include <strings.h>
 
+#include "app/clock.h"
 #include "backend.h"
-#include "clock.h"
 
 namespace {
 

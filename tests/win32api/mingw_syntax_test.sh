@@ -25,7 +25,6 @@ mkdir "$TMP/include"
 ln -s /usr/include/SOIL "$TMP/include/SOIL"
 
 # Headers that exist only on POSIX systems or belong to SDL, X11, EGL or the layer itself.
-# platform/clock.h is the one layer header the program uses: it declares the time base only.
 FORBIDDEN='SDL[^">]*|unistd\.h|sys/[^">]*|pthread\.h|dlfcn\.h|fcntl\.h|dirent\.h|strings\.h'
 FORBIDDEN+='|poll\.h|termios\.h|libgen\.h|pwd\.h|grp\.h|sched\.h|semaphore\.h|spawn\.h|glob\.h'
 FORBIDDEN+='|fnmatch\.h|regex\.h|syslog\.h|netdb\.h|arpa/[^">]*|netinet/[^">]*|linux/[^">]*'
