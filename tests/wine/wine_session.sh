@@ -11,6 +11,7 @@ export WINEPREFIX=$3
 export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml="
 ENV_FILE=$STATE/session.env
+READY_MARK=stage-prefix-ready   # written into the prefix once wineboot has made it
 
 # The Xvfb of an earlier session recorded in ENV_FILE, if it still runs as that display's server.
 recorded_xvfb() {
@@ -43,10 +44,12 @@ start)
     stop_session
     start_xvfb -noreset
     started=$(now_ms)
-    wineserver -p </dev/null >/dev/null 2>&1
-    if [ ! -f "$WINEPREFIX/system.reg" ]; then
+    mkdir -p "$WINEPREFIX"
+    wineserver -p </dev/null >"$STATE/wineserver.log" 2>&1 || fail "wineserver -p: $(cat "$STATE/wineserver.log")"
+    # wineboot returns once the prefix is made; the server writes its registry files later.
+    if [ ! -f "$WINEPREFIX/$READY_MARK" ]; then
         wineboot -i </dev/null >"$STATE/wineboot.log" 2>&1 || { cat "$STATE/wineboot.log" >&2; fail "wineboot"; }
-        wait_until 60 test -f "$WINEPREFIX/system.reg" || fail "the prefix was not created"
+        touch "$WINEPREFIX/$READY_MARK"
         echo "new prefix $WINEPREFIX in $(( $(now_ms) - started )) ms"
     fi
     printf 'DISPLAY=%s\nXVFB_PID=%s\n' "$DISPLAY" "$XVFB_PID" >"$ENV_FILE"
