@@ -56,7 +56,7 @@ endif()
 # stage-windows.zip: stage/ with stage.exe, Scripts/, Data/, PNG9/ and keys.txt.
 set(package_dir ${CMAKE_BINARY_DIR}/package)
 set(package_zip ${CMAKE_BINARY_DIR}/stage-windows.zip)
-configure_file(${CMAKE_SOURCE_DIR}/windows/keys.txt ${package_dir}/keys.txt NEWLINE_STYLE WIN32)
+configure_file(${CMAKE_SOURCE_DIR}/windows/keys.txt ${package_dir}/keys.txt @ONLY NEWLINE_STYLE WIN32)
 file(GLOB_RECURSE asset_files CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/assets/*)
 add_custom_command(
   OUTPUT ${package_zip}
