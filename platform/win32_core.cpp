@@ -33,6 +33,7 @@ struct Core {
     std::deque<MSG> queue;
     bool quitPending = false;
     int quitCode = 0;
+    WPARAM menuKey = 0;  // Alt or F10 when it was the last key down the default handling saw
 };
 
 Core core;
@@ -206,8 +207,21 @@ LRESULT WINAPI DefWindowProcA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
         DestroyWindow(hwnd);
         return 0;
     case WM_SYSKEYDOWN:
+        core.menuKey = (wParam == VK_MENU || wParam == VK_F10) ? wParam : 0;
         if (wParam == VK_F4 && (lParam & kAltContext)) SendMessageA(hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
         return 0;
+    case WM_KEYDOWN:
+        core.menuKey = 0;
+        return 0;
+    // Alt or F10 pressed and released alone asks for the keyboard menu. There are no menus here,
+    // so the command reaches the window procedure and its default handling does nothing more.
+    case WM_SYSKEYUP:
+    case WM_KEYUP: {
+        bool alone = wParam != 0 && wParam == core.menuKey;
+        core.menuKey = 0;
+        if (alone) SendMessageA(hwnd, WM_SYSCOMMAND, SC_KEYMENU, 0);
+        return 0;
+    }
     case WM_SYSCOMMAND:
         if ((wParam & 0xFFF0) == SC_CLOSE) SendMessageA(hwnd, WM_CLOSE, 0, 0);
         return 0;
