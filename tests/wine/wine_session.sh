@@ -23,18 +23,19 @@ recorded_xvfb() {
     echo "$pid"
 }
 
+# Ends every process of the private prefix (all started by the tests) and its server, also
+# after a start that failed half-way, then the session's display.
 stop_session() {
     local pid
-    if [ -f "$ENV_FILE" ]; then
-        # Ends every process of the private prefix (all started by the tests), then its server.
+    if [ -d "$WINEPREFIX" ]; then
         wineserver -k 2>/dev/null || true
         wineserver -w 2>/dev/null || true
-        if pid=$(recorded_xvfb); then
-            kill "$pid" 2>/dev/null || true
-            wait_until 10 is_gone "$pid" || true
-        fi
-        rm -f "$ENV_FILE"
     fi
+    if pid=$(recorded_xvfb); then
+        kill "$pid" 2>/dev/null || true
+        wait_until 10 is_gone "$pid" || true
+    fi
+    rm -f "$ENV_FILE"
 }
 
 case $ACTION in
