@@ -34,12 +34,12 @@ check_package() {
     echo "package: stage.exe, keys.txt and $(cd "$ASSETS" && find . -type f | wc -l) data files"
 }
 
-# ends_cleanly HOW: exit code 0 and a clean log.
+# ends_cleanly HOW ASKED_MS: exit code 0 and a clean log; ASKED_MS is when the end was asked for.
 ends_cleanly() {
     wait_for_exit "$STAGE_PID" 30
     [ "$EXIT_STATUS" = 0 ] || fail "$1: exit code $EXIT_STATUS: $(cat "$WORK/stage.out.err")"
     check_clean_log "$RUN/debug.log" "$1"
-    echo "$1: exit code 0, clean log"
+    echo "$1: exit code 0 after $(( $(now_ms) - $2 )) ms, clean log"
 }
 
 # The characters stand in rows 54-181, 182-309 and 310-437 of the client area (posY 54, 182 and
@@ -97,18 +97,21 @@ done
 hold_moves d 0 1
 hold_moves Left 1 -1
 hold_moves l 2 1
+asked=$(now_ms)
 xdotool key Escape
-ends_cleanly "Escape"
+ends_cleanly "Escape" "$asked"
 
 # Run 2: Alt+F4.
 unzip_and_start
+asked=$(now_ms)
 xdotool keydown Alt_L keydown F4
-ends_cleanly "Alt+F4"
+ends_cleanly "Alt+F4" "$asked"
 xdotool keyup F4 keyup Alt_L
 
 # Run 3: the close box, as a window manager's close box asks for it.
 unzip_and_start
+asked=$(now_ms)
 "$X_CLOSE" "$WINDOW" || fail "x_close"
-ends_cleanly "close box"
+ends_cleanly "close box" "$asked"
 
 echo "PASS"
