@@ -190,13 +190,18 @@ void CharactersPanel(Viewer& v) {
             newFocus = focusKey != shownFocus;
             shownFocus = focusKey;
             if (ImGui::BeginTabItem("clicked line", nullptr, flags)) {
-                ImGui::Text("%s line %d", v.focusFile.c_str(), v.focusLine);
-                int file = -1;
-                for (int k = 0; k < SCRIPT_FILE_COUNT; ++k) {
-                    if (v.focusFile == SCRIPT_FILES[k].path) file = k;
+                ImGui::Text("%s line %d, as the file is now", v.focusFile.c_str(), v.focusLine);
+                // The file as it is on disk when clicked: a refused reload's findings are about
+                // lines the run shown does not have.
+                static std::vector<std::string> lines;
+                if (newFocus) {
+                    lines.clear();
+                    for (const ScriptFile& f : SCRIPT_FILES) {
+                        if (v.focusFile == f.path) lines = ReadScriptLines(f.path);
+                    }
                 }
-                if (file >= 0) {
-                    Listing(s.scripts[file].lines, -1, v.focusLine - 1, newFocus);
+                if (!lines.empty()) {
+                    Listing(lines, -1, v.focusLine - 1, newFocus);
                 } else {
                     ImGui::TextWrapped("This file has no lines to show.");
                 }

@@ -58,28 +58,6 @@ bool ScriptLoads(const char* path) {
     return ok;
 }
 
-// The file's lines as the loader splits and cuts them, made printable for the screen.
-std::vector<std::string> ReadScriptLines(const char* path) {
-    std::vector<std::string> lines;
-    std::FILE* f = std::fopen(path, "rb");
-    if (f == nullptr) return lines;
-    std::string line;
-    bool any = false;
-    for (int c; (c = std::fgetc(f)) != EOF && lines.size() < static_cast<size_t>(SCRIPT_STEPS);) {
-        any = true;
-        if (c == '\n') {
-            if (!line.empty() && line.back() == '\r') line.pop_back();
-            lines.push_back(line);
-            line.clear();
-            continue;
-        }
-        if (line.size() < 126) line += (c >= 32 && c < 127) ? static_cast<char>(c) : '?';
-    }
-    if (any && !line.empty() && lines.size() < static_cast<size_t>(SCRIPT_STEPS)) lines.push_back(line);
-    std::fclose(f);
-    return lines;
-}
-
 // Posts the timeline's events of tick t to the program's window and dispatches them as its main
 // loop does. True when they ended the run (the quit message came).
 bool TakeEvents(Session& s, uint32_t t) {
@@ -138,6 +116,27 @@ bool IsProgramKey(int vk) {
         if (LeftKey(i) == vk || RightKey(i) == vk) return true;
     }
     return false;
+}
+
+std::vector<std::string> ReadScriptLines(const char* path) {
+    std::vector<std::string> lines;
+    std::FILE* f = std::fopen(path, "rb");
+    if (f == nullptr) return lines;
+    std::string line;
+    bool any = false;
+    for (int c; (c = std::fgetc(f)) != EOF && lines.size() < static_cast<size_t>(SCRIPT_STEPS);) {
+        any = true;
+        if (c == '\n') {
+            if (!line.empty() && line.back() == '\r') line.pop_back();
+            lines.push_back(line);
+            line.clear();
+            continue;
+        }
+        if (line.size() < 126) line += (c >= 32 && c < 127) ? static_cast<char>(c) : '?';
+    }
+    if (any && !line.empty() && lines.size() < static_cast<size_t>(SCRIPT_STEPS)) lines.push_back(line);
+    std::fclose(f);
+    return lines;
 }
 
 int ScriptFileIndex(int32_t slot) {

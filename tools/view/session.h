@@ -90,6 +90,8 @@ int LeftKey(int character);
 int RightKey(int character);
 // "Scripts/scr_walk.txt:4" for a script slot and step, or the built-in script's place.
 std::string ScriptPlace(const Session& s, int32_t slot, int32_t step);
+// A script file's lines as the loader splits and cuts them, made printable; none when unreadable.
+std::vector<std::string> ReadScriptLines(const char* path);
 // Index into SCRIPT_FILES of a script slot, or -1.
 int ScriptFileIndex(int32_t slot);
 
