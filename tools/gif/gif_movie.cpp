@@ -11,11 +11,10 @@
 #include <cstring>
 
 #include "tools/gif/gif_encode.h"
-#include "tools/gif/gif_kept.h"
 
 namespace {
 
-// The screen keeps pixels as loaded from RGBA bytes (red in the low byte), alpha masked off.
+// The screen keeps pixels as loaded from RGBA bytes (red in the low byte); alpha never counts.
 const uint32_t kRgbMask = 0x00FFFFFFu;
 
 uint32_t KeyOfLoaded(uint32_t loaded) {
@@ -60,11 +59,9 @@ struct PictureWriter {
 struct PictureMaker {
     const GifMovie& movie;
     int transparent;
-    int bits;                       // of the palette, as giflib codes it
     IndexLookup lookup;
     std::vector<uint8_t> onScreen;  // palette entry of every screen pixel
     std::vector<GifChange> changed; // this frame's pixels whose entry changed (colour = entry)
-    std::vector<uint8_t> under;     // the entries on screen under the picture
 
     // The box of the frame's pixels whose palette entry changed (the whole screen for the first
     // frame); false when none did.
@@ -90,24 +87,20 @@ struct PictureMaker {
         pic.width = x1 - x0 + 1;
         pic.height = y1 - y0 + 1;
         pic.delayCs = f.delayCs;
-        CopyBox(onScreen, pic, pic.indices);
-        if (transparent < 0 || first) return true;
-        under.swap(pic.indices);
-        pic.indices.assign(under.size(), static_cast<uint8_t>(transparent));
+        pic.indices.resize(static_cast<size_t>(pic.width) * pic.height);
+        if (transparent < 0 || first) {
+            for (int y = 0; y < pic.height; ++y) {
+                std::memcpy(&pic.indices[static_cast<size_t>(y) * pic.width],
+                            &onScreen[static_cast<size_t>(y0 + y) * w + x0], pic.width);
+            }
+            return true;
+        }
+        std::fill(pic.indices.begin(), pic.indices.end(), static_cast<uint8_t>(transparent));
         for (const GifChange& c : changed) {
             size_t x = c.at % w - x0, y = c.at / w - y0;
             pic.indices[y * pic.width + x] = static_cast<uint8_t>(c.colour);
         }
-        ChooseKeptPixels(pic.indices, under, transparent, bits);
         return true;
-    }
-
-    void CopyBox(const std::vector<uint8_t>& screen, const GifPicture& pic, std::vector<uint8_t>& out) const {
-        out.resize(static_cast<size_t>(pic.width) * pic.height);
-        for (int y = 0; y < pic.height; ++y) {
-            std::memcpy(&out[static_cast<size_t>(y) * pic.width],
-                        &screen[static_cast<size_t>(pic.top + y) * movie.width + pic.left], pic.width);
-        }
     }
 };
 
@@ -132,29 +125,29 @@ bool GifBegin(GifMovie& movie, const std::string& path, int width, int height) {
 
 void GifAddFrame(GifMovie& m, const uint8_t* rgba, int delayCs) {
     if (m.file == nullptr || m.failed || rgba == nullptr) return;
-    const size_t count = static_cast<size_t>(m.width) * m.height;
-    if (m.screen.empty()) {
-        m.screen.assign(count, ~kRgbMask);  // no loaded pixel equals it: all of frame 0 changes
-        m.since.assign(count, 0);
+    const bool first = m.screen.empty();
+    if (first) {
+        m.screen.assign(static_cast<size_t>(m.width) * m.height, 0);
+        m.since.assign(m.screen.size(), 0);
     }
     GifFrame frame;
     frame.delayCs = delayCs;
     const size_t rowBytes = static_cast<size_t>(m.width) * 4;
     std::vector<uint32_t> row(m.width);
     for (int y = 0; y < m.height; ++y) {
-        std::memcpy(row.data(), rgba + y * rowBytes, rowBytes);
         uint32_t* shown = &m.screen[static_cast<size_t>(y) * m.width];
-        bool same = true;
-        for (int x = 0; x < m.width; ++x) same &= ((row[x] & kRgbMask) == shown[x]);
-        if (same) continue;
+        // Rows are kept byte for byte, so most unchanged ones are found by one comparison.
+        if (!first && std::memcmp(shown, rgba + y * rowBytes, rowBytes) == 0) continue;
+        std::memcpy(row.data(), rgba + y * rowBytes, rowBytes);
         for (int x = 0; x < m.width; ++x) {
-            uint32_t px = row[x] & kRgbMask;
-            if (px == shown[x]) continue;
-            size_t at = static_cast<size_t>(y) * m.width + x;
-            if (m.given > 0) AddColourWeight(m.colours, KeyOfLoaded(shown[x]), m.given - m.since[at]);
-            shown[x] = px;
-            m.since[at] = m.given;
-            frame.changes.push_back({static_cast<uint32_t>(at), KeyOfLoaded(px)});
+            bool changed = first || ((row[x] ^ shown[x]) & kRgbMask) != 0;
+            if (changed) {
+                size_t at = static_cast<size_t>(y) * m.width + x;
+                if (!first) AddColourWeight(m.colours, KeyOfLoaded(shown[x]), m.given - m.since[at]);
+                m.since[at] = m.given;
+                frame.changes.push_back({static_cast<uint32_t>(at), KeyOfLoaded(row[x])});
+            }
+            shown[x] = row[x];
         }
     }
     m.given += 1;
@@ -179,7 +172,7 @@ bool GifEnd(GifMovie& m) {
         PictureWriter writer;
         writer.file = m.file;
         writer.transparent = palette.transparent;
-        PictureMaker maker{m, palette.transparent, PaletteBits(palette), IndexLookup{m.colours}, {}, {}, {}};
+        PictureMaker maker{m, palette.transparent, IndexLookup{m.colours}, {}, {}};
         maker.onScreen.assign(static_cast<size_t>(m.width) * m.height, 0);
         for (size_t i = 0; i < m.frames.size() && writer.ok; ++i) {
             GifPicture pic;

@@ -28,7 +28,7 @@ struct GifMovie {
     GifFileType* file = nullptr;
     int width = 0;
     int height = 0;
-    std::vector<uint32_t> screen;    // the last frame given, as loaded (red in the low byte)
+    std::vector<uint32_t> screen;    // the last frame given, RGBA as loaded (red in the low byte)
     std::vector<uint32_t> since;     // for each pixel, the frame number its colour shows from
     uint32_t given = 0;              // frames given so far
     std::vector<GifFrame> frames;
