@@ -267,6 +267,9 @@ bool HeadlessChooseDriver(bool pixels, int threads) {
         setenv("LP_NUM_THREADS", std::to_string(threads < 0 ? 0 : threads).c_str(), 0);
     } else {
         setenv("GALLIUM_NOOP", "1", 1);
+        // Without a driver thread: there is no drawing to hand over, and handing over the calls
+        // alone costs more than taking them (and keeps more memory).
+        setenv("GALLIUM_THREAD", "0", 0);
     }
     headless.drawsNothing = !pixels;
     return true;
