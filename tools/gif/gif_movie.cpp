@@ -21,6 +21,12 @@ uint32_t KeyOfLoaded(uint32_t loaded) {
     return ((loaded & 0xFF) << 16) | (loaded & 0xFF00) | ((loaded >> 16) & 0xFF);
 }
 
+// Delays add up to at most 2^30 hundredths (four months); a negative one counts as 0.
+int AddDelay(int a, int b) {
+    const int64_t most = int64_t(1) << 30;
+    return static_cast<int>(std::min<int64_t>(int64_t(std::max(a, 0)) + std::max(b, 0), most));
+}
+
 // Palette entries of colours, remembering the last colour looked up (runs of one colour are common).
 struct IndexLookup {
     const ColourTable& table;
@@ -131,7 +137,7 @@ void GifAddFrame(GifMovie& m, const uint8_t* rgba, int delayCs) {
         m.since.assign(m.screen.size(), 0);
     }
     GifFrame frame;
-    frame.delayCs = delayCs;
+    frame.delayCs = AddDelay(delayCs, 0);
     const size_t rowBytes = static_cast<size_t>(m.width) * 4;
     std::vector<uint32_t> row(m.width);
     for (int y = 0; y < m.height; ++y) {
@@ -154,7 +160,7 @@ void GifAddFrame(GifMovie& m, const uint8_t* rgba, int delayCs) {
     if (!frame.changes.empty()) {
         m.frames.push_back(std::move(frame));
     } else if (!m.frames.empty()) {
-        m.frames.back().delayCs += delayCs;
+        m.frames.back().delayCs = AddDelay(m.frames.back().delayCs, delayCs);
     }
 }
 
@@ -179,7 +185,7 @@ bool GifEnd(GifMovie& m) {
             if (maker.Make(m.frames[i], i == 0, pic)) {
                 writer.Add(std::move(pic));
             } else if (writer.hasPending) {
-                writer.pending.delayCs += m.frames[i].delayCs;
+                writer.pending.delayCs = AddDelay(writer.pending.delayCs, m.frames[i].delayCs);
             }
         }
         writer.Flush();

@@ -12,7 +12,8 @@ namespace {
 
 size_t Slot(const ColourTable& table, uint32_t key) {
     size_t mask = table.keys.size() - 1;
-    size_t i = (key * 2654435761u) & mask;
+    uint32_t h = key * 0x9E3779B1u;  // the high bits, folded down, so no channel is left out
+    size_t i = (h ^ (h >> 16)) & mask;
     while (table.keys[i] != key && table.keys[i] != kNoColour) i = (i + 1) & mask;
     return i;
 }
