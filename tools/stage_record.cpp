@@ -27,8 +27,9 @@ const int kBadUsage = 2;
 const unsigned kGifTickStride = 3;
 const int kGifDelayCs = 5;
 // llvmpipe's rasteriser threads for a run that draws: 0 rasterises on the program's own thread,
-// quicker for a 640 x 480 scene of three sprites than 1, 2 or 4 threads (or one per core, Mesa's
-// default), which spend more on handing out each small frame than they save.
+// the least CPU for a 640 x 480 scene of three sprites and the steadiest on a busy machine. 2, 4
+// or one per core (Mesa's default) save some wall time on idle cores for 15-80 % more CPU, and
+// lose many times that when the cores are busy (tests run the recorder side by side).
 const int kRasterThreads = 0;
 
 struct Settings {
@@ -109,7 +110,7 @@ void PrintHelp(FILE* out) {
                "Drawing: a run that writes no PNG and no GIF makes every OpenGL call on Mesa's no-op\n"
                "driver (GALLIUM_NOOP=1), which draws nothing, so it runs far faster; --raster draws\n"
                "anyway. A run that draws uses llvmpipe, rasterising on the program's own thread\n"
-               "(LP_NUM_THREADS=0, quickest for a 640 x 480 scene) unless LP_NUM_THREADS is set.\n",
+               "(LP_NUM_THREADS=0: the least CPU, steady on busy cores) unless LP_NUM_THREADS is set.\n",
                out);
 }
 

@@ -70,9 +70,9 @@ extern HeadlessState headless;
 // the first context has been made. With pixels: llvmpipe, rasterising on `threads` threads of its
 // own (0: on the calling thread) unless LP_NUM_THREADS is already set. Without: Mesa's no-op
 // driver (GALLIUM_NOOP=1, and GALLIUM_THREAD=0 unless set), which takes every OpenGL call and
-// answers queries as usual but draws nothing; HeadlessReadFrame then returns false. Mesa's no-op
-// driver keeps about 190 bytes of every tick's vertices for good (llvmpipe keeps none). Without a call, contexts use llvmpipe as Mesa's
-// environment variables say.
+// answers queries as usual but draws nothing; HeadlessReadFrame then returns false. The no-op
+// driver keeps about 190 bytes of every tick's vertices for good (llvmpipe keeps none). Without
+// a call, contexts use llvmpipe as Mesa's environment variables say.
 bool HeadlessChooseDriver(bool pixels, int threads);
 
 // --- Clock ---
