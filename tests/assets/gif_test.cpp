@@ -163,12 +163,32 @@ TEST(GifMovie, LongDelaysAreKeptWhole) {
     EXPECT_EQ(MaxDifference(d.screens[2], b), 0);
 }
 
-TEST(GifMovie, UnwritablePathFailsCleanly) {
-    GifMovie movie;
-    EXPECT_FALSE(GifBegin(movie, "/nonexistent-dir/movie.gif", W, H));
+// A file that cannot be made, or a screen size the format cannot hold: GifBegin says so, frames
+// are ignored and GifEnd fails, twice over; a missing frame is ignored.
+TEST(GifMovie, BadStartsFailCleanly) {
+    TempDir dir;
+    struct Case {
+        std::string path;
+        int width, height;
+    } cases[] = {{"/nonexistent-dir/movie.gif", W, H}, {dir.path() + "/a.gif", 0, H},
+                 {dir.path() + "/b.gif", W, -1}, {dir.path() + "/c.gif", 65536, 1}};
     std::vector<uint8_t> a = Square(0, 0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        GifMovie movie;
+        EXPECT_FALSE(GifBegin(movie, c.path, c.width, c.height));
+        GifAddFrame(movie, a.data(), 5);
+        EXPECT_FALSE(GifEnd(movie));
+        EXPECT_FALSE(GifEnd(movie));
+    }
+    GifMovie movie;
+    ASSERT_TRUE(GifBegin(movie, dir.path() + "/d.gif", W, H));
+    GifAddFrame(movie, nullptr, 5);
     GifAddFrame(movie, a.data(), 5);
-    EXPECT_FALSE(GifEnd(movie));
+    ASSERT_TRUE(GifEnd(movie));
+    Decoded d = Decode(dir.path() + "/d.gif");
+    ASSERT_EQ(d.screens.size(), 1u);
+    EXPECT_EQ(MaxDifference(d.screens[0], a), 0);
 }
 
 }  // namespace
