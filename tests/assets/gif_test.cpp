@@ -171,7 +171,8 @@ TEST(GifMovie, BadStartsFailCleanly) {
         std::string path;
         int width, height;
     } cases[] = {{"/nonexistent-dir/movie.gif", W, H}, {dir.path() + "/a.gif", 0, H},
-                 {dir.path() + "/b.gif", W, -1}, {dir.path() + "/c.gif", 65536, 1}};
+                 {dir.path() + "/b.gif", W, -1}, {dir.path() + "/c.gif", 65536, 1},
+                 {dir.path() + "/e.gif", 65535, 65535}};
     std::vector<uint8_t> a = Square(0, 0);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);

@@ -118,7 +118,8 @@ bool GifBegin(GifMovie& movie, const std::string& path, int width, int height) {
     movie.height = height;
     int error = 0;
     // Opened here rather than by giflib so that the file gets the usual permissions (umask).
-    bool sizeOk = width > 0 && height > 0 && width <= 65535 && height <= 65535;
+    bool sizeOk = width > 0 && height > 0 && width <= 65535 && height <= 65535 &&
+                  static_cast<int64_t>(width) * height <= kGifMaxPixels;
     int fd = sizeOk ? open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666) : -1;
     movie.file = fd >= 0 ? EGifOpenFileHandle(fd, &error) : nullptr;
     if (movie.file == nullptr) {

@@ -36,7 +36,11 @@ struct GifMovie {
     bool failed = false;
 };
 
-// Creates the file; nothing is written into it before GifEnd.
+// The largest screen GifBegin takes (8192 x 8192): each frame keeps a few bytes a pixel.
+const int64_t kGifMaxPixels = int64_t(1) << 26;
+
+// Creates the file; nothing is written into it before GifEnd. False (and no file) for a screen
+// wider or higher than 65535 pixels or larger than kGifMaxPixels.
 bool GifBegin(GifMovie& movie, const std::string& path, int width, int height);
 // rgba: width * height pixels, top row first; alpha is ignored (the screen is opaque).
 // A frame equal to the one before lengthens that frame instead of adding one.
