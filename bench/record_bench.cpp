@@ -1,7 +1,8 @@
 // How fast stage-record is, next to the way it ran before and, for GIFs, next to ffmpeg: runs
 // without images (no-op driver against llvmpipe), the demo GIF (the GIF writer against the
 // previous one and ffmpeg's two-pass palettegen/paletteuse on the same frames) and PNG frames.
-// Every row is the best of several runs taken in turns, so the ratios come from one run.
+// Every row is the best of several runs taken in turns, so the ratios come from one run. The
+// previous writer runs in-process and as stage-record-previous (stage-record built with it).
 #include <fcntl.h>
 #include <png.h>
 #include <spawn.h>
@@ -210,6 +211,9 @@ int main() {
     quickDrawn.push_back("--raster");
     const std::vector<std::string> gifRun = {recorder, "--dir", run, "--ticks", std::to_string(kDemoTicks), "--keys",
                                              keys, "--gif", scratch + "/run.gif"};
+    std::vector<std::string> gifRunBefore = gifRun;
+    gifRunBefore[0] = std::string(STAGE_BUILD_DIR) + "/stage-record-previous";
+    gifRunBefore.back() = scratch + "/run-before.gif";
     const std::vector<std::string> pngRun = {recorder, "--dir", run, "--ticks", std::to_string(kDemoTicks), "--keys",
                                              keys, "--png", scratch + "/every3", "--every", "3"};
     const std::vector<std::string> ffmpegRun = {
@@ -220,7 +224,7 @@ int main() {
     const std::vector<std::string> threads = {"0", "1", "2", "4", cores};
     const size_t kNow = 0, kBefore = threads.size() - 1;
 
-    Cost noop, encNow, encBefore, encFfmpeg;
+    Cost noop, encNow, encBefore, encFfmpeg, gifBefore;
     std::vector<Cost> drawn(threads.size()), gif(threads.size()), png(threads.size());
     for (int round = 0; round < kRounds; ++round) {
         Spawn(quick, {}, noop);
@@ -237,6 +241,7 @@ int main() {
             return GifEnd(m);
         }, encNow);
         if (round < 2) {  // the previous writer takes seconds of every core
+            Spawn(gifRunBefore, {"LP_NUM_THREADS=" + cores}, gifBefore);
             Time([&] {
                 previous::GifMovie m = {};
                 if (!previous::GifBegin(m, scratch + "/before.gif", kW, kH)) return false;
@@ -248,6 +253,8 @@ int main() {
     }
     gif[kNow].bytes = FileSize(scratch + "/run.gif");
     gif[kNow].mae = MeanError(scratch + "/run.gif", frames);
+    gifBefore.bytes = FileSize(scratch + "/run-before.gif");
+    gifBefore.mae = MeanError(scratch + "/run-before.gif", frames);
     encNow.bytes = FileSize(scratch + "/now.gif");
     encNow.mae = MeanError(scratch + "/now.gif", frames);
     encBefore.bytes = FileSize(scratch + "/before.gif");
@@ -275,6 +282,7 @@ int main() {
     threadRows(drawn, &noop);
     std::printf("Demo, 720 ticks, --gif (targets <= 1000 ms wall, <= 2000 ms CPU, <= 400 KB)\n");
     threadRows(gif, nullptr);
+    PrintRow("palette per picture, one thread per core (before)", gifBefore, &gif[kNow]);
     std::printf("GIF encoders on the same %d frames (in memory; ffmpeg from PNGs)\n", kGifFrames);
     PrintRow("whole-clip palette (now)", encNow, nullptr);
     PrintRow("palette per picture (before)", encBefore, &encNow);
