@@ -282,7 +282,7 @@ int main() {
     threadRows(drawn, &noop);
     std::printf("Demo, 720 ticks, --gif (targets <= 1000 ms wall, <= 2000 ms CPU, <= 400 KB)\n");
     threadRows(gif, nullptr);
-    PrintRow("palette per picture, one thread per core (before)", gifBefore, &gif[kNow]);
+    PrintRow("previous writer, one thread per core (before)", gifBefore, &gif[kNow]);
     std::printf("GIF encoders on the same %d frames (in memory; ffmpeg from PNGs)\n", kGifFrames);
     PrintRow("whole-clip palette (now)", encNow, nullptr);
     PrintRow("palette per picture (before)", encBefore, &encNow);
