@@ -10,6 +10,7 @@
 
 #include "support/support.h"
 #include "tools/gif/gif_decode.h"
+#include "tools/gif/gif_encode.h"
 #include "tools/gif/gif_movie.h"
 
 namespace {
@@ -161,6 +162,37 @@ TEST(GifMovie, LongDelaysAreKeptWhole) {
     ASSERT_EQ(d.screens.size(), 3u);
     EXPECT_EQ(MaxDifference(d.screens[1], a), 0);
     EXPECT_EQ(MaxDifference(d.screens[2], b), 0);
+}
+
+// Coders side by side write the very bytes one coder writes, and the joined file reads back.
+TEST(GifMovie, PicturesCodedInPartsJoinIntoTheSameFile) {
+    GifPalette palette;
+    for (int i = 0; i < 200; ++i) palette.rgb.insert(palette.rgb.end(), {uint8_t(i), uint8_t(255 - i), uint8_t(i * 3)});
+    palette.transparent = 199;
+    std::vector<GifPicture> pictures;
+    uint32_t seed = 99;
+    for (int i = 0; i < 70; ++i) {
+        GifPicture p;
+        p.left = i % 7;
+        p.top = i % 5;
+        p.width = 1 + i % 40;
+        p.height = 1 + i % 30;
+        p.delayCs = i == 3 ? 70000 : 5;
+        for (int k = 0; k < p.width * p.height; ++k) {
+            seed = seed * 1103515245u + 12345u;
+            p.indices.push_back(static_cast<uint8_t>((seed >> 16) % 200));
+        }
+        pictures.push_back(p);
+    }
+    std::vector<uint8_t> one, four;
+    ASSERT_TRUE(EncodeGif(W, H, palette, pictures, 1, one));
+    ASSERT_TRUE(EncodeGif(W, H, palette, pictures, 4, four));
+    EXPECT_TRUE(one == four) << one.size() << " vs " << four.size() << " bytes";
+    TempDir dir;
+    ASSERT_TRUE(WriteFile(dir.path() + "/parts.gif", four));
+    Decoded d = Decode(dir.path() + "/parts.gif");
+    EXPECT_EQ(d.screens.size(), pictures.size() + 1) << "one more picture carries the long delay on";
+    EXPECT_TRUE(d.loops);
 }
 
 // A file that cannot be made, or a screen size the format cannot hold: GifBegin says so, frames

@@ -1,5 +1,5 @@
-// The giflib side of the GIF writer: the screen with its global palette, the loop-forever
-// extension, and one picture (box, delay, transparent entry) at a time.
+// The giflib side of the GIF writer: the whole file coded in memory, its pictures split among a
+// few threads, each with a coder of its own, and the parts joined.
 #ifndef STAGE_GIF_GIF_ENCODE_H
 #define STAGE_GIF_GIF_ENCODE_H
 
@@ -7,8 +7,6 @@
 #include <vector>
 
 #include "tools/gif/gif_palette.h"
-
-struct GifFileType;
 
 // One picture: a box of palette indices shown for delayCs hundredths of a second.
 struct GifPicture {
@@ -20,11 +18,11 @@ struct GifPicture {
     int delayCs = 0;
 };
 
-// Bits per palette index as the file codes it: the palette's size rounded up to a power of two.
-int PaletteBits(const GifPalette& palette);
-// The logical screen with the palette as its global colour table, then the loop extension.
-bool WriteGifScreen(GifFileType* gif, int width, int height, const GifPalette& palette);
-// A delay past the format's 65535 hundredths goes on in one-pixel pictures that change nothing.
-bool WriteGifPicture(GifFileType* gif, const GifPicture& picture, int transparent);
+// The whole GIF: header, the screen with the palette as its global colour table, the
+// loop-forever extension, the pictures (each with its delay and the palette's transparent entry)
+// and the trailer. A delay past the format's 65535 hundredths goes on in one-pixel pictures that
+// change nothing. threads: at most this many coders at once. False if giflib failed.
+bool EncodeGif(int width, int height, const GifPalette& palette, const std::vector<GifPicture>& pictures,
+               int threads, std::vector<uint8_t>& out);
 
 #endif

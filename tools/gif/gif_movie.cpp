@@ -4,10 +4,10 @@
 #include "tools/gif/gif_movie.h"
 
 #include <fcntl.h>
-#include <gif_lib.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 
 #include "tools/gif/gif_encode.h"
@@ -27,6 +27,20 @@ int AddDelay(int a, int b) {
     return static_cast<int>(std::min<int64_t>(int64_t(std::max(a, 0)) + std::max(b, 0), most));
 }
 
+// giflib's coder is the slowest step at the end: this many run side by side.
+const int kCoderThreads = 4;
+
+bool WriteAll(int fd, const std::vector<uint8_t>& bytes) {
+    size_t done = 0;
+    while (done < bytes.size()) {
+        ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        done += static_cast<size_t>(n);
+    }
+    return true;
+}
+
 // Palette entries of colours, remembering the last colour looked up (runs of one colour are common).
 struct IndexLookup {
     const ColourTable& table;
@@ -38,26 +52,6 @@ struct IndexLookup {
             lastIndex = PaletteIndexOf(table, key);
         }
         return lastIndex;
-    }
-};
-
-// The pictures of the frames, written one late so that a frame whose palette entries all stay
-// as they were lengthens the picture before it instead.
-struct PictureWriter {
-    GifFileType* file = nullptr;
-    int transparent = -1;
-    GifPicture pending;
-    bool hasPending = false;
-    bool ok = true;
-
-    void Add(GifPicture&& picture) {
-        Flush();
-        pending = std::move(picture);
-        hasPending = true;
-    }
-    void Flush() {
-        if (hasPending && ok) ok = WriteGifPicture(file, pending, transparent);
-        hasPending = false;
     }
 };
 
@@ -116,22 +110,15 @@ bool GifBegin(GifMovie& movie, const std::string& path, int width, int height) {
     movie = GifMovie();
     movie.width = width;
     movie.height = height;
-    int error = 0;
-    // Opened here rather than by giflib so that the file gets the usual permissions (umask).
     bool sizeOk = width > 0 && height > 0 && width <= 65535 && height <= 65535 &&
                   static_cast<int64_t>(width) * height <= kGifMaxPixels;
-    int fd = sizeOk ? open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666) : -1;
-    movie.file = fd >= 0 ? EGifOpenFileHandle(fd, &error) : nullptr;
-    if (movie.file == nullptr) {
-        if (fd >= 0) close(fd);
-        movie.failed = true;
-        return false;
-    }
-    return true;
+    movie.fd = sizeOk ? open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666) : -1;
+    movie.failed = movie.fd < 0;
+    return !movie.failed;
 }
 
 void GifAddFrame(GifMovie& m, const uint8_t* rgba, int delayCs) {
-    if (m.file == nullptr || m.failed || rgba == nullptr) return;
+    if (m.fd < 0 || m.failed || rgba == nullptr) return;
     const bool first = m.screen.empty();
     if (first) {
         m.screen.assign(static_cast<size_t>(m.width) * m.height, 0);
@@ -166,35 +153,32 @@ void GifAddFrame(GifMovie& m, const uint8_t* rgba, int delayCs) {
 }
 
 bool GifEnd(GifMovie& m) {
-    if (m.file == nullptr) return false;
+    if (m.fd < 0) return false;
     bool ok = !m.failed;
     // Every pixel's last colour shows until the end.
     for (size_t i = 0; ok && i < m.screen.size(); ++i) {
         AddColourWeight(m.colours, KeyOfLoaded(m.screen[i]), m.given - m.since[i]);
     }
     GifPalette palette;
-    ok = ok && ChoosePalette(m.colours, m.frames.size() > 1, palette) &&
-         WriteGifScreen(m.file, m.width, m.height, palette);
+    ok = ok && ChoosePalette(m.colours, m.frames.size() > 1, palette);
+    std::vector<GifPicture> pictures;
     if (ok) {
-        PictureWriter writer;
-        writer.file = m.file;
-        writer.transparent = palette.transparent;
         PictureMaker maker{m, palette.transparent, IndexLookup{m.colours}, {}, {}};
         maker.onScreen.assign(static_cast<size_t>(m.width) * m.height, 0);
-        for (size_t i = 0; i < m.frames.size() && writer.ok; ++i) {
+        for (size_t i = 0; i < m.frames.size(); ++i) {
             GifPicture pic;
             if (maker.Make(m.frames[i], i == 0, pic)) {
-                writer.Add(std::move(pic));
-            } else if (writer.hasPending) {
-                writer.pending.delayCs = AddDelay(writer.pending.delayCs, m.frames[i].delayCs);
+                pictures.push_back(std::move(pic));
+            } else if (!pictures.empty()) {
+                pictures.back().delayCs = AddDelay(pictures.back().delayCs, m.frames[i].delayCs);
             }
         }
-        writer.Flush();
-        ok = writer.ok;
+        m.frames.clear();
     }
-    int error = 0;
-    bool closed = EGifCloseFile(m.file, &error) == GIF_OK;
-    m.file = nullptr;
+    std::vector<uint8_t> bytes;
+    ok = ok && EncodeGif(m.width, m.height, palette, pictures, kCoderThreads, bytes) && WriteAll(m.fd, bytes);
+    bool closed = close(m.fd) == 0;
+    m.fd = -1;
     m.frames.clear();
     m.screen.clear();
     m.since.clear();

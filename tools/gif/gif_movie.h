@@ -10,8 +10,6 @@
 
 #include "tools/gif/gif_palette.h"
 
-struct GifFileType;
-
 // A pixel that a frame changed: its offset on the screen and its new 0x00RRGGBB colour.
 struct GifChange {
     uint32_t at;
@@ -25,7 +23,7 @@ struct GifFrame {
 };
 
 struct GifMovie {
-    GifFileType* file = nullptr;
+    int fd = -1;                     // the file, written whole at GifEnd
     int width = 0;
     int height = 0;
     std::vector<uint32_t> screen;    // the last frame given, RGBA as loaded (red in the low byte)
