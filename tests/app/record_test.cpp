@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <sstream>
 
+#include "actors/character.h"
 #include "child.h"
 
 namespace {
@@ -183,7 +184,7 @@ std::vector<std::vector<long long>> ReadTrace(const std::string& path, std::stri
 
 std::string TraceHeader() {
     std::string h = "tick,obj";
-    for (int i = 0; i < 64; ++i) h += ",r" + std::to_string(i);
+    for (int i = 0; i < 64; ++i) h += REGISTER_NAMES[i] ? std::string(",") + REGISTER_NAMES[i] : ",r" + std::to_string(i);
     return h;
 }
 
