@@ -87,8 +87,15 @@ CheckResult CheckFolder(const std::string& dir) {
         std::vector<bool> described = CheckScriptLines(s, frames, *reach, out);
         CheckScriptSteps(s, described, frames, *reach, out);
     }
-    // What only the run found comes after what the lines say, so a line keeps its own wording.
-    for (Finding& f : found.list) out.Add(std::move(f));
+    // What only the run found comes after what the lines say, so a line keeps its own wording;
+    // a frame drawn that no file fills is said once, by the line's own finding when it has one.
+    for (Finding& f : found.list) {
+        const bool frame = f.code == "frame-out-of-range" || f.code == "frame-missing";
+        const bool said = std::any_of(out.list.begin(), out.list.end(), [&](const Finding& g) {
+            return g.file == f.file && g.line == f.line && g.severity == Severity::Error;
+        });
+        if (!(frame && said)) out.Add(std::move(f));
+    }
 
     CheckResult result{std::move(out.list), static_cast<int>(sources.size()), FRAME_SLOTS};
     Sort(result.findings);
