@@ -23,6 +23,7 @@ const char* kIdle = "Scripts/scr_idle.txt";
 const char* kWalk = "Scripts/scr_walk.txt";
 const char* kTurn = "Scripts/scr_turn.txt";
 const std::string kMissing = "\x01missing";   // the file is removed instead
+const std::string kFolder = "\x01folder";     // a folder stands in its place
 
 // A minimal clean idle script: speeds, a frame, a wait, back to step 2.
 const std::string kIdleOk = "105,0\n106,0\n102,1\n101,6\n115,1\n";
@@ -84,6 +85,8 @@ std::vector<Case> Cases() {
           {kTurn, Bytes("105,0\n106,0\n102,25\n101,5\n104,0\n")}},
          kTurn, 5, 1, W, "script-without-entry", "seen: 0, 4"},
         {"script file missing", {{kWalk, Bytes(kMissing)}}, kWalk, 0, 0, E, "script-missing", "built-in default script"},
+        {"folder in place of a script", {{kTurn, Bytes(kFolder)}}, kTurn, 0, 0, E, "script-unreadable", "built-in default script"},
+        {"folder in place of a frame", {{"Data/hk03_02.tga", Bytes(kFolder)}}, "Data/hk03_02.tga", 0, 0, E, "frame-unreadable", "slot 26"},
         {"frame file missing", {{"Data/hk01_05.tga", Bytes(kMissing)}}, "Data/hk01_05.tga", 0, 0, E, "frame-missing-file", "slot 5"},
         {"colour-mapped TGA", {{"Data/hk01_02.tga", Tga(0, 1, 1, 128, 128, 8, 0, 16384)}}, "Data/hk01_02.tga", 0, 0, E, "frame-refused", "colour-mapped (type 1)"},
         {"run-length encoded TGA", {{"Data/hk01_02.tga", Tga(0, 0, 10, 128, 128, 32, 8, 100)}}, "Data/hk01_02.tga", 0, 0, E, "frame-refused", "run-length encoded (type 10)"},
@@ -104,6 +107,9 @@ void MakeFolder(const TempDir& dir, const std::vector<FileBytes>& files) {
     for (const FileBytes& f : files) {
         if (f.bytes == Bytes(kMissing)) {
             std::remove((dir / f.name).c_str());
+        } else if (f.bytes == Bytes(kFolder)) {
+            std::remove((dir / f.name).c_str());
+            ASSERT_EQ(RunCommand("mkdir '" + (dir / f.name) + "'"), 0);
         } else {
             dir.Write(f.name, f.bytes);
         }
@@ -139,6 +145,15 @@ TEST(CheckTable, EachBrokenFileGivesItsFindingWhereItIs) {
                 EXPECT_EQ(f.file, c.file) << Show(r);
             }
         }
+    }
+}
+
+TEST(CheckTable, AFolderThatDoesNotExistIsEveryFileMissing) {
+    CheckResult r = CheckFolder("/nonexistent/stage-run");
+    EXPECT_EQ(r.findings.size(), 3u + 27u + 1u) << Show(r);
+    for (const Finding& f : r.findings) {
+        EXPECT_TRUE(f.code == "script-missing" || f.code == "frame-missing-file" || f.code == "test-image-missing")
+            << f.code;
     }
 }
 

@@ -17,7 +17,7 @@ namespace {
 // past the program's own bound per call), and steps in all.
 const size_t kMaxStates = 2048;
 const int kMaxCallSteps = 20000;
-const long kMaxTotalSteps = 4000000;
+const long kMaxTotalSteps = 1000000;
 // A loop found by the step limit (its registers never repeat) is named by its last steps.
 const size_t kLoopTail = 256;
 const size_t kMaxEntriesKept = 16;
