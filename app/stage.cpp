@@ -108,7 +108,7 @@ int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE, LPSTR, int) {
     CreateLog();
     LogScriptOutcome();
     PlaceCharacters();
-    test_png_tex = SOIL_load_OGL_texture(kTestImagePath, SOIL_LOAD_AUTO, SOIL_CREATE_NEW_ID,
+    test_png_tex = SOIL_load_OGL_texture("PNG9/hk01_01.png", SOIL_LOAD_AUTO, SOIL_CREATE_NEW_ID,
                                          kTestImageFlags);
     WPARAM exitCode = RunMainLoop();
     Log(kLogEnd, &lognull, false);

@@ -8,8 +8,6 @@ extern bool Running;              // the main loop runs while it is true
 extern unsigned int nextDraw;     // clock reading at or after which the next tick may run
 extern int fps60t;                // phase of the 17, 17, 16 ms pacing cycle: 1, 2 or 3
 extern unsigned int test_png_tex; // the start-up test image's texture name
-// The test image loaded at start-up through SOIL and never shown.
-const char kTestImagePath[] = "PNG9/hk01_01.png";
 
 // One scene pass: clear, advance and draw every active character, present. Returns 1.
 int DrawGLScene();

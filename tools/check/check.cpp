@@ -8,7 +8,6 @@
 
 #include "actors/interpreter.h"
 #include "actors/script_text.h"
-#include "app/stage.h"
 #include "tools/check/parts.h"
 
 namespace {

@@ -4,7 +4,6 @@
 #include <cerrno>
 #include <cstdio>
 
-#include "app/stage.h"
 #include "tools/check/parts.h"
 
 void CheckTestImage(const std::string& dir, Findings& out) {
