@@ -84,6 +84,7 @@ struct Runner {
     void ReportLoop(const std::vector<StepRef>& loop, bool repeated);
     void ReportPastEnd(const ScriptSource& s);
     void ReportDrawn(const Start& st);
+    void EnqueueForced(const Start& st);
     void RunCall(const Start& st);
     void Explore(const WinObject& placed);
 };
@@ -140,8 +141,8 @@ void Runner::ReportPastEnd(const ScriptSource& s) {
     for (int i = count + 1; i <= SCRIPT_STEPS; ++i) lines.push_back(i);
     std::string m = (count == 0 ? std::string("the file is empty, so all ") + std::to_string(SCRIPT_STEPS) +
                                       " steps are zero steps"
-                                : std::string("the script runs on past its last line into the zero steps "
-                                              "that fill the rest of its ") +
+                                : std::string("steps past the script's last line run: they are the zero "
+                                              "steps that fill the rest of its ") +
                                       std::to_string(SCRIPT_STEPS) + " steps") +
                     ": each logs \"" + InvalidText() + "\", then the program logs \"" + OutOfRangeText() +
                     "\" once a tick; end a script with a jump (115,N) or a switch (103,N then 104,N)";
@@ -162,6 +163,17 @@ void Runner::ReportDrawn(const Start& st) {
                (outside ? ", a slot that no frame file fills" : ", whose frame file did not load") +
                ": drawn as a white rectangle",
            false);
+}
+
+// The controls can switch the character to any of the files' scripts at any tick, also when
+// its script is stuck out of range or in a loop.
+void Runner::EnqueueForced(const Start& st) {
+    for (const ScriptFile& f : SCRIPT_FILES) {
+        Start forced = st;
+        ForceScript(&forced.obj, f.slot);
+        forced.enteredBy = {};
+        Enqueue(forced);
+    }
 }
 
 void Runner::RunCall(const Start& st) {
@@ -185,17 +197,20 @@ void Runner::RunCall(const Start& st) {
                        std::to_string(r[reg::step]) + ", outside the " + (stepOut ? "steps 0–127" : "slots 0–63") +
                        ": the program logs \"" + OutOfRangeText() + "\" once a tick",
                    true);
+            EnqueueForced({o, last, frameWriter, enteredBy});
             return;
         }
         const std::array<int32_t, 4> key = {r[reg::script], r[reg::step], r[reg::entry], r[reg::wait]};
         auto found = within.find(key);
         if (found != within.end()) {
             ReportLoop(std::vector<StepRef>(trail.begin() + static_cast<long>(found->second), trail.end()), true);
+            EnqueueForced({o, last, frameWriter, enteredBy});
             return;
         }
         if (taken >= kMaxCallSteps) {
             size_t from = trail.size() > kLoopTail ? trail.size() - kLoopTail : 0;
             ReportLoop(std::vector<StepRef>(trail.begin() + static_cast<long>(from), trail.end()), false);
+            EnqueueForced({o, last, frameWriter, enteredBy});
             return;
         }
         if (++total > kMaxTotalSteps) {
@@ -233,13 +248,7 @@ void Runner::Explore(const WinObject& placed) {
         Start st = queue.front();
         queue.pop_front();
         RunCall(st);
-        // The controls can switch the character to any of the files' scripts at any tick.
-        for (const ScriptFile& f : SCRIPT_FILES) {
-            Start forced = st;
-            ForceScript(&forced.obj, f.slot);
-            forced.enteredBy = {};
-            Enqueue(forced);
-        }
+        EnqueueForced(st);
     }
 }
 
