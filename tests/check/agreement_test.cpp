@@ -3,7 +3,6 @@
 // that goes through every script; the refused frames agree; debug.log is as without --report.
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <set>
 #include <string>
 #include <vector>
@@ -26,10 +25,17 @@ void MakeBrokenFolder(const std::string& dir) {
 // The keys walk character 0 right, then turn it left; character 1 and 2 stay idle.
 const char* kKeys = "20 down D\n60 up D\n80 down A\n120 up A\n";
 
+// The string value of "name" in one JSON line (escapes kept as written), "" when absent.
 std::string Field(const std::string& line, const char* name) {
-    std::smatch m;
-    std::regex re(std::string("\"") + name + "\":\"([^\"]*)\"");
-    return std::regex_search(line, m, re) ? m[1].str() : "";
+    const std::string key = std::string("\"") + name + "\":\"";
+    size_t at = line.find(key);
+    if (at == std::string::npos) return "";
+    std::string value;
+    for (size_t i = at + key.size(); i < line.size() && line[i] != '"'; ++i) {
+        if (line[i] == '\\' && i + 1 < line.size()) value += line[i++];
+        value += line[i];
+    }
+    return value;
 }
 
 TEST(CheckAgreement, ReportedPlacesAreTheCheckersLoggedLines) {
