@@ -81,8 +81,8 @@ struct Runner {
     }
 
     std::string Places(const std::vector<StepRef>& steps) const;
-    void ReportLoop(const std::vector<StepRef>& loop, bool repeated);
-    void ReportPastEnd(const ScriptSource& s);
+    void ReportLoop(const std::vector<StepRef>& loop, bool repeated, int32_t entry);
+    void ReportPastEnd(const ScriptSource& s, StepRef from, int32_t step);
     void ReportDrawn(const Start& st);
     void EnqueueForced(const Start& st);
     void RunCall(const Start& st);
@@ -110,16 +110,20 @@ std::string Runner::Places(const std::vector<StepRef>& steps) const {
     return text;
 }
 
-void Runner::ReportLoop(const std::vector<StepRef>& loop, bool repeated) {
-    bool anyInvalid = false;
+void Runner::ReportLoop(const std::vector<StepRef>& loop, bool repeated, int32_t entry) {
+    bool anyInvalid = false, switches = false;
     for (StepRef r : loop) {
         if (!ValidAction(OSC[r.slot].codes[r.step])) anyInvalid = true;
+        if (OSC[r.slot].codes[r.step] % 100 == reg::script) switches = true;
     }
-    std::string m = "a loop without a positive wait: " + Places(loop) + " run" +
+    std::set<std::pair<int32_t, int32_t>> distinct;
+    for (StepRef r : loop) distinct.insert({r.slot, r.step});
+    std::string m = "a loop without a positive wait: " + Places(loop) + (distinct.size() > 1 ? " run" : " runs") +
                     (repeated ? " round and round" : " on and on (the values they count with never repeat)") +
                     " and the tick never ends by itself; the program ends the call at its step bound and logs \"" +
                     NoWaitText() + "\"";
     if (anyInvalid) m += ", and logs every invalid step of the loop each time round";
+    if (switches) m += " (with entry " + std::to_string(entry) + ", as the scripts before left it)";
     // One finding per file the loop passes through, at its last step there.
     for (const ScriptSource& s : sources) {
         std::vector<int> lines;
@@ -135,8 +139,15 @@ void Runner::ReportLoop(const std::vector<StepRef>& loop, bool repeated) {
     }
 }
 
-void Runner::ReportPastEnd(const ScriptSource& s) {
+// from: the step taken before step, the first past the end that runs.
+void Runner::ReportPastEnd(const ScriptSource& s, StepRef from, int32_t step) {
     const int count = static_cast<int>(s.lines.size());
+    std::string how;
+    if (count > 0 && !(from.slot == s.slot && from.step == count - 1 && step == count)) {
+        const ScriptSource* jump = LineOf(from);
+        how = " (" + (jump != nullptr ? jump->path + " line " + std::to_string(from.step + 1) : std::string("a jump")) +
+              " goes on at step " + std::to_string(step) + ", past the last line)";
+    }
     std::vector<int> lines;
     for (int i = count + 1; i <= SCRIPT_STEPS; ++i) lines.push_back(i);
     std::string m = (count == 0 ? std::string("the file is empty, so all ") + std::to_string(SCRIPT_STEPS) +
@@ -144,7 +155,7 @@ void Runner::ReportPastEnd(const ScriptSource& s) {
                                 : std::string("steps past the script's last line run: they are the zero "
                                               "steps that fill the rest of its ") +
                                       std::to_string(SCRIPT_STEPS) + " steps") +
-                    ": each logs \"" + InvalidText() + "\", then the program logs \"" + OutOfRangeText() +
+                    how + ": each logs \"" + InvalidText() + "\", then the program logs \"" + OutOfRangeText() +
                     "\" once a tick; end a script with a jump (115,N) or a switch (103,N then 104,N)";
     Finding f{s.path, count, count == 0 ? 0 : 1, Severity::Error, "runs-past-end", m,
               count == 0 ? "" : Shown(s.lines[count - 1])};
@@ -203,13 +214,13 @@ void Runner::RunCall(const Start& st) {
         const std::array<int32_t, 4> key = {r[reg::script], r[reg::step], r[reg::entry], r[reg::wait]};
         auto found = within.find(key);
         if (found != within.end()) {
-            ReportLoop(std::vector<StepRef>(trail.begin() + static_cast<long>(found->second), trail.end()), true);
+            ReportLoop(std::vector<StepRef>(trail.begin() + static_cast<long>(found->second), trail.end()), true, r[reg::entry]);
             EnqueueForced({o, last, frameWriter, enteredBy});
             return;
         }
         if (taken >= kMaxCallSteps) {
             size_t from = trail.size() > kLoopTail ? trail.size() - kLoopTail : 0;
-            ReportLoop(std::vector<StepRef>(trail.begin() + static_cast<long>(from), trail.end()), false);
+            ReportLoop(std::vector<StepRef>(trail.begin() + static_cast<long>(from), trail.end()), false, r[reg::entry]);
             EnqueueForced({o, last, frameWriter, enteredBy});
             return;
         }
@@ -226,7 +237,10 @@ void Runner::RunCall(const Start& st) {
         std::vector<int32_t>& entries = reach.entries[here.slot][here.step];
         if (n == reg::script && entries.size() < kMaxEntriesKept) entries.push_back(r[reg::entry]);
         const ScriptSource* file = FileOf(here.slot);
-        if (file != nullptr && here.step >= static_cast<int32_t>(file->lines.size())) ReportPastEnd(*file);
+        const int32_t count = file != nullptr ? static_cast<int32_t>(file->lines.size()) : 0;
+        if (file != nullptr && here.step >= count && !(last.slot == here.slot && last.step >= count)) {
+            ReportPastEnd(*file, last, here.step);
+        }
         if (!SlotHasScript(here.slot)) {
             Report(enteredBy, Severity::Error, "empty-slot",
                    "after this step the character runs script slot " + std::to_string(here.slot) +
