@@ -65,6 +65,7 @@ std::vector<Case> Cases() {
         {"code past 32 bits", idle("105,0\n106,0\n102,1\n101,6\n4294967411,1\n"), kIdle, 5, 1, W, "number-wraps", "115"},
         {"note that starts with a digit", idle("105,0\n106,0\n102,1 2\n101,6\n115,1\n"), kIdle, 3, 7, W, "note-starts-with-number", ""},
         {"operand cut by a letter", idle("105,0\n106,0\n102,1\n101,6O\n115,1\n"), kIdle, 4, 6, W, "operand-cut", "6"},
+        {"operand cut by a second comma", idle("105,0\n106,0\n102,1\n101,30,7\n115,1\n"), kIdle, 4, 7, W, "operand-cut", "30"},
         {"misplaced minus", idle("105,0\n106,0\n102,1\n101,6\n115,1\n5-,3\n"), kIdle, 6, 2, W, "misplaced-minus", "-5"},
         {"invalid operation with a side effect", idle("105,0\n106,0\n7,5\n102,1\n101,6\n115,1\n"), kIdle, 3, 1, E, "invalid-operation", "moves posX by 5"},
         {"code 400 and more", idle("105,0\n106,0\n102,1\n101,6\n404,0\n"), kIdle, 5, 1, E, "invalid-operation", "jumps to step entry"},
@@ -155,6 +156,14 @@ TEST(CheckTable, AFolderThatDoesNotExistIsEveryFileMissing) {
         EXPECT_TRUE(f.code == "script-missing" || f.code == "frame-missing-file" || f.code == "test-image-missing")
             << f.code;
     }
+}
+
+// Lines a writer means as they read, notes included: no finding at all.
+TEST(CheckTable, WellWrittenLinesGiveNoFinding) {
+    TempDir dir;
+    MakeFolder(dir, {{kIdle, Bytes("105,0 speedX 0\r\n106,-0\n102,1: first frame\n101,6(ticks)\n102,2frame\n101,6\n115,1\n")}});
+    CheckResult r = CheckFolder(dir.path());
+    EXPECT_TRUE(r.findings.empty()) << Show(r);
 }
 
 TEST(CheckTable, TheShippedDataIsClean) {

@@ -149,9 +149,16 @@ void CheckOperand(LineCheck& c, const std::string& rest, int col0) {
     if (end == rest.size()) return;
     const int col = col0 + static_cast<int>(end);
     if (!IsBlank(rest[end])) {
-        c.Report(col, Severity::Warning, "operand-cut",
-                 "the operand ends at this character and the rest of the line is ignored: the operand is " +
-                     Value(c.operand) + " (put a space before a note)");
+        // A note may follow the operand directly; what looks like more of the number does not
+        // belong to it: a letter like a digit (3O, 1l) or a point or comma before digits (1.5).
+        const char g = rest[end];
+        const bool lookalike = g == 'O' || g == 'o' || g == 'I' || g == 'l';
+        const bool moreDigits = (g == '.' || g == ',') && end + 1 < rest.size() && IsDigit(rest[end + 1]);
+        if (lookalike || moreDigits) {
+            c.Report(col, Severity::Warning, "operand-cut",
+                     std::string("the operand ends at '") + g + "' and the rest of the line is ignored: the operand is " +
+                         Value(c.operand));
+        }
         return;
     }
     size_t note = rest.find_first_not_of(" \t", end);
