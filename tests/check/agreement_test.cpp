@@ -13,11 +13,17 @@
 
 namespace {
 
-void MakeBrokenFolder(const std::string& dir) {
+// Two broken folders: invalid steps in every script and a turn that runs past its end; a turn
+// that loops without a wait and a walk that switches to an empty slot.
+void MakeBrokenFolder(const std::string& dir, int which = 0) {
     CopyAssets(dir);
-    WriteFile(dir + "/Scripts/scr_idle.txt", std::string("105,0\n106,0\n102,1\n7,5\n101,6\n\n# back\n115,1\n"));
-    WriteFile(dir + "/Scripts/scr_walk.txt", std::string("105,2\n106,0\n102,14\n101,3\n164,1\n101,3\n115,-1\n"));
-    WriteFile(dir + "/Scripts/scr_turn.txt", std::string("105,0\n106,0\n102,25\n101,5\n"));
+    const char* idle = "105,0\n106,0\n102,1\n7,5\n101,6\n\n# back\n115,1\n";
+    const char* walk[] = {"105,2\n106,0\n102,14\n101,3\n164,1\n101,3\n115,-1\n",
+                          "105,2\n106,0\n102,14\n101,3\n102,15\n101,3\n103,0\n104,9\n"};
+    const char* turn[] = {"105,0\n106,0\n102,25\n101,5\n", "105,0\n106,0\n102,25\n101,5\n102,26\n115,3\n"};
+    WriteFile(dir + "/Scripts/scr_idle.txt", std::string(idle));
+    WriteFile(dir + "/Scripts/scr_walk.txt", std::string(walk[which]));
+    WriteFile(dir + "/Scripts/scr_turn.txt", std::string(turn[which]));
     WriteFile(dir + "/Data/hk01_05.tga", Tga(0, 1, 1, 128, 128, 8, 0, 16384));
     WriteFile(dir + "/Data/hk02_03.tga", Tga(0, 0, 2, 128, 128, 32, 8, 1200));
 }
@@ -39,9 +45,11 @@ std::string Field(const std::string& line, const char* name) {
 }
 
 TEST(CheckAgreement, ReportedPlacesAreTheCheckersLoggedLines) {
+  for (int which = 0; which < 2; ++which) {
+    SCOPED_TRACE("folder " + std::to_string(which));
     TempDir dir;
     const std::string run = dir / "run";
-    MakeBrokenFolder(run);
+    MakeBrokenFolder(run, which);
     WriteFile(dir / "keys.txt", std::string(kKeys));
     RecordRun rec = RunRecord(dir.path(), "--dir run --ticks 200 --keys keys.txt --report report.jsonl");
     ASSERT_EQ(rec.status, 0) << rec.err;
@@ -69,6 +77,7 @@ TEST(CheckAgreement, ReportedPlacesAreTheCheckersLoggedLines) {
     for (const std::string& place : reported) EXPECT_EQ(logged.count(place), 1u) << place << " logged, not checked";
     EXPECT_EQ(refused, checkedRefused);
     EXPECT_EQ(refused, (std::set<std::string>{"Data/hk01_05.tga", "Data/hk02_03.tga"}));
+  }
 }
 
 TEST(CheckAgreement, ReportLeavesTheDebugLogAsItIs) {

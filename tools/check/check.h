@@ -18,8 +18,9 @@ struct Finding {
     std::string code;       // stable identifier, e.g. "space-after-comma"
     std::string message;    // what is wrong and what the program will do with it
     std::string text;       // the line itself, without its line end ("" for whole files)
-    // The program writes an error line to debug.log each time it runs this step (or, for a
-    // loop or a run past the end, one of the steps in lines).
+    // The program writes an error line to debug.log placed at this step (stepPlace names it)
+    // when it runs it: an invalid step, a jump out of the table, or, for a loop or a run past
+    // the end, one of the steps in lines.
     bool logged = false;
     std::vector<int> lines = {};  // for loops and runs past the end: every line (from 1) involved
 };

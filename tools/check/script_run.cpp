@@ -245,8 +245,8 @@ void Runner::RunCall(const Start& st) {
             Report(enteredBy, Severity::Error, "empty-slot",
                    "after this step the character runs script slot " + std::to_string(here.slot) +
                        ", which holds no script: its zero steps each log \"" + InvalidText() + "\", then \"" +
-                       OutOfRangeText() + "\" once a tick",
-                   true);
+                       OutOfRangeText() + "\" once a tick (placed in that slot, not here)",
+                   false);
         }
         const int32_t scriptBefore = r[reg::script];
         TakeStep(r);

@@ -73,8 +73,7 @@ void CheckScriptSteps(const ScriptSource& s, const std::vector<bool>& described,
                 report(atRun, "empty-slot",
                        "switches to script slot " + std::to_string(value) + ", which holds no script (the files fill " +
                            Slots() + "): its 128 zero steps each log \"" + InvalidText() +
-                           "\", then \"" + OutOfRangeText() + "\" once a tick",
-                       ran);
+                           "\", then \"" + OutOfRangeText() + "\" once a tick (placed in that slot, not here)");
             }
         }
         if (n == reg::script && !entryWritten) {
