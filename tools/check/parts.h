@@ -57,18 +57,6 @@ std::string NoWaitText();
 // Whether a script file fills the slot (slot 1 and 4 to 63 hold only zero steps).
 bool SlotHasScript(int64_t slot);
 
-// The parts, in the order CheckFolder runs them.
-void CheckFrames(const std::string& dir, FrameSlots& frames, Findings& out);
-void CheckTestImage(const std::string& dir, Findings& out);
-std::vector<ScriptSource> ReadScripts(const std::string& dir, Findings& out);
-// What each line of a file became. reached(slot, step) says whether any run takes that step.
-struct Reach;
-// Returns, per line, whether it got a finding of its own (its step is then not described again).
-std::vector<bool> CheckScriptLines(const ScriptSource& s, const FrameSlots& frames, const Reach& reach,
-                                   Findings& out);
-void CheckScriptSteps(const ScriptSource& s, const std::vector<bool>& described,
-                      const FrameSlots& frames, const Reach& reach, Findings& out);
-
 // What running the scripts found: which steps run, which entry values each script switch saw.
 struct Reach {
     bool complete = true;   // false when the run stopped at its limits (then all counts as run)
@@ -76,10 +64,22 @@ struct Reach {
     std::vector<int32_t> entries[OSC_SLOTS][SCRIPT_STEPS];  // at steps that write script
     bool Ran(int slot, int step) const { return !complete || ran[slot][step]; }
 };
+
+// The parts, in the order CheckFolder runs them.
+void CheckFrames(const std::string& dir, FrameSlots& frames, Findings& out);
+void CheckTestImage(const std::string& dir, Findings& out);
+std::vector<ScriptSource> ReadScripts(const std::string& dir, Findings& out);
 // Runs every script from every state the controls and the script switches can start it in, with
 // OSC holding the scripts; reports loops without a wait, jumps out of range, runs past the end,
 // switches to empty slots, frames drawn that no file fills and speeds inherited.
 void RunScripts(const std::vector<ScriptSource>& sources, const FrameSlots& frames, Reach& reach,
                 Findings& out);
+// What each line of a file became; a step that no run reaches is a warning, not an error.
+// Returns, per line, whether it got a finding of its own (its step is then not described again).
+std::vector<bool> CheckScriptLines(const ScriptSource& s, const FrameSlots& frames, const Reach& reach,
+                                   Findings& out);
+// What each step the lines did not already describe does that the writer may not mean.
+void CheckScriptSteps(const ScriptSource& s, const std::vector<bool>& described,
+                      const FrameSlots& frames, const Reach& reach, Findings& out);
 
 #endif
