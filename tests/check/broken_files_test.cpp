@@ -250,4 +250,27 @@ TEST(CheckCommand, ExitStatusFormatsAndUsage) {
     EXPECT_EQ(RunCheck("a b").status, 2);
 }
 
+// The README's example: its walk script, checked in a copy of assets/, gives its output.
+std::string ReadmeBlock(const std::string& readme, const std::string& marker) {
+    size_t at = readme.find(marker);
+    if (at == std::string::npos) return "";
+    size_t begin = readme.find("```text\n", at);
+    size_t end = readme.find("```\n", begin + 8);
+    if (begin == std::string::npos || end == std::string::npos) return "";
+    return readme.substr(begin + 8, end - begin - 8);
+}
+
+TEST(CheckCommand, TheReadmeExampleIsWhatItPrints) {
+    const std::string readme = ReadFile(SourcePath("README.md"));
+    const std::string script = ReadmeBlock(readme, "<!-- check example: script -->");
+    const std::string output = ReadmeBlock(readme, "<!-- check example: output -->");
+    ASSERT_FALSE(script.empty());
+    ASSERT_FALSE(output.empty());
+    TempDir dir;
+    MakeFolder(dir, {{kWalk, Bytes(script)}});
+    Cli run = RunCheck(dir.path());
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, output);
+}
+
 }  // namespace
