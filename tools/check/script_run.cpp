@@ -13,10 +13,10 @@
 
 namespace {
 
-// Limits that keep the run short on any input: states between ticks, steps in one call (far
-// past the program's own bound per call), and steps in all.
+// Limits that keep the run short on any input: states between ticks, steps in one call (more
+// than the 64 x 128 steps there are to be at), and steps in all.
 const size_t kMaxStates = 2048;
-const int kMaxCallSteps = 20000;
+const int kMaxCallSteps = 10000;
 const long kMaxTotalSteps = 1000000;
 // A loop found by the step limit (its registers never repeat) is named by its last steps.
 const size_t kLoopTail = 256;
@@ -42,6 +42,9 @@ struct Runner {
     Reach& reach;
     Findings& out;
     std::set<std::array<int32_t, 3>> seen;
+    // States (script, step, entry, wait) from which a call was already found to end stuck (in a
+    // loop or out of the table): a later call that reaches one ends there, already reported.
+    std::set<std::array<int32_t, 4>> doomed;
     std::deque<Start> queue;
     long total = 0;
 
@@ -85,6 +88,9 @@ struct Runner {
     void ReportPastEnd(const ScriptSource& s, StepRef from, int32_t step);
     void ReportDrawn(const Start& st);
     void EnqueueForced(const Start& st);
+    void Doom(const std::map<std::array<int32_t, 4>, size_t>& within) {
+        for (const auto& k : within) doomed.insert(k.first);
+    }
     void RunCall(const Start& st);
     void Explore(const WinObject& placed);
 };
@@ -208,19 +214,27 @@ void Runner::RunCall(const Start& st) {
                        std::to_string(r[reg::step]) + ", outside the " + (stepOut ? "steps 0–127" : "slots 0–63") +
                        ": the program logs \"" + OutOfRangeText() + "\" once a tick",
                    true);
+            Doom(within);
             EnqueueForced({o, last, frameWriter, enteredBy});
             return;
         }
         const std::array<int32_t, 4> key = {r[reg::script], r[reg::step], r[reg::entry], r[reg::wait]};
+        if (doomed.count(key) > 0) {
+            Doom(within);
+            EnqueueForced({o, last, frameWriter, enteredBy});
+            return;
+        }
         auto found = within.find(key);
         if (found != within.end()) {
             ReportLoop(std::vector<StepRef>(trail.begin() + static_cast<long>(found->second), trail.end()), true, r[reg::entry]);
+            Doom(within);
             EnqueueForced({o, last, frameWriter, enteredBy});
             return;
         }
         if (taken >= kMaxCallSteps) {
             size_t from = trail.size() > kLoopTail ? trail.size() - kLoopTail : 0;
             ReportLoop(std::vector<StepRef>(trail.begin() + static_cast<long>(from), trail.end()), false, r[reg::entry]);
+            Doom(within);
             EnqueueForced({o, last, frameWriter, enteredBy});
             return;
         }
@@ -301,7 +315,7 @@ void RunScripts(const std::vector<ScriptSource>& sources, const FrameSlots& fram
     const WinObject placed = OBJ[0];
     for (int i = 0; i < OBJ_SLOTS; ++i) OBJ[i] = saved[i];
 
-    Runner runner{sources, frames, reach, out, {}, {}, 0};
+    Runner runner{sources, frames, reach, out, {}, {}, {}, 0};
     runner.Explore(placed);
     if (!reach.complete && !sources.empty()) {
         out.Add({sources[0].path, 0, 0, Severity::Warning, "run-limit",
