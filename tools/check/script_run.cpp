@@ -4,7 +4,6 @@
 // switches to empty slots, frames drawn that no file fills, and speeds carried over.
 #include <array>
 #include <deque>
-#include <map>
 #include <set>
 
 #include "actors/character.h"
@@ -17,10 +16,13 @@ namespace {
 // than the 64 x 128 steps there are to be at), and steps in all.
 const size_t kMaxStates = 2048;
 const int kMaxCallSteps = 10000;
-const long kMaxTotalSteps = 1000000;
+const long kMaxTotalSteps = 500000;
 // A loop found by the step limit (its registers never repeat) is named by its last steps.
 const size_t kLoopTail = 256;
 const size_t kMaxEntriesKept = 16;
+
+// The state that decides what a character does next: script, step, entry and wait.
+typedef std::array<int32_t, 4> Key;
 
 struct StepRef {
     int32_t slot = -1;
@@ -44,7 +46,8 @@ struct Runner {
     std::set<std::array<int32_t, 3>> seen;
     // States (script, step, entry, wait) from which a call was already found to end stuck (in a
     // loop or out of the table): a later call that reaches one ends there, already reported.
-    std::set<std::array<int32_t, 4>> doomed;
+    std::set<Key> doomed;
+    std::set<std::pair<int32_t, int32_t>> emptySaid;   // switches to empty slots already reported
     std::deque<Start> queue;
     long total = 0;
 
@@ -88,9 +91,6 @@ struct Runner {
     void ReportPastEnd(const ScriptSource& s, StepRef from, int32_t step);
     void ReportDrawn(const Start& st);
     void EnqueueForced(const Start& st);
-    void Doom(const std::map<std::array<int32_t, 4>, size_t>& within) {
-        for (const auto& k : within) doomed.insert(k.first);
-    }
     void RunCall(const Start& st);
     void Explore(const WinObject& placed);
 };
@@ -130,18 +130,21 @@ void Runner::ReportLoop(const std::vector<StepRef>& loop, bool repeated, int32_t
                     NoWaitText() + "\"";
     if (anyInvalid) m += ", and logs every invalid step of the loop each time round";
     if (switches) m += " (with entry " + std::to_string(entry) + ", as the scripts before left it)";
-    // One finding per file the loop passes through, at its last step there.
-    for (const ScriptSource& s : sources) {
-        std::vector<int> lines;
-        StepRef at;
+    // One finding per file the loop passes through, at the jump that closes it there (the last
+    // step in the file that writes step or script), else at its last line there.
+    for (const ScriptSource& src : sources) {
+        std::set<int> lines;
+        StepRef at, jump;
         for (StepRef r : loop) {
-            if (LineOf(r) != &s) continue;
-            lines.push_back(r.step + 1);
-            at = r;
+            if (LineOf(r) != &src) continue;
+            lines.insert(r.step + 1);
+            const int32_t n = OSC[r.slot].codes[r.step] % 100;
+            if (!at.Valid() || r.step > at.step) at = r;
+            if ((n == reg::step || n == reg::script) && (!jump.Valid() || r.step > jump.step)) jump = r;
         }
         if (!at.Valid()) continue;
-        std::set<int> unique(lines.begin(), lines.end());
-        Report(at, Severity::Error, "loop-without-wait", m, true, std::vector<int>(unique.begin(), unique.end()));
+        Report(jump.Valid() ? jump : at, Severity::Error, "loop-without-wait", m, true,
+               std::vector<int>(lines.begin(), lines.end()));
     }
 }
 
@@ -197,8 +200,13 @@ void Runner::RunCall(const Start& st) {
     WinObject o = st.obj;
     int32_t* r = o.r;
     StepRef last = st.last, frameWriter = st.frameWriter, enteredBy = st.enteredBy;
-    std::map<std::array<int32_t, 4>, size_t> within;
+    // The steps of this call with the state each was taken in. A repeated state is found by
+    // Brent's method: the state saved at each power of two is compared with every later one, so
+    // a loop of length n is seen within a few times n steps, with no table of states.
     std::vector<StepRef> trail;
+    std::vector<Key> keys;
+    Key saved = {};
+    size_t power = 1, length = 0;
     for (int taken = 0;; ++taken) {
         if (r[reg::wait] > 0) {
             Start next{o, last, frameWriter, enteredBy};
@@ -214,27 +222,27 @@ void Runner::RunCall(const Start& st) {
                        std::to_string(r[reg::step]) + ", outside the " + (stepOut ? "steps 0–127" : "slots 0–63") +
                        ": the program logs \"" + OutOfRangeText() + "\" once a tick",
                    true);
-            Doom(within);
             EnqueueForced({o, last, frameWriter, enteredBy});
             return;
         }
-        const std::array<int32_t, 4> key = {r[reg::script], r[reg::step], r[reg::entry], r[reg::wait]};
+        const Key key = {r[reg::script], r[reg::step], r[reg::entry], r[reg::wait]};
         if (doomed.count(key) > 0) {
-            Doom(within);
             EnqueueForced({o, last, frameWriter, enteredBy});
             return;
         }
-        auto found = within.find(key);
-        if (found != within.end()) {
-            ReportLoop(std::vector<StepRef>(trail.begin() + static_cast<long>(found->second), trail.end()), true, r[reg::entry]);
-            Doom(within);
+        if (taken == 0) {
+            saved = key;
+        } else if (key == saved) {
+            // The last `length` steps brought the state back: they are the loop.
+            std::vector<StepRef> loop(trail.end() - static_cast<long>(length), trail.end());
+            ReportLoop(loop, true, r[reg::entry]);
+            doomed.insert(keys.end() - static_cast<long>(length), keys.end());
             EnqueueForced({o, last, frameWriter, enteredBy});
             return;
         }
         if (taken >= kMaxCallSteps) {
             size_t from = trail.size() > kLoopTail ? trail.size() - kLoopTail : 0;
             ReportLoop(std::vector<StepRef>(trail.begin() + static_cast<long>(from), trail.end()), false, r[reg::entry]);
-            Doom(within);
             EnqueueForced({o, last, frameWriter, enteredBy});
             return;
         }
@@ -242,9 +250,15 @@ void Runner::RunCall(const Start& st) {
             reach.complete = false;
             return;
         }
-        within[key] = trail.size();
+        if (taken > 0 && length == power) {
+            saved = key;
+            power *= 2;
+            length = 0;
+        }
+        ++length;
         const StepRef here{r[reg::script], r[reg::step]};
         trail.push_back(here);
+        keys.push_back(key);
         reach.ran[here.slot][here.step] = true;
         const int32_t code = OSC[here.slot].codes[here.step];
         const int32_t n = code % 100;
@@ -255,7 +269,8 @@ void Runner::RunCall(const Start& st) {
         if (file != nullptr && here.step >= count && !(last.slot == here.slot && last.step >= count)) {
             ReportPastEnd(*file, last, here.step);
         }
-        if (!SlotHasScript(here.slot)) {
+        if (!SlotHasScript(here.slot) && !(last.Valid() && last.slot == here.slot) &&
+            emptySaid.insert({enteredBy.slot, enteredBy.step}).second) {
             Report(enteredBy, Severity::Error, "empty-slot",
                    "after this step the character runs script slot " + std::to_string(here.slot) +
                        ", which holds no script: its zero steps each log \"" + InvalidText() + "\", then \"" +
@@ -315,7 +330,7 @@ void RunScripts(const std::vector<ScriptSource>& sources, const FrameSlots& fram
     const WinObject placed = OBJ[0];
     for (int i = 0; i < OBJ_SLOTS; ++i) OBJ[i] = saved[i];
 
-    Runner runner{sources, frames, reach, out, {}, {}, {}, 0};
+    Runner runner{sources, frames, reach, out, {}, {}, {}, {}, 0};
     runner.Explore(placed);
     if (!reach.complete && !sources.empty()) {
         out.Add({sources[0].path, 0, 0, Severity::Warning, "run-limit",
