@@ -101,6 +101,36 @@ TEST(CheckAgreement, ReportLeavesTheDebugLogAsItIs) {
               std::string::npos);
 }
 
+// Frames the checker calls white rectangles are the frames the run shows: the trace's frame
+// column (named so in its header) holds each of them while the character waits.
+TEST(CheckAgreement, FramesCalledWhiteAreTheFramesTheRunShows) {
+    TempDir dir;
+    const std::string run = dir / "run";
+    CopyAssets(run);
+    WriteFile(run + "/Scripts/scr_idle.txt", std::string("105,0\n106,0\n102,30\n101,4\n102,5\n101,4\n202,40\n101,4\n115,1\n"));
+    WriteFile(run + "/Data/hk01_05.tga", Tga(0, 0, 10, 128, 128, 32, 8, 100));
+    RecordRun rec = RunRecord(dir.path(), "--dir run --ticks 40 --trace regs.csv");
+    ASSERT_EQ(rec.status, 0) << rec.err;
+
+    std::vector<TraceRow> rows;
+    std::string header;
+    ASSERT_TRUE(ReadTrace(dir / "regs.csv", rows, &header));
+    EXPECT_EQ(header.rfind("tick,obj,r0,wait,frame,entry,script,speedX,speedY,nudgeX,nudgeY,r9,r10,posX,posY,facing,r14,step,", 0), 0u) << header;
+    std::set<int32_t> shown;
+    for (const TraceRow& row : rows) {
+        if (row.obj == 0) shown.insert(row.r[2]);
+    }
+    CheckResult r = CheckFolder(run);
+    std::set<int32_t> white;
+    for (const Finding& f : r.findings) {
+        if (f.code != "frame-out-of-range" && f.code != "frame-missing") continue;
+        EXPECT_EQ(f.file, "Scripts/scr_idle.txt");
+        white.insert(f.line == 3 ? 30 : f.line == 5 ? 5 : f.line == 7 ? 45 : -1);
+    }
+    EXPECT_EQ(white, (std::set<int32_t>{30, 5, 45}));
+    for (int32_t frame : white) EXPECT_EQ(shown.count(frame), 1u) << "frame " << frame << " never shown";
+}
+
 TEST(CheckAgreement, AReportThatCannotBeCreatedIsRefusedBeforeTheRun) {
     TempDir dir;
     RecordRun run = RunRecord(dir.path(), "--ticks 5 --report no/such/folder/r.jsonl");
