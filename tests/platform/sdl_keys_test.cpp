@@ -130,6 +130,8 @@ const MessageCase kMessages[] = {
      0x20380001},
     {"Alt up", {SDL_SCANCODE_LALT, false, false, false, false, true}, WM_SYSKEYUP, VK_MENU,
      0xC0380001},
+    {"Alt up after Alt+X", {SDL_SCANCODE_LALT, false, false, false, false, true, true}, WM_KEYUP,
+     VK_MENU, 0xC0380001},
     {"X down with Alt", {SDL_SCANCODE_X, true, false, true, false, true}, WM_SYSKEYDOWN, 'X',
      0x202D0001},
     {"X repeat with Alt", {SDL_SCANCODE_X, true, true, true, false, true}, WM_SYSKEYDOWN, 'X',

@@ -8,6 +8,7 @@
 
 #include "actors/interpreter.h"
 #include "actors/script_text.h"
+#include "app/test_image.h"
 #include "tools/check/parts.h"
 
 namespace {

@@ -11,9 +11,6 @@
 #include "gfx/frames.h"
 #include "tools/check/check.h"
 
-// The test image start-up loads through SOIL (app/stage.cpp).
-const char kTestImagePath[] = "PNG9/hk01_01.png";
-
 // One script file as the loader reads it.
 struct ScriptSource {
     int slot = 0;

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdio>
 
+#include "app/test_image.h"
 #include "tools/check/parts.h"
 
 void CheckTestImage(const std::string& dir, Findings& out) {
