@@ -9,12 +9,16 @@
 
 namespace {
 
+// More than the loader can ever take from a file of 128 lines worth writing; a larger file is
+// read this far (its lines past that count as what follows the 128th).
+const size_t kMaxRead = 16u << 20;
+
 bool ReadAll(const std::string& path, std::string& out) {
     std::FILE* f = std::fopen(path.c_str(), "rb");
     if (f == nullptr) return false;
     char buffer[4096];
     size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) out.append(buffer, n);
+    while (out.size() < kMaxRead && (n = std::fread(buffer, 1, sizeof buffer, f)) > 0) out.append(buffer, n);
     bool ok = !std::ferror(f);
     std::fclose(f);
     return ok;
