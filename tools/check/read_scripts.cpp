@@ -9,8 +9,8 @@
 
 namespace {
 
-// More than the loader can ever take from a file of 128 lines worth writing; a larger file is
-// read this far (its lines past that count as what follows the 128th).
+// Far more than 128 lines of any script anyone writes: a larger file is read only this far, and
+// the checker's account of its lines ends there.
 const size_t kMaxRead = 16u << 20;
 
 bool ReadAll(const std::string& path, std::string& out) {
