@@ -21,6 +21,16 @@ const long kMaxTotalSteps = 500000;
 const size_t kLoopTail = 256;
 const size_t kMaxEntriesKept = 16;
 
+// ForceScript on a copy of o held in a record of the checker's own, which no call of the
+// interpreter ever sees: whatever ForceScript keeps beside the registers for the records the
+// program runs stays as it is.
+void Force(WinObject& o, int32_t slot) {
+    static WinObject scratch;
+    scratch = o;
+    ForceScript(&scratch, slot);
+    o = scratch;
+}
+
 // The state that decides what a character does next: script, step, entry and wait.
 typedef std::array<int32_t, 4> Key;
 
@@ -190,7 +200,7 @@ void Runner::ReportDrawn(const Start& st) {
 void Runner::EnqueueForced(const Start& st) {
     for (const ScriptFile& f : SCRIPT_FILES) {
         Start forced = st;
-        ForceScript(&forced.obj, f.slot);
+        Force(forced.obj, f.slot);
         forced.enteredBy = {};
         Enqueue(forced);
     }
@@ -299,7 +309,7 @@ void Runner::Explore(const WinObject& placed) {
 // moves, until then, by the speeds the script before left.
 void CheckSpeeds(const ScriptSource& s, const WinObject& placed, Findings& out) {
     WinObject o = placed;
-    ForceScript(&o, s.slot);
+    Force(o, s.slot);
     bool wroteX = false, wroteY = false;
     StepRef last;
     for (int taken = 0; taken < kMaxCallSteps && o.r[reg::wait] <= 0; ++taken) {
