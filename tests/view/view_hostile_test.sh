@@ -57,28 +57,33 @@ xdotool key F1
 expect panels 0
 quit_view
 
-# Changes while it runs: garbage scripts load, garbage frames are refused, a folder that goes
-# away is refused, and the folder given back loads again.
+# Changes while it runs: a garbage script and a garbage frame are refused while the last good
+# run goes on, a folder that goes away is refused, and the folder given back loads again.
 RUN="$WORK/run"
 cp -r "$SOURCE_DIR/assets" "$RUN"
 start_view "$RUN"
 xdotool key space
 expect_tick_at_least 60
-head -c 4000 /dev/urandom >"$RUN/Scripts/scr_walk.txt"
-expect loads 2
+printf 'garbage\001\377,\n,,,\n\000\000\n' >"$RUN/Scripts/scr_walk.txt"
+expect_at_least refused 1
+st error | grep -q '^Scripts/scr_walk.txt:' || fail "the garbage script's refusal: $(st error)"
 xdotool keydown d
-expect_tick_at_least 150
+expect_tick_at_least $(( $(st tick) + 60 ))
 xdotool keyup d
+[ "$(reg 0 4)" = 2 ] || [ "$(reg 0 4)" = 0 ] || fail "character 0 runs script $(reg 0 4)"
+REFUSED=$(st refused)
 head -c 300 /dev/urandom >"$RUN/Data/hk02_05.tga"
-expect refused 1
+expect_at_least refused $((REFUSED + 1))
+cp "$SOURCE_DIR/assets/Scripts/scr_walk.txt" "$RUN/Scripts/scr_walk.txt"
 cp "$SOURCE_DIR/assets/Data/hk02_05.tga" "$RUN/Data/hk02_05.tga"
-expect loads 3
+expect loads 2
+REFUSED=$(st refused)
 rm -rf "$RUN"
-expect refused 2
+expect_at_least refused $((REFUSED + 1))
 alive
 expect_tick_at_least $(( $(st tick) + 30 ))
 cp -r "$SOURCE_DIR/assets" "$RUN"
-expect loads 4
+expect loads 3
 alive
 # The close box quits, as Ctrl+Q does.
 "$X_CLOSE" "$WINDOW"

@@ -24,6 +24,11 @@ reg() { st "obj$1" | awk -v n=$(($2 + 1)) '{print $n}'; }
 expect() {
     wait_until "${3:-20}" status_is "$1" "$2" || fail "expected $1=$2, status says $1=$(st "$1")"
 }
+at_least() { [ "$(st "$1")" -ge "$2" ] 2>/dev/null; }
+# expect_at_least KEY N: waits until the status says KEY is N or more.
+expect_at_least() {
+    wait_until 20 at_least "$1" "$2" || fail "expected $1 >= $2, status says $1=$(st "$1")"
+}
 expect_tick_at_least() {
     wait_until 30 tick_at_least "$1" || fail "expected tick >= $1, status says tick=$(st tick)"
 }

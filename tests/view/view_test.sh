@@ -113,7 +113,7 @@ expect paused 1
 FRAMES="$(st obj0)|$(st obj1)|$(st obj2)"
 mv "$RUN/Scripts/scr_walk.txt" "$WORK/scr_walk.txt"
 mkdir "$RUN/Scripts/scr_walk.txt"
-expect refused 1
+expect_at_least refused 1
 st error | grep -q 'Scripts/scr_walk.txt' || fail "the refusal does not name the script: $(st error)"
 expect loads $((LOADS + 1))
 expect tick 40
@@ -121,6 +121,25 @@ expect tick 40
 rmdir "$RUN/Scripts/scr_walk.txt"
 mv "$WORK/scr_walk.txt" "$RUN/Scripts/scr_walk.txt"
 expect loads $((LOADS + 2))
+expect error ""
+
+# --- A script the checker finds an error in is refused too; a click shows its line ---
+cp "$RUN/Scripts/scr_idle.txt" "$WORK/scr_idle.txt"
+LOADS=$(st loads)
+REFUSED=$(st refused)
+FRAMES="$(st obj0)|$(st obj1)|$(st obj2)"
+sed -i '4s/.*/999,1 not an action/' "$RUN/Scripts/scr_idle.txt"
+expect_at_least refused $((REFUSED + 1))
+st error | grep -q '^Scripts/scr_idle.txt:4:1: error: ' || fail "the refusal does not name the line: $(st error)"
+expect loads "$LOADS"
+[ "$FRAMES" = "$(st obj0)|$(st obj1)|$(st obj2)" ] || fail "a refused reload changed the run"
+read -r FX FY FW FH <<<"$(st findrow)"
+[ "$FW" -gt 0 ] || fail "the refused reload's finding is not shown"
+xdotool mousemove --window "$WINDOW" $((FX + 10)) $((FY + FH / 2)) click 1
+expect focus "Scripts/scr_idle.txt:4"
+xdotool mousemove 5 5
+cp "$WORK/scr_idle.txt" "$RUN/Scripts/scr_idle.txt"
+expect loads $((LOADS + 1))
 expect error ""
 
 # --- Escape ends the run; Home starts it again; F1 hides the panels ---
@@ -147,10 +166,15 @@ expect speed x2
 xdotool key 3
 expect speed x1
 
+quit_view
+[ "$(run_folders_of "$RUN")" = 0 ] || fail "the viewer left its working folder behind"
 # --- The log places each message by tick, character and line; a click shows the line ---
-LOADS=$(st loads)
-sed -i '4s/.*/999,1 not an action/' "$RUN/Scripts/scr_idle.txt"
-expect loads $((LOADS + 1))
+# A first load runs the folder as the program would, whatever the checker says.
+RUN2="$WORK/run2"
+cp -r "$SOURCE_DIR/assets" "$RUN2"
+sed -i '4s/.*/999,1 not an action/' "$RUN2/Scripts/scr_idle.txt"
+start_view "$RUN2"
+st error | grep -q '^Scripts/scr_idle.txt:4:1: error: ' || fail "the first load's problem is not shown: $(st error)"
 xdotool key period
 expect tick 1
 expect messages 3
@@ -161,9 +185,8 @@ read -r LX LY LW LH <<<"$(st logrow)"
 xdotool mousemove --window "$WINDOW" $((LX + 10)) $((LY + LH / 2)) click 1
 expect focus "Scripts/scr_idle.txt:4"
 xdotool mousemove 5 5
-
 quit_view
-[ "$(run_folders_of "$RUN")" = 0 ] || fail "the viewer left its working folder behind"
+
 # --- A timeline given with --keys plays as stage-record plays it ---
 start_view "$RUN" --keys "$SOURCE_DIR/tools/demo/demo_keys.txt" --save-keys "$WORK/keys.txt" \
     --trace "$WORK/view_trace.csv"

@@ -113,6 +113,9 @@ std::string StatusText(const Viewer& v) {
     std::snprintf(slider, sizeof slider, "%d %d %d %d", int(v.logRow[0]), int(v.logRow[1]),
                   int(v.logRow[2]), int(v.logRow[3]));
     line("logrow", slider);
+    std::snprintf(slider, sizeof slider, "%d %d %d %d", int(v.findRow[0]), int(v.findRow[1]),
+                  int(v.findRow[2]), int(v.findRow[3]));
+    line("findrow", slider);
     if (!s.messages.empty()) {
         const LoggedMessage& m = s.messages.front();
         line("log1", std::to_string(m.tick) + " " + std::to_string(m.character) + " " +

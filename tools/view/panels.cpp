@@ -39,6 +39,16 @@ std::string Time(uint32_t tick) {
     return text;
 }
 
+// The last item's place on screen (x, y, width, height), for the status file.
+void RememberRect(float* rect) {
+    ImVec2 min = ImGui::GetItemRectMin();
+    ImVec2 size = ImGui::GetItemRectSize();
+    rect[0] = min.x;
+    rect[1] = min.y;
+    rect[2] = size.x;
+    rect[3] = size.y;
+}
+
 void Focus(Viewer& v, const std::string& file, int line) {
     v.focusFile = file;
     v.focusLine = line;
@@ -74,12 +84,7 @@ void RunPanel(Viewer& v, PanelRequests& req) {
         req.seek = true;
         req.seekTo = static_cast<uint32_t>(tick < 0 ? 0 : tick);
     }
-    ImVec2 min = ImGui::GetItemRectMin();
-    ImVec2 size = ImGui::GetItemRectSize();
-    v.slider[0] = min.x;
-    v.slider[1] = min.y;
-    v.slider[2] = size.x;
-    v.slider[3] = size.y;
+    RememberRect(v.slider);
     for (int i = 0; i < TEMP_OC; ++i) {
         int32_t slot = OBJ[i].r[reg::frame];
         std::string file = FrameFile(slot);
@@ -215,7 +220,6 @@ void CharactersPanel(Viewer& v) {
 
 void LogTab(Viewer& v) {
     Session& s = v.session;
-    for (float& f : v.logRow) f = 0;
     if (s.messagesDropped > 0) {
         ImGui::TextColored(kErrorColour, "%llu more messages were not kept", (unsigned long long)s.messagesDropped);
     }
@@ -239,14 +243,7 @@ void LogTab(Viewer& v) {
                 int file = ScriptFileIndex(m.script);
                 if (file >= 0) Focus(v, SCRIPT_FILES[file].path, m.step + 1);
             }
-            if (i == 0) {
-                ImVec2 min = ImGui::GetItemRectMin();
-                ImVec2 size = ImGui::GetItemRectSize();
-                v.logRow[0] = min.x;
-                v.logRow[1] = min.y;
-                v.logRow[2] = size.x;
-                v.logRow[3] = size.y;
-            }
+            if (i == 0) RememberRect(v.logRow);
             ImGui::TableSetColumnIndex(1);
             if (m.character >= 0) ImGui::Text("%d", m.character);
             ImGui::TableSetColumnIndex(2);
@@ -271,6 +268,7 @@ void CheckerTab(Viewer& v) {
                       kSeverityNames[severity < 0 || severity > 2 ? 0 : severity], f.message.c_str(),
                       f.code.c_str(), i);
         if (ImGui::Selectable(label)) Focus(v, f.file, f.line);
+        if (i == 0) RememberRect(v.findRow);
         if (!f.text.empty()) ImGui::TextDisabled("    %s", f.text.c_str());
     }
 }
@@ -301,6 +299,8 @@ void MessagesPanel(Viewer& v, PanelRequests& req) {
     float top = kSceneHeight + kRunHeight;
     Place(0, top, kSceneWidth, std::max(kMinPanelHeight, static_cast<float>(v.height) - top));
     ImGui::Begin("Messages", nullptr, kPanelFlags);
+    for (float& f : v.logRow) f = 0;
+    for (float& f : v.findRow) f = 0;
     if (!v.loadErrors.empty()) {
         ImGui::PushStyleColor(ImGuiCol_Text, kErrorColour);
         ImGui::TextUnformatted(v.loadRefused ? "The folder did not load; the last good run stays:"
@@ -316,7 +316,14 @@ void MessagesPanel(Viewer& v, PanelRequests& req) {
             ImGui::EndTabItem();
         }
         std::snprintf(name, sizeof name, "Checker (%zu)###checker", v.check.findings.size());
-        if (ImGui::BeginTabItem(name)) {
+        // A reload the checker refused brings its findings to the front, once.
+        static uint32_t shownRefusal = 0;
+        ImGuiTabItemFlags flags = 0;
+        if (v.loadRefused && !v.check.findings.empty() && v.refusedLoads != shownRefusal) {
+            flags = ImGuiTabItemFlags_SetSelected;
+            shownRefusal = v.refusedLoads;
+        }
+        if (ImGui::BeginTabItem(name, nullptr, flags)) {
             CheckerTab(v);
             ImGui::EndTabItem();
         }

@@ -44,6 +44,7 @@ struct Viewer {
 
     float slider[4] = {0, 0, 0, 0};   // the tick slider on screen: x, y, width, height
     float logRow[4] = {0, 0, 0, 0};   // the log's first row on screen (0 0 0 0 when not shown)
+    float findRow[4] = {0, 0, 0, 0};  // the checker's first finding on screen (likewise)
     int width = 1280;                  // the window's drawable size
     int height = 900;
 
