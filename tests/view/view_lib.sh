@@ -11,6 +11,8 @@ start_view() {
     wait_for_window "$VIEW_PID" 30
     wait_until 20 has_focus "$WINDOW" || fail "the viewer's window does not get the keyboard focus"
     wait_until 20 test -s "$STATUS" || fail "no status file"
+    # The viewer itself has seen the focus arrive, so the keys sent from now on are its.
+    wait_until 20 status_is keyboard 1 || fail "the viewer does not report the keyboard focus"
 }
 
 # st KEY: the status file's value of KEY.

@@ -144,7 +144,11 @@ void HandleEvent(Viewer& v, const SDL_Event& ev, double now) {
         if (ev.window.event == SDL_WINDOWEVENT_CLOSE) v.quit = true;
         // Keys let go elsewhere never come back as releases: the program's rule for a lost
         // focus releases every key it holds.
-        if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST) ReleaseAllHeld(v);
+        if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+            v.keyboard = false;
+            ReleaseAllHeld(v);
+        }
+        if (ev.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) v.keyboard = true;
         break;
     case SDL_KEYDOWN:
     case SDL_KEYUP: {

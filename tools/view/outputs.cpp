@@ -97,6 +97,7 @@ std::string StatusText(const Viewer& v) {
     line("ended", s.runEnded ? "1" : "0");
     line("speed", kSpeedNames[v.speed]);
     line("panels", v.panels ? "1" : "0");
+    line("keyboard", v.keyboard ? "1" : "0");
     line("loads", std::to_string(s.loads));
     line("replaying", s.replaying ? "1" : "0");
     line("refused", std::to_string(v.refusedLoads));

@@ -33,6 +33,7 @@ struct Viewer {
     std::string screenshotPath;
     double tickDue = 0;         // SDL milliseconds at which the next tick is due while playing
     bool held[256] = {};        // program keys the user holds now
+    bool keyboard = false;      // the window has the keyboard focus
 
     FolderStamp stamp;          // the folder as last loaded (or tried)
     double reloadDue = -1;      // SDL milliseconds of a pending reload, or -1
