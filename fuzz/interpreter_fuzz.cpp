@@ -11,7 +11,7 @@
 #include "actors/controls.h"
 #include "actors/interpreter.h"
 #include "actors/script.h"
-#include "app/keyboard.h"
+#include "input/keys.h"
 #include "diag/log.h"
 
 namespace {

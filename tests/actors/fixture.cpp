@@ -5,7 +5,7 @@
 
 #include <cstring>
 
-#include "app/keyboard.h"
+#include "input/keys.h"
 
 void ResetGlobals() {
     std::memset(OBJ, 0, sizeof OBJ);

@@ -6,7 +6,7 @@
 
 #include <map>
 
-#include "app/keyboard.h"
+#include "input/keys.h"
 #include "child.h"
 #include "platform/headless/headless.h"
 

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "actors/character.h"
-#include "app/keyboard.h"
+#include "input/keys.h"
 #include "platform/headless/headless.h"
 #include "support.h"
 

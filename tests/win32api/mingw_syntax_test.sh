@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# app/, actors/, gfx/ and diag/ compile unchanged against the real Windows API: every .cpp is
+# app/, actors/, gfx/, diag/ and input/ compile unchanged against the real Windows API: every .cpp is
 # compiled, syntax only, by the mingw-w64 cross-compiler against its own Windows headers (not
 # the layer's windows.h), and no file there includes SDL, a POSIX-only header or the layer's
 # own internals.
@@ -8,7 +8,7 @@ set -euo pipefail
 
 SRC=$1
 CXX=x86_64-w64-mingw32-g++
-FOLDERS=(app actors gfx diag)
+FOLDERS=(app actors gfx diag input)
 
 fail() {
     echo "FAIL: $*" >&2
