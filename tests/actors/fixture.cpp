@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "actors/interpreter.h"
 #include "input/keys.h"
 
 void ResetGlobals() {
@@ -13,6 +14,7 @@ void ResetGlobals() {
     std::memset(key, 0, sizeof key);
     std::memset(rel, 0, sizeof rel);
     scrLoadFail = 0;
+    ClearStalls();
 }
 
 void ActorsTest::SetUp() {

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "actors/character.h"
+#include "actors/interpreter.h"
 #include "input/keys.h"
 #include "platform/headless/headless.h"
 #include "support.h"
@@ -212,8 +213,8 @@ TEST(HostileScripts, EachRunsOnAndLogsWhatItShould) {
     const int T = 40;
     const std::vector<ScriptRow> rows = {
         {"empty file: 128 zero steps, then past the end", "", 3 * 128, 0, 3 * T, nullptr},
-        {"never waits (jumps back to itself)", "115,-1\n", 0, 3 * T, 0, nullptr},
-        {"never waits (switches to itself)", "103,0\n104,0\n", 0, 3 * T, 0, nullptr},
+        {"never waits (jumps back to itself)", "115,-1\n", 0, 3, 0, nullptr},
+        {"never waits (switches to itself)", "103,0\n104,0\n", 0, 3, 0, nullptr},
         {"jump past step 127", "115,500\n", 0, 0, 3 * T, nullptr},
         {"jump before step 0", "115,-9\n", 0, 0, 3 * T, nullptr},
         {"switch to slot 99", "103,0\n104,99\n", 0, 0, 3 * T, nullptr},
@@ -301,17 +302,48 @@ TEST(HostileScripts, RandomBytesInEveryScriptFile) {
     }
 }
 
-// The costliest script there is: a loop of invalid steps without a wait. Each call runs its
-// 65,536 steps, each logged, and ends; the program runs on, slowly, and its log grows fast.
-TEST(HostileScripts, LoopOfInvalidStepsIsBoundedPerTick) {
-    Stage s;
-    s.Script("scr_idle.txt", "0,0\n4,0\n");  // 4: invalid, and back to step entry (0)
-    const uint32_t ticks = 2;
-    Outcome o = s.Run(ticks);
-    ExpectCleanExit(o, ticks);
-    EXPECT_EQ(Count(o.log, kInvalid), 3 * 2 * 65536);
-    EXPECT_EQ(Count(o.log, kNoWait), 3 * 2);
-    EXPECT_EQ(o.log.back(), "End of log.");
+// Scripts that never wait: each character's first call runs to the step bound, logs it once
+// and stalls the character, which then stands (moved by its speeds only) and logs nothing more
+// until a key forces a script on it. Character 0 is forced to walk at tick 20 and walks; D's
+// release at tick 40 forces the looping idle script on it again, which stalls it again.
+TEST(HostileScripts, LoopsWithoutAWaitStallUntilAKeyForcesAScript) {
+    struct Loop {
+        const char* what;
+        std::string idle;
+        int invalidPerCall;  // invalid steps a call runs before it stalls
+    };
+    const Loop rows[] = {
+        {"valid loop without a wait", "200,1\n115,-1\n", 0},
+        {"loop of invalid steps", "0,0\n4,0\n", static_cast<int>(STEP_BOUND)},
+        {"switch to itself", "103,0\n104,0\n", 0},
+    };
+    const uint32_t T = 60;
+    for (const Loop& row : rows) {
+        SCOPED_TRACE(row.what);
+        Stage s;
+        s.Script("scr_idle.txt", row.idle);
+        Outcome o = s.Run(T, "20 down D\n40 up D\n");
+        ExpectCleanExit(o, T);
+        const int stalls = 3 + 1;
+        EXPECT_EQ(Count(o.log, kNoWait), stalls);
+        EXPECT_EQ(Count(o.log, kInvalid), stalls * row.invalidPerCall);
+        EXPECT_EQ(static_cast<int>(o.log.size()), 7 + stalls * (row.invalidPerCall + 1));
+        EXPECT_EQ(o.log.back(), "End of log.");
+        // Stalled characters stand still, every register as the stall left it.
+        for (int obj = 1; obj < 3; ++obj) {
+            const TraceRow* first = Row(o, 1, obj);
+            const TraceRow* last = Row(o, T, obj);
+            ASSERT_TRUE(first != nullptr && last != nullptr);
+            for (int n = 0; n < 64; ++n) EXPECT_EQ(last->r[n], first->r[n]) << obj << " " << n;
+        }
+        const TraceRow* before = Row(o, 19, 0);
+        const TraceRow* walking = Row(o, 40, 0);
+        const TraceRow* after = Row(o, T, 0);
+        ASSERT_TRUE(before != nullptr && walking != nullptr && after != nullptr);
+        EXPECT_EQ(walking->r[reg::script], 2);
+        EXPECT_GT(walking->r[reg::posX], before->r[reg::posX]) << "character 0 walks right";
+        EXPECT_EQ(after->r[reg::script], 0);
+    }
 }
 
 // --- Frames past the table ---

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# app/, actors/, gfx/, diag/ and input/ compile unchanged against the real Windows API: every .cpp is
-# compiled, syntax only, by the mingw-w64 cross-compiler against its own Windows headers (not
+# app/, actors/, gfx/, diag/ and input/ compile unchanged against the real Windows API: every
+# .cpp is compiled, syntax only, by the mingw-w64 cross-compiler against its own Windows headers
+# (not
 # the layer's windows.h), and no file there includes SDL, a POSIX-only header or the layer's
 # own internals.
 # Usage: mingw_syntax_test.sh SOURCE_DIR
