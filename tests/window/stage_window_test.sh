@@ -20,9 +20,8 @@ start_stage() {
     make_run_dir
     start_program "$WORK/stage.out" "$RUN" "$STAGE"
     STAGE_PID=$PROGRAM_PID
-    wait_for_window "$STAGE_PID"
     # The program gives its window the keyboard focus itself.
-    wait_until 10 has_focus "$WINDOW" || fail "the window does not get the keyboard focus"
+    wait_for_stage_ready "$STAGE_PID" "$RUN"
 }
 
 # ends_cleanly HOW: exit status 0, nothing on stderr, "End of log." as the log's last line.
