@@ -192,6 +192,7 @@ void PostKey(const SDL_KeyboardEvent& key) {
     in.alt = (mod & KMOD_ALT) != 0;
     in.ctrl = (mod & KMOD_CTRL) != 0;
     in.numLock = (mod & KMOD_NUM) != 0;
+    in.keycode = key.keysym.sym;
     KeyMessage msg = TranslateKey(in);
     if (msg.message != 0) PostToWindow(msg.message, msg.wParam, msg.lParam);
 }

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Real keys in a real window: xdotool types into key_spy's window on a private Xvfb server, and
-# key_spy prints what its window procedure receives. Also the window's place and size, the
-# pixel format, focus messages, the close box and Alt+F4.
+# key_spy prints what its window procedure receives, with the US and the French layout. Also the
+# window's place and size, the pixel format, focus messages, the close box and Alt+F4.
 # Usage: key_spy_test.sh KEY_SPY X_CLOSE
 source "$(dirname "$0")/xvfb_lib.sh"
 
@@ -83,9 +83,24 @@ KEY_CASES=(
     "keydown Alt_L keydown d keyup Alt_L keyup d|WM_SYSKEYDOWN 0x12 0x20380001|WM_SYSKEYDOWN 0x44 0x20200001|WM_SYSKEYUP 0x12 0xc0380001|WM_KEYUP 0x44 0xc0200001"
 )
 
+# The same keys with the French (AZERTY) layout: letters and digits follow the layout's symbols,
+# as Windows' codes do, while the scan codes stay those of the keys' places.
+FRENCH_CASES=(
+    "key a|WM_KEYDOWN 0x41 0x00100001|WM_KEYUP 0x41 0xc0100001"
+    "key q|WM_KEYDOWN 0x51 0x001e0001|WM_KEYUP 0x51 0xc01e0001"
+    "key z|WM_KEYDOWN 0x5a 0x00110001|WM_KEYUP 0x5a 0xc0110001"
+    "key w|WM_KEYDOWN 0x57 0x002c0001|WM_KEYUP 0x57 0xc02c0001"
+    "key m|WM_KEYDOWN 0x4d 0x00270001|WM_KEYUP 0x4d 0xc0270001"
+    "key d|WM_KEYDOWN 0x44 0x00200001|WM_KEYUP 0x44 0xc0200001"
+    "key ampersand|WM_KEYDOWN 0x31 0x00020001|WM_KEYUP 0x31 0xc0020001"
+    "key Left|WM_KEYDOWN 0x25 0x014b0001|WM_KEYUP 0x25 0xc14b0001"
+)
+
+# run_key_cases [ARRAY]: sends each row's keys and expects its messages (KEY_CASES by default).
 run_key_cases() {
+    local -n cases=${1:-KEY_CASES}
     local row
-    for row in "${KEY_CASES[@]}"; do
+    for row in "${cases[@]}"; do
         IFS='|' read -r -a fields <<<"$row"
         # shellcheck disable=SC2086 # the xdotool arguments are words
         xdotool ${fields[0]}
@@ -152,6 +167,15 @@ xdotool keydown Alt_L keydown F4
 expect "WM_SYSKEYDOWN 0x12 0x20380001" "WM_SYSKEYDOWN 0x73 0x203e0001" \
        "WM_SYSCOMMAND 0xf060 0x00000000" "WM_CLOSE 0x00 0x00000000" "WM_DESTROY 0x00 0x00000000"
 xdotool keyup F4 keyup Alt_L
+check_ends_cleanly
+
+# Run 3: the French layout, set before the program starts.
+setxkbmap -layout fr || fail "setxkbmap cannot set the French layout (Debian package x11-xkb-utils)"
+start_spy
+check_start 0 16
+run_key_cases FRENCH_CASES
+"$X_CLOSE" "$WINDOW"
+expect "WM_CLOSE 0x00 0x00000000" "WM_DESTROY 0x00 0x00000000"
 check_ends_cleanly
 
 echo "PASS"
