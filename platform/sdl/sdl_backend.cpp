@@ -11,6 +11,7 @@
 
 #include "platform/backend.h"
 #include "platform/sdl/sdl_keys.h"
+#include "platform/sdl/sdl_x11_hints.h"
 
 namespace {
 
@@ -159,12 +160,15 @@ bool StartVideo() {
 }
 
 // Creates the window with the format's visual. The window manager draws its decorations
-// outside this window, so the window itself is the client area.
+// outside this window, so the window itself is the client area. It is created hidden so that
+// the window manager sees the frame hints before it first maps the window.
 bool CreateNativeWindow(const GlFormat& format) {
     SetGlAttributes(format);
-    Uint32 flags = SDL_WINDOW_OPENGL | (sdl.visible ? SDL_WINDOW_SHOWN : SDL_WINDOW_HIDDEN);
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN;
     sdl.window = SDL_CreateWindow(sdl.title.c_str(), sdl.x, sdl.y, sdl.width, sdl.height, flags);
     if (sdl.window == nullptr) return false;
+    SetFixedFrameHints(sdl.window);
+    if (sdl.visible) SDL_ShowWindow(sdl.window);
     sdl.format = format;
     // Keys come as key messages only; no text input or input method.
     SDL_StopTextInput();
