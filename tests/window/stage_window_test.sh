@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The program itself in a real window on a private Xvfb server: the window's place, size and
-# title, and the two ways a run ends, Escape and the close box, with exit status 0 and the log
-# closed by "End of log.".
+# title, and the ways a run ends: Escape, the close box, SIGTERM and SIGINT with exit status 0
+# and the log closed by "End of log."; another signal without that line.
 # Usage: stage_window_test.sh STAGE SOURCE_DIR X_CLOSE
 source "$(dirname "$0")/xvfb_lib.sh"
 
@@ -48,5 +48,19 @@ ends_cleanly "Escape"
 start_stage
 "$X_CLOSE" "$WINDOW"
 ends_cleanly "close box"
+
+# SIGTERM and SIGINT close the window as the close box does.
+for signal in TERM INT; do
+    start_stage
+    kill -"$signal" "$STAGE_PID"
+    ends_cleanly "SIG$signal"
+done
+
+# Any other signal ends the process as the system does: the log has no last line.
+start_stage
+kill -HUP "$STAGE_PID"
+wait_for_exit "$STAGE_PID" 10
+[ "$EXIT_STATUS" = $((128 + 1)) ] || fail "SIGHUP: exit status $EXIT_STATUS"
+[ "$(tail -n 1 "$RUN/debug.log")" != "End of log." ] || fail "SIGHUP: the log was ended"
 
 echo "PASS"
