@@ -12,7 +12,7 @@
 namespace {
 
 const WPARAM kScClose = 0xF060;     // WM_SYSCOMMAND's close command
-const LPARAM kAltContext = 1 << 29; // lParam bit of a key message sent with Alt held
+const LPARAM kAltContext = LPARAM(KF_ALTDOWN) << 16;  // a key message sent with Alt held
 const int kMaxClasses = 16;
 
 struct WindowClass {

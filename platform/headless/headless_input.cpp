@@ -7,9 +7,9 @@
 namespace {
 
 const LPARAM kRepeatOne = 1;
-const LPARAM kAltContext = LPARAM(1) << 29;
-const LPARAM kWasDown = LPARAM(1) << 30;
-const LPARAM kReleased = LPARAM(1) << 31;
+const LPARAM kAltContext = LPARAM(KF_ALTDOWN) << 16;
+const LPARAM kWasDown = LPARAM(KF_REPEAT) << 16;
+const LPARAM kReleased = LPARAM(KF_UP) << 16;
 
 bool IsKeyCode(int vk) { return vk >= 1 && vk <= 254; }
 

@@ -165,10 +165,10 @@ const KeyRow kKeys[] = {
     {SDL_SCANCODE_CALCULATOR, kVkLaunchApp2, 0, 0x21, E},
 };
 
-const uint32_t kExtendedBit = 1u << 24;
-const uint32_t kAltBit = 1u << 29;
-const uint32_t kPreviousDownBit = 1u << 30;
-const uint32_t kReleaseBit = 1u << 31;
+const uint32_t kExtendedBit = uint32_t(KF_EXTENDED) << 16;
+const uint32_t kAltBit = uint32_t(KF_ALTDOWN) << 16;
+const uint32_t kPreviousDownBit = uint32_t(KF_REPEAT) << 16;
+const uint32_t kReleaseBit = uint32_t(KF_UP) << 16;
 
 // The row of a scancode, or null for a key without one and for values out of SDL's range.
 const KeyRow* FindKey(int scancode) {

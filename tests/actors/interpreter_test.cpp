@@ -6,13 +6,14 @@
 #include <vector>
 
 #include "actors/interpreter.h"
+#include "diag/messages.h"
 #include "fixture.h"
 
 namespace {
 
-const char kInvalid[] = "Error: Invalid script action format.";
-const char kRange[] = "Error: Script step out of range.";
-const char kNoWait[] = "Error: Script runs without a wait.";
+const std::string kInvalid = LogLine(kErrInvalidAction);
+const std::string kRange = LogLine(kErrStepOutOfRange);
+const std::string kNoWait = LogLine(kErrNoWait);
 
 using Steps = std::vector<std::pair<int, int>>;
 using Regs = std::vector<std::pair<int, int32_t>>;

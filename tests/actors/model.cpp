@@ -1,5 +1,7 @@
 // The independent model and the random cases it is checked on.
 #include "model.h"
+#include "diag/messages.h"
+#include "support/support.h"
 
 #include <windows.h>
 
@@ -280,9 +282,9 @@ RandomCase MakeCase(unsigned seed, int ticks) {
 std::vector<int> LogKinds(const std::vector<std::string>& lines) {
     std::vector<int> kinds;
     for (const std::string& l : lines) {
-        if (l == "Error: Invalid script action format.") kinds.push_back(model::kInvalid);
-        else if (l == "Error: Script step out of range.") kinds.push_back(model::kRange);
-        else if (l == "Error: Script runs without a wait.") kinds.push_back(model::kNoWait);
+        if (l == LogLine(kErrInvalidAction)) kinds.push_back(model::kInvalid);
+        else if (l == LogLine(kErrStepOutOfRange)) kinds.push_back(model::kRange);
+        else if (l == LogLine(kErrNoWait)) kinds.push_back(model::kNoWait);
         else kinds.push_back(-1);
     }
     return kinds;

@@ -16,7 +16,7 @@
 namespace {
 
 const UINT kStep = 0;  // in a script of messages: one controls step (read key, then release)
-const LPARAM kAlt = LPARAM(1) << 29;
+const LPARAM kAlt = LPARAM(KF_ALTDOWN) << 16;
 
 struct Act {
     UINT message;
@@ -202,8 +202,8 @@ struct PostedLog {
     Posted msgs[16];
 };
 
-const LPARAM kUp = LPARAM(1) << 31;
-const LPARAM kPrev = LPARAM(1) << 30;
+const LPARAM kUp = LPARAM(KF_UP) << 16;
+const LPARAM kPrev = LPARAM(KF_REPEAT) << 16;
 
 TEST(HeadlessInput, KeyMessagesCarryWindowsLParam) {
     struct Case {

@@ -7,6 +7,7 @@
 #include <map>
 
 #include "input/keys.h"
+#include "diag/messages.h"
 #include "child.h"
 #include "platform/headless/headless.h"
 
@@ -131,7 +132,7 @@ TEST(Pacing, NoTickRunsAfterEscapeOrClose) {
         EXPECT_EQ(run.record.presents, 8);
         std::vector<std::string> log = ReadLines(dir.path() + "/debug.log");
         ASSERT_FALSE(log.empty());
-        EXPECT_EQ(log.back(), "End of log.");
+        EXPECT_EQ(log.back(), LogLine(kLogEnd));
     }
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "actors/script.h"
 #include "support/support.h"
 
 namespace {
@@ -14,16 +15,9 @@ namespace {
 const int SIZE = 128;
 
 std::vector<std::string> ExpectedFiles() {
-    std::vector<std::string> names = {"Scripts/scr_idle.txt", "Scripts/scr_walk.txt", "Scripts/scr_turn.txt",
-                                      "PNG9/hk01_01.png"};
-    const int counts[3] = {13, 11, 3};
-    for (int set = 1; set <= 3; ++set) {
-        for (int n = 1; n <= counts[set - 1]; ++n) {
-            char name[32];
-            std::snprintf(name, sizeof name, "Data/hk0%d_%02d.tga", set, n);
-            names.push_back(name);
-        }
-    }
+    std::vector<std::string> names = {"PNG9/hk01_01.png"};
+    for (const ScriptFile& f : SCRIPT_FILES) names.push_back(f.path);
+    for (const FrameName& f : FrameFiles()) names.push_back(f.path);
     return names;
 }
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "support/support.h"
+#include "diag/messages.h"
 
 namespace {
 
@@ -53,7 +54,7 @@ TEST(AssetsRun, EveryStepStaysValidWhateverTheKeys) {
     std::vector<uint8_t> log;
     ASSERT_TRUE(ReadBytes(dir.path() + "/run/debug.log", log));
     std::string text(log.begin(), log.end());
-    EXPECT_NE(text.find("All scripts loaded successfully.\n"), std::string::npos) << text;
+    EXPECT_NE(text.find(kLogAllLoaded), std::string::npos) << text;
     EXPECT_EQ(text.find("Error"), std::string::npos) << text.substr(0, 2000);
 
     std::vector<TraceRow> rows;

@@ -10,7 +10,7 @@
 
 #include "actors/script.h"
 #include "gfx/texture.h"
-#include "support.h"
+#include "support/support.h"
 
 namespace {
 

@@ -15,16 +15,18 @@
 #include <vector>
 
 #include "actors/character.h"
+#include "diag/messages.h"
 #include "actors/interpreter.h"
 #include "input/keys.h"
 #include "platform/headless/headless.h"
-#include "support.h"
+#include "support/support.h"
 
 namespace {
 
-const std::string kInvalid = "Error: Invalid script action format.";
-const std::string kNoWait = "Error: Script runs without a wait.";
-const std::string kOutOfRange = "Error: Script step out of range.";
+const std::string kInvalid = LogLine(kErrInvalidAction);
+const std::string kNoWait = LogLine(kErrNoWait);
+const std::string kOutOfRange = LogLine(kErrStepOutOfRange);
+const std::string kEnd = LogLine(kLogEnd);
 
 int Count(const std::vector<std::string>& lines, const std::string& line) {
     return static_cast<int>(std::count(lines.begin(), lines.end(), line));
@@ -135,20 +137,15 @@ TEST(BadData, EveryFrameRefusedDrawsWhiteRectangles) {
         garbage,
     };
     int n = 0;
-    for (int set = 1; set <= 3; ++set) {
-        const int count = set == 1 ? 13 : set == 2 ? 11 : 3;
-        for (int f = 1; f <= count; ++f) {
-            char name[32];
-            std::snprintf(name, sizeof name, "Data/hk%02d_%02d.tga", set, f);
-            const std::string path = s.dir / name;
-            std::remove(path.c_str());
-            if (n % (bad.size() + 1) == bad.size()) {
-                mkdir(path.c_str(), 0755);  // a folder in place of the file
-            } else {
-                WriteFile(path, bad[n % (bad.size() + 1)]);
-            }
-            ++n;
+    for (const FrameName& f : FrameFiles()) {
+        const std::string path = s.dir / f.path;
+        std::remove(path.c_str());
+        if (n % (bad.size() + 1) == bad.size()) {
+            mkdir(path.c_str(), 0755);  // a folder in place of the file
+        } else {
+            WriteFile(path, bad[n % (bad.size() + 1)]);
         }
+        ++n;
     }
     const uint32_t ticks = 120;
     Outcome o = s.Run(ticks, "20 down D\n60 up D\n", 30);
@@ -253,8 +250,8 @@ TEST(HostileScripts, EachRunsOnAndLogsWhatItShould) {
         ExpectCleanExit(o, T);
         ASSERT_GE(o.log.size(), 7u);
         EXPECT_EQ(std::vector<std::string>(o.log.begin(), o.log.begin() + 5), LogHeader());
-        EXPECT_EQ(o.log[5], "All scripts loaded successfully.");
-        EXPECT_EQ(o.log.back(), "End of log.");
+        EXPECT_EQ(o.log[5], LogLine(kLogAllLoaded));
+        EXPECT_EQ(o.log.back(), kEnd);
         const int errors = static_cast<int>(o.log.size()) - 7;
         EXPECT_EQ(Count(o.log, kInvalid) + Count(o.log, kNoWait) + Count(o.log, kOutOfRange), errors)
             << "only the error lines between start and end";
@@ -296,7 +293,7 @@ TEST(HostileScripts, RandomBytesInEveryScriptFile) {
                               "20 down Left\n45 up Left\n33 down L\n34 up L\n");
         ExpectCleanExit(o, 60);
         ASSERT_GE(o.log.size(), 7u);
-        EXPECT_EQ(o.log.back(), "End of log.");
+        EXPECT_EQ(o.log.back(), kEnd);
         const int errors = static_cast<int>(o.log.size()) - 7;
         EXPECT_EQ(Count(o.log, kInvalid) + Count(o.log, kNoWait) + Count(o.log, kOutOfRange), errors);
     }
@@ -328,7 +325,7 @@ TEST(HostileScripts, LoopsWithoutAWaitStallUntilAKeyForcesAScript) {
         EXPECT_EQ(Count(o.log, kNoWait), stalls);
         EXPECT_EQ(Count(o.log, kInvalid), stalls * row.invalidPerCall);
         EXPECT_EQ(static_cast<int>(o.log.size()), 7 + stalls * (row.invalidPerCall + 1));
-        EXPECT_EQ(o.log.back(), "End of log.");
+        EXPECT_EQ(o.log.back(), kEnd);
         // Stalled characters stand still, every register as the stall left it.
         for (int obj = 1; obj < 3; ++obj) {
             const TraceRow* first = Row(o, 1, obj);
@@ -405,7 +402,7 @@ TEST(KeyCodes, AboveTwoFiftyFiveThroughTheMessageQueueChangeNothing) {
                                                ~uintptr_t(0)};
                     const unsigned messages[] = {WM_KEYDOWN, WM_SYSKEYDOWN, WM_KEYUP, WM_SYSKEYUP};
                     for (unsigned m : messages) {
-                        for (uintptr_t c : codes) HeadlessPost(m, c, 1 | (1 << 29));
+                        for (uintptr_t c : codes) HeadlessPost(m, c, 1 | (LPARAM(KF_ALTDOWN) << 16));
                     }
                 }
                 if (index == 40) HeadlessPost(WM_KEYDOWN, VK_ESCAPE, 1);

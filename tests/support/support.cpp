@@ -21,6 +21,9 @@
 #include <stdexcept>
 #include <thread>
 
+#include "diag/messages.h"
+#include "gfx/frames.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -117,6 +120,40 @@ std::vector<std::string> ReadLines(const std::string& path) {
     std::vector<std::string> lines;
     for (std::string line; std::getline(in, line);) lines.push_back(line);
     return lines;
+}
+
+std::string LogLine(const char* message) {
+    std::string line = message;
+    if (!line.empty() && line.back() == '\n') line.pop_back();
+    return line;
+}
+
+std::vector<std::string> LogHeader() {
+    std::vector<std::string> lines;
+    std::istringstream text(std::string(kLogHeader) + kLogRequired);
+    for (std::string line; std::getline(text, line);) lines.push_back(line);
+    return lines;
+}
+
+std::vector<std::string> CleanLog() {
+    std::vector<std::string> lines = LogHeader();
+    lines.push_back(LogLine(kLogAllLoaded));
+    lines.push_back(LogLine(kLogEnd));
+    return lines;
+}
+
+std::string FrameFile(int set, int frame) {
+    char name[32];
+    std::snprintf(name, sizeof name, "Data/hk0%d_%02d.tga", set, frame);
+    return name;
+}
+
+std::vector<FrameName> FrameFiles() {
+    std::vector<FrameName> files;
+    for (const FrameSet& f : FRAME_SETS) {
+        for (int n = 1; n <= f.count; ++n) files.push_back({f.set, n, FrameFile(f.set, n)});
+    }
+    return files;
 }
 
 void CopyAssets(const std::string& dir) {
