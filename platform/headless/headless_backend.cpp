@@ -140,14 +140,9 @@ int FrontIndex(const HeadlessContext& c) {
 
 // --- Window, messages and clock ---
 
-bool BackendOpenWindow(const char* title, int x, int y, int clientWidth, int clientHeight, bool visible) {
+bool BackendOpenWindow(const char*, int, int, int clientWidth, int clientHeight, bool) {
     if (headless.failWindow) return false;
     headless.windowOpen = true;
-    headless.visible = visible;
-    headless.focused = false;
-    headless.title = title;
-    headless.x = x;
-    headless.y = y;
     headless.width = clientWidth;
     headless.height = clientHeight;
     headless.presents = 0;
@@ -156,15 +151,11 @@ bool BackendOpenWindow(const char* title, int x, int y, int clientWidth, int cli
     return true;
 }
 
-void BackendCloseWindow() {
-    headless.windowOpen = false;
-    headless.visible = false;
-    headless.focused = false;
-}
+void BackendCloseWindow() { headless.windowOpen = false; }
 
-void BackendShowWindow(bool show) { headless.visible = show; }
-
-void BackendFocusWindow() { headless.focused = true; }
+// Nothing is shown and nothing can take the focus away.
+void BackendShowWindow(bool) {}
+void BackendFocusWindow() {}
 
 // Input comes only from what tests and the recorder post; there is nothing to fetch.
 void BackendPollEvents() {}
@@ -174,7 +165,6 @@ unsigned int BackendClock() {
     if (headless.frozen == 0) {
         headless.now += 1;
         headless.lastReading = reading;
-        headless.reads += 1;
     }
     return reading;
 }
@@ -262,6 +252,13 @@ void BackendSwapBuffers() {
 uint32_t HeadlessClockNow() { return headless.now; }
 
 void HeadlessAdvanceClock(uint32_t ms) { headless.now += ms; }
+
+void HeadlessSetClock(uint32_t now) { headless.now = now; }
+
+void HeadlessSetFailures(bool noWindow, bool noContext) {
+    headless.failWindow = noWindow;
+    headless.failContext = noContext;
+}
 
 void HeadlessSetPresentHook(HeadlessPresentHook hook, void* user) {
     headless.hook = hook;

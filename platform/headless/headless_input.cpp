@@ -63,8 +63,3 @@ bool HeadlessPost(unsigned message, uintptr_t wParam, intptr_t lParam) {
 
 bool HeadlessClose() { return Post(WM_CLOSE, 0, 0); }
 
-bool HeadlessLoseFocus() {
-    if (CoreMainWindow() == nullptr) return false;
-    headless.focused = false;
-    return Post(WM_KILLFOCUS, 0, 0);
-}

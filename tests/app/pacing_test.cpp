@@ -8,7 +8,7 @@
 
 #include "input/keys.h"
 #include "diag/messages.h"
-#include "child.h"
+#include "support/program.h"
 #include "platform/headless/headless.h"
 
 namespace {
@@ -44,7 +44,7 @@ PresentFn EndAfter(unsigned last, std::map<int, uint32_t> holds = {}) {
 }
 
 SetupFn StartClockAt(uint32_t start) {
-    return [start](ChildRecord&) { headless.now = start; };
+    return [start](ChildRecord&) { HeadlessSetClock(start); };
 }
 
 TEST(Pacing, FirstTickFiftyMsAfterStartThenSeventeenSeventeenSixteen) {
@@ -164,8 +164,7 @@ TEST(Pacing, NoWindowOrNoContextEndsWithOneAMessageAndNoLog) {
         TempDir dir;
         auto fail = [noWindow](ChildRecord&) {
             if (!std::freopen("stderr.txt", "w", stderr)) return;
-            if (noWindow) headless.failWindow = true;
-            else headless.failContext = true;
+            HeadlessSetFailures(noWindow, !noWindow);
         };
         ChildRun run = RunProgram(dir.path(), {}, fail);
         EXPECT_EQ(run.status, 1);

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <sstream>
 
-#include "child.h"
+#include "support/program.h"
 
 namespace {
 

@@ -390,8 +390,8 @@ TEST(UnwritableLog, RunFolderIsReadOnly) {
 TEST(KeyCodes, AboveTwoFiftyFiveThroughTheMessageQueueChangeNothing) {
     TempDir dir;
     CopyAssets(dir.path());
-    const int status = RunForked([&] {
-        if (chdir(dir.path().c_str()) != 0) return 90;
+    EXPECT_EQ(RunForkedCheck([&]() -> std::string {
+        if (chdir(dir.path().c_str()) != 0) return "cannot enter the folder";
         static unsigned lastIndex = 0;
         HeadlessSetPresentHook(
             [](unsigned index, unsigned, void*) {
@@ -411,16 +411,15 @@ TEST(KeyCodes, AboveTwoFiftyFiveThroughTheMessageQueueChangeNothing) {
         char commandLine[] = "";
         const int result = WinMain(reinterpret_cast<HINSTANCE>(uintptr_t(0x400000)), nullptr, commandLine,
                                    SW_SHOWNORMAL);
-        if (result != 0) return 91;
-        if (lastIndex != 40) return 92;  // ended early (closed) or late
-        if (OBJ[0].r[reg::posX] != 100 || OBJ[1].r[reg::posX] != 250 || OBJ[2].r[reg::posX] != 150) return 93;
+        if (result != 0) return "WinMain returned " + std::to_string(result);
+        if (lastIndex != 40) return "the run ended at present " + std::to_string(lastIndex) + ", not 40";
+        if (OBJ[0].r[reg::posX] != 100 || OBJ[1].r[reg::posX] != 250 || OBJ[2].r[reg::posX] != 150)
+            return "a character moved";
         for (int code = 0; code < 256; ++code) {
-            if (key[code] != 0) return 94;
+            if (key[code] != 0) return "key " + std::to_string(code) + " is down";
         }
-        return ReadLines(dir / "debug.log") == CleanLog() ? 0 : 95;
-    });
-    EXPECT_EQ(status, 0) << "91 exit status, 92 ended at the wrong tick, 93 a character moved, "
-                            "94 a key is down, 95 log";
+        return ReadLines(dir / "debug.log") == CleanLog() ? "" : "the log is not the clean one";
+    }), "");
 }
 
 // The recorder's own timeline takes key codes 1 to 254 only and names a bad line.

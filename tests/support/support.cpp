@@ -6,6 +6,7 @@
 #include <grp.h>
 #include <png.h>
 #include <signal.h>
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -180,6 +181,25 @@ int RunForked(const std::function<int()>& fn, bool asNobody) {
     int status = 0;
     if (waitpid(child, &status, 0) != child) return -1;
     return StatusOf(status);
+}
+
+std::string RunForkedCheck(const std::function<std::string()>& check, bool asNobody) {
+    const size_t kSize = 4096;
+    void* shared = mmap(nullptr, kSize, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+    if (shared == MAP_FAILED) return "no shared memory for the child's message";
+    char* message = static_cast<char*>(shared);
+    message[0] = '\0';
+    const int status = RunForked([&]() {
+        const std::string found = check();
+        std::snprintf(message, kSize, "%s", found.c_str());
+        return found.empty() ? 0 : 1;
+    }, asNobody);
+    std::string result = message;
+    munmap(shared, kSize);
+    if (status == 0 || (status == 1 && !result.empty())) return result;
+    if (status == 99 && asNobody) return "the child could not become nobody";
+    if (status >= 100) return "the child died of signal " + std::to_string(status - 100);
+    return "the child ended with status " + std::to_string(status);
 }
 
 int RunCommand(const std::string& command) {

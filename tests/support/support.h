@@ -68,6 +68,11 @@ bool CanDropPrivileges();
 // The result is the child's exit status, 100 + signal number when it died, -1 if fork failed.
 int RunForked(const std::function<int()>& fn, bool asNobody = false);
 
+// Runs check in a forked child (as nobody when asked) and brings back what it found: "" when it
+// returned "" (all held), else its message, or how the child ended when it ended otherwise (a
+// signal, an exit, the two-minute stop). Use: EXPECT_EQ(RunForkedCheck(...), "").
+std::string RunForkedCheck(const std::function<std::string()>& check, bool asNobody = false);
+
 struct RecordOptions {
     bool asNobody = false;
     std::function<void(pid_t)> watch;  // called about every 5 ms with the child's pid
