@@ -142,7 +142,9 @@ check_ends_cleanly() {
     [ "$(line_count)" = "$CURSOR" ] || fail "lines after the quit: $(tail -n +$((CURSOR + 1)) "$OUT")"
 }
 
-start_xvfb
+# The server's auto-repeat starts only after 3 s: on a loaded machine xdotool's press and release
+# of one key can lie further apart than the usual 660 ms, which would add repeats to the key cases.
+start_xvfb -ardelay 3000 -arinterval 30
 
 # Run 1: the program's pixel format; every key of the table; the close box.
 start_spy
