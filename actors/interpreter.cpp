@@ -73,19 +73,22 @@ int SlotOf(const WinObject* obj) {
     return -1;
 }
 
+// The entry of the table of others that holds which (nullptr: a free entry), or null if none.
+const WinObject** FindOther(const WinObject* which) {
+    for (const WinObject*& other : stalls.other) {
+        if (other == which) return &other;
+    }
+    return nullptr;
+}
+
 // A record outside OBJ when the table of others is full stays unstalled: each of its calls then
 // runs to the bound and logs once, which is still bounded.
 void Stall(const WinObject* obj) {
     const int slot = SlotOf(obj);
     if (slot >= 0) {
         stalls.obj[slot] = 1;
-        return;
-    }
-    for (const WinObject*& other : stalls.other) {
-        if (other == nullptr) {
-            other = obj;
-            return;
-        }
+    } else if (const WinObject** free = FindOther(nullptr)) {
+        *free = obj;
     }
 }
 
@@ -96,21 +99,15 @@ Stalls stalls = {};
 
 bool IsStalled(const WinObject* obj) {
     const int slot = SlotOf(obj);
-    if (slot >= 0) return stalls.obj[slot] != 0;
-    for (const WinObject* other : stalls.other) {
-        if (other == obj) return true;
-    }
-    return false;
+    return slot >= 0 ? stalls.obj[slot] != 0 : FindOther(obj) != nullptr;
 }
 
 void Unstall(const WinObject* obj) {
     const int slot = SlotOf(obj);
     if (slot >= 0) {
         stalls.obj[slot] = 0;
-        return;
-    }
-    for (const WinObject*& other : stalls.other) {
-        if (other == obj) other = nullptr;
+    } else if (const WinObject** entry = FindOther(obj)) {
+        *entry = nullptr;
     }
 }
 

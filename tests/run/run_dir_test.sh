@@ -2,16 +2,11 @@
 # ./run DIR refuses a folder that is missing or holds none of Scripts/, Data/ and PNG9/: one
 # line on stderr, exit status 2, nothing installed, built or written.
 # Usage: run_dir_test.sh SOURCE_DIR
-set -euo pipefail
+# A fresh WORK folder, removed at the end, and fail(): the window tests' helpers (no X server).
+source "$(dirname "$0")/../window/xvfb_lib.sh"
 
 SRC=$1
-TMP=$(mktemp -d "${TMPDIR:-/tmp}/stage-run.XXXXXX")
-trap 'rm -rf "$TMP"' EXIT
-
-fail() {
-    echo "FAIL: $*" >&2
-    exit 1
-}
+TMP=$WORK
 
 mkdir -p "$TMP/empty" "$TMP/other/Pictures"
 touch "$TMP/other/Scripts"   # a file, not a folder

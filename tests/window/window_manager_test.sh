@@ -30,14 +30,10 @@ wait_until 10 framed "$WINDOW" || fail "openbox does not frame the window"
 
 # The frame's outer corner is the client area's corner less the frame's left and top extents.
 read -r left _ top _ <<<"$(xprop -id "$WINDOW" _NET_FRAME_EXTENTS | sed 's/.*= //; s/,/ /g')"
-info=$(xwininfo -id "$WINDOW")
-x=$(awk '/Absolute upper-left X:/ {print $4}' <<<"$info")
-y=$(awk '/Absolute upper-left Y:/ {print $4}' <<<"$info")
-w=$(awk '/Width:/ {print $2}' <<<"$info")
-h=$(awk '/Height:/ {print $2}' <<<"$info")
-[ "$((x - left)) $((y - top))" = "384 128" ] ||
-    fail "frame corner at ($((x - left)), $((y - top))), expected (384, 128); extents $left, $top"
-[ "$w $h" = "640 480" ] || fail "client area $w x $h, expected 640 x 480"
+window_area "$WINDOW"
+[ "$((AREA_X - left)) $((AREA_Y - top))" = "384 128" ] ||
+    fail "frame corner at ($((AREA_X - left)), $((AREA_Y - top))), expected (384, 128); extents $left, $top"
+[ "$AREA_W $AREA_H" = "640 480" ] || fail "client area $AREA_W x $AREA_H, expected 640 x 480"
 
 # Motif hints: functions and decorations given (0x3); move and close only (0x24); border, title
 # and menu, without minimise or maximise buttons (0x1a).

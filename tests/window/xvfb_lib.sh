@@ -140,16 +140,21 @@ wait_for_exit() {
 }
 
 
+# window_area WINDOW: sets AREA_X, AREA_Y (the screen position) and AREA_W, AREA_H of the window.
+window_area() {
+    local info
+    info=$(xwininfo -id "$1")
+    AREA_X=$(awk '/Absolute upper-left X:/ {print $4}' <<<"$info")
+    AREA_Y=$(awk '/Absolute upper-left Y:/ {print $4}' <<<"$info")
+    AREA_W=$(awk '/Width:/ {print $2}' <<<"$info")
+    AREA_H=$(awk '/Height:/ {print $2}' <<<"$info")
+}
+
 # check_geometry WINDOW X Y WIDTH HEIGHT: the window's area on the screen, exactly.
 check_geometry() {
-    local info x y w h
-    info=$(xwininfo -id "$1")
-    x=$(awk '/Absolute upper-left X:/ {print $4}' <<<"$info")
-    y=$(awk '/Absolute upper-left Y:/ {print $4}' <<<"$info")
-    w=$(awk '/Width:/ {print $2}' <<<"$info")
-    h=$(awk '/Height:/ {print $2}' <<<"$info")
-    [ "$x $y $w $h" = "$2 $3 $4 $5" ] ||
-        fail "window at ($x, $y) size $w x $h, expected ($2, $3) size $4 x $5"
+    window_area "$1"
+    [ "$AREA_X $AREA_Y $AREA_W $AREA_H" = "$2 $3 $4 $5" ] ||
+        fail "window at ($AREA_X, $AREA_Y) size $AREA_W x $AREA_H, expected ($2, $3) size $4 x $5"
 }
 
 # check_title WINDOW TITLE: the window's name, exactly.
