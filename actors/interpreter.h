@@ -8,8 +8,8 @@
 void AdvanceScript(WinObject* obj);
 
 // A call that takes this many steps without reaching a positive wait is looping: there are only
-// 64 slots of 128 steps to be at. It logs "Error: Script runs without a wait." once and stalls
-// the character.
+// 64 slots of 128 steps to be at. It logs kErrNoWait (diag/messages.h) once and stalls the
+// character.
 const uint32_t STEP_BOUND = 8192;
 
 // Stalled characters: every call for one is a waiting pass only (no steps, nothing logged)

@@ -58,7 +58,8 @@ void PrepareFiles() {
     // The program's own frame names, as it builds them for loading.
     for (const FrameSet& f : FRAME_SETS)
         for (int n = 1; n <= f.count; ++n) {
-            const std::string name = std::string(STAGE_SOURCE_DIR) + "/assets/" + frameText(f.set, n / 10, n % 10);
+            const char* file = frameText(f.set, n / 10, n % 10);
+            const std::string name = std::string(STAGE_SOURCE_DIR) + "/assets/" + file;
             if (fs::exists(name)) shipped.push_back(name);
         }
     if (shipped.size() == static_cast<size_t>(FRAME_SLOTS)) {

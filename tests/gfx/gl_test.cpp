@@ -287,7 +287,8 @@ TEST_F(Gl, StateAfterEachDraw) {
 struct FrameFolder {
     TempDir dir;
     void Write(int set, int frame) {
-        dir.Write(FrameFile(set, frame), SolidTga(1, 1, {static_cast<uint8_t>(frame), static_cast<uint8_t>(set), 77}));
+        const uint8_t colour[3] = {static_cast<uint8_t>(frame), static_cast<uint8_t>(set), 77};
+        dir.Write(FrameFile(set, frame), SolidTga(1, 1, {colour[0], colour[1], colour[2]}));
     }
     void WriteAll() {
         for (const FrameName& f : FrameFiles()) Write(f.set, f.frame);
