@@ -3,14 +3,15 @@
 #define STAGE_ACTORS_INTERPRETER_H
 
 #include "actors/character.h"
+#include "actors/script.h"
 
 // The scene pass calls it once per active character per tick, just before drawing it.
 void AdvanceScript(WinObject* obj);
 
-// A call that takes this many steps without reaching a positive wait is looping: there are only
-// 64 slots of 128 steps to be at. It logs kErrNoWait (diag/messages.h) once and stalls the
-// character.
-const uint32_t STEP_BOUND = 8192;
+// A call that takes this many steps (8,192) without reaching a positive wait is looping: there
+// are no more places to be than the table's slots times their steps. It logs kErrNoWait
+// (diag/messages.h) once and stalls the character.
+const uint32_t STEP_BOUND = uint32_t(OSC_SLOTS) * uint32_t(SCRIPT_STEPS);
 
 // Stalled characters: every call for one is a waiting pass only (no steps, nothing logged)
 // until ForceScript gives it a script again. The state stands beside the records, not in a
