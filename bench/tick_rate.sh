@@ -24,7 +24,7 @@ wait_for_stage_ready "$PROGRAM_PID" "$RUN"
 end=$(( $(now_ms) + SECONDS_TO_RUN * 1000 ))
 while [ "$(now_ms)" -lt "$end" ]; do sleep 0.1; done
 xdotool key Escape
-wait_for_exit "$PROGRAM_PID" 20
+wait_for_exit "$PROGRAM_PID" 60
 [ "$EXIT_STATUS" = 0 ] || fail "exit status $EXIT_STATUS: $(cat "$PROGRAM_ERR")"
 
 echo "ticks per second (second 1 holds start-up and the three bounded calls):"

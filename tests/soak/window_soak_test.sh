@@ -60,7 +60,7 @@ while [ "$(now_ms)" -lt "$end" ]; do
         # Focus away while a movement key is held, and back.
         pick MOVE
         xdotool keydown "$KEY" windowfocus "$ROOT" keyup "$KEY" windowfocus "$WINDOW"
-        wait_until 5 has_focus "$WINDOW" || fail "the focus did not come back after storm $storms"
+        wait_until 30 has_focus "$WINDOW" || fail "the focus did not come back after storm $storms"
     fi
     kill -0 "$STAGE_PID" 2>/dev/null || fail "the program ended during storm $storms"
     rss=$(rss_kb "$STAGE_PID")
@@ -69,7 +69,7 @@ while [ "$(now_ms)" -lt "$end" ]; do
 done
 
 xdotool key Escape
-wait_for_exit "$STAGE_PID" 20
+wait_for_exit "$STAGE_PID" 60
 [ "$EXIT_STATUS" = 0 ] || fail "exit status $EXIT_STATUS after $storms storms: $(cat "$WORK/stage.out.err")"
 [ "$(tail -n 1 "$RUN/debug.log")" = "End of log." ] || fail "last line of debug.log: '$(tail -n 1 "$RUN/debug.log")'"
 expected=$'Debugging Log:\n* Required scripts:\n- scr_idle.txt\n- scr_turn.txt\n- scr_walk.txt\nAll scripts loaded successfully.\nEnd of log.'

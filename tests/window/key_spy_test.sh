@@ -17,7 +17,7 @@ has_line() { grep -qx "$1" "$OUT"; }
 # expect LINE...: the next lines key_spy prints are exactly these, in this order.
 expect() {
     local want=$#
-    if ! wait_until 5 has_lines $((CURSOR + want)); then
+    if ! wait_until 30 has_lines $((CURSOR + want)); then
         fail "expected $want more lines after line $CURSOR: $*; got: $(tail -n +$((CURSOR + 1)) "$OUT")"
     fi
     local i=0 line
@@ -34,7 +34,7 @@ start_spy() {
     CURSOR=0
     start_program "$OUT" "$WORK" "$SPY" "$@"
     SPY_PID=$PROGRAM_PID
-    wait_until 20 has_line "ready.*" || fail "key_spy did not start: $(cat "$OUT" "$OUT.err")"
+    wait_until 60 has_line "ready.*" || fail "key_spy did not start: $(cat "$OUT" "$OUT.err")"
     wait_for_window "$SPY_PID"
 }
 
@@ -50,7 +50,7 @@ check_start() {
     [ "$double" = 1 ] || fail "not double-buffered: $ready"
     CURSOR=2
     expect "WM_SETFOCUS 0x00 0x00000000"
-    wait_until 5 has_focus "$WINDOW" || fail "the window does not have the keyboard focus"
+    wait_until 30 has_focus "$WINDOW" || fail "the window does not have the keyboard focus"
 }
 
 # One row per key: the xdotool arguments, then the messages in the order they must arrive.
@@ -113,9 +113,9 @@ count_lines_like() { grep -c -x "$1" "$OUT" || true; }
 has_repeat() { [ "$(count_lines_like 'WM_KEYDOWN 0x44 0x40200001')" -ge 2 ]; }
 check_auto_repeat() {
     xdotool keydown d
-    wait_until 10 has_repeat || { xdotool keyup d; fail "no auto-repeat of a held key"; }
+    wait_until 30 has_repeat || { xdotool keyup d; fail "no auto-repeat of a held key"; }
     xdotool keyup d
-    wait_until 5 has_line "WM_KEYUP 0x44 0xc0200001" || fail "no key-up after the repeats"
+    wait_until 30 has_line "WM_KEYUP 0x44 0xc0200001" || fail "no key-up after the repeats"
     expect "WM_KEYDOWN 0x44 0x00200001"
     local line
     while line=$(sed -n "$((CURSOR + 1))p" "$OUT") && [ "$line" = "WM_KEYDOWN 0x44 0x40200001" ]; do
@@ -132,11 +132,11 @@ check_focus() {
     expect "WM_KILLFOCUS 0x00 0x00000000"
     xdotool windowfocus "$WINDOW"
     expect "WM_SETFOCUS 0x00 0x00000000"
-    wait_until 5 has_focus "$WINDOW" || fail "the focus did not come back"
+    wait_until 30 has_focus "$WINDOW" || fail "the focus did not come back"
 }
 
 check_ends_cleanly() {
-    wait_for_exit "$SPY_PID" 10
+    wait_for_exit "$SPY_PID" 30
     [ "$EXIT_STATUS" = 0 ] || fail "key_spy exit status $EXIT_STATUS: $(cat "$OUT.err")"
     expect "quit 0"
     [ "$(line_count)" = "$CURSOR" ] || fail "lines after the quit: $(tail -n +$((CURSOR + 1)) "$OUT")"

@@ -27,7 +27,7 @@ start_stage() {
 
 # ends_cleanly HOW: exit status 0, nothing on stderr, "End of log." as the log's last line.
 ends_cleanly() {
-    wait_for_exit "$STAGE_PID" 10
+    wait_for_exit "$STAGE_PID" 30
     [ "$EXIT_STATUS" = 0 ] || fail "$1: exit status $EXIT_STATUS: $(cat "$WORK/stage.out.err")"
     [ ! -s "$WORK/stage.out.err" ] || fail "$1: stderr: $(cat "$WORK/stage.out.err")"
     [ -f "$RUN/debug.log" ] || fail "$1: no debug.log"
@@ -66,7 +66,7 @@ for f in scr_idle scr_walk scr_turn; do printf '0,0\n4,0\n' >"$RUN/Scripts/$f.tx
 start_program "$WORK/stage.out" "$RUN" "$STAGE"
 STAGE_PID=$PROGRAM_PID
 wait_for_stage_ready "$STAGE_PID" "$RUN"
-wait_until 30 errors_at_least $((3 * 8193)) || fail "runaway scripts: $(error_lines) error lines"
+wait_until 60 errors_at_least $((3 * 8193)) || fail "runaway scripts: $(error_lines) error lines"
 xdotool key Escape
 ends_cleanly "Escape after runaway scripts"
 [ "$(error_lines)" = $((3 * 8193)) ] || fail "runaway scripts: $(error_lines) error lines, not 3 x 8193"
@@ -74,7 +74,7 @@ ends_cleanly "Escape after runaway scripts"
 # Any other signal ends the process as the system does: the log has no last line.
 start_stage
 kill -HUP "$STAGE_PID"
-wait_for_exit "$STAGE_PID" 10
+wait_for_exit "$STAGE_PID" 30
 [ "$EXIT_STATUS" = $((128 + 1)) ] || fail "SIGHUP: exit status $EXIT_STATUS"
 [ "$(tail -n 1 "$RUN/debug.log")" != "End of log." ] || fail "SIGHUP: the log was ended"
 

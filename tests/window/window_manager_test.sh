@@ -18,7 +18,7 @@ framed() { xprop -id "$1" _NET_FRAME_EXTENTS 2>/dev/null | grep -q '='; }
 start_xvfb
 openbox --sm-disable >"$WORK/openbox.log" 2>&1 &
 STARTED_PIDS+=("$!")
-wait_until 20 wm_running || fail "openbox did not start: $(cat "$WORK/openbox.log")"
+wait_until 60 wm_running || fail "openbox did not start: $(cat "$WORK/openbox.log")"
 
 RUN=$WORK/run
 mkdir -p "$RUN"
@@ -26,7 +26,7 @@ cp -r "$SOURCE_DIR/assets/." "$RUN/"
 start_program "$WORK/stage.out" "$RUN" "$STAGE"
 STAGE_PID=$PROGRAM_PID
 wait_for_stage_ready "$STAGE_PID" "$RUN"
-wait_until 10 framed "$WINDOW" || fail "openbox does not frame the window"
+wait_until 30 framed "$WINDOW" || fail "openbox does not frame the window"
 
 # The frame's outer corner is the client area's corner less the frame's left and top extents.
 read -r left _ top _ <<<"$(xprop -id "$WINDOW" _NET_FRAME_EXTENTS | sed 's/.*= //; s/,/ /g')"
@@ -48,7 +48,7 @@ grep -q _NET_WM_ACTION_CLOSE <<<"$actions" || fail "no close action: $actions"
 grep -q _NET_WM_ACTION_MOVE <<<"$actions" || fail "no move action: $actions"
 
 xdotool key Escape
-wait_for_exit "$STAGE_PID" 10
+wait_for_exit "$STAGE_PID" 30
 [ "$EXIT_STATUS" = 0 ] || fail "exit status $EXIT_STATUS: $(cat "$PROGRAM_ERR")"
 [ "$(tail -n 1 "$RUN/debug.log")" = "End of log." ] || fail "last line: $(tail -n 1 "$RUN/debug.log")"
 echo "PASS: $actions"

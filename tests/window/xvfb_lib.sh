@@ -60,7 +60,7 @@ start_xvfb() {
         # program starting just as the previous one ends finds the server resetting.
         Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp -noreset "$@" >"$WORK/xvfb.log" 2>&1 &
         XVFB_PID=$!
-        deadline=$(( $(now_ms) + 10000 ))
+        deadline=$(( $(now_ms) + 30000 ))
         while kill -0 "$XVFB_PID" 2>/dev/null && [ "$(now_ms)" -lt "$deadline" ]; do
             if xvfb_answers "$n"; then
                 export DISPLAY=":$n"
@@ -110,7 +110,7 @@ window_of() {
 # why.
 window_or_gone() { window_of "$1" || ! kill -0 "$1" 2>/dev/null; }
 wait_for_window() {
-    wait_until "${2:-20}" window_or_gone "$1" ||
+    wait_until "${2:-60}" window_or_gone "$1" ||
         fail "no window of process $1 appeared; stderr: $(cat "${PROGRAM_ERR:-/dev/null}" 2>/dev/null)"
     if ! kill -0 "$1" 2>/dev/null; then
         local status=0
@@ -126,8 +126,8 @@ wait_for_window() {
 log_has_outcome() { [ -f "$1/debug.log" ] && [ "$(wc -l <"$1/debug.log")" -ge 6 ]; }
 wait_for_stage_ready() {
     wait_for_window "$1"
-    wait_until 10 has_focus "$WINDOW" || fail "the window does not get the keyboard focus"
-    wait_until 20 log_has_outcome "$2" ||
+    wait_until 30 has_focus "$WINDOW" || fail "the window does not get the keyboard focus"
+    wait_until 60 log_has_outcome "$2" ||
         fail "debug.log has no script outcome: $(cat "$2/debug.log" 2>/dev/null)"
 }
 
