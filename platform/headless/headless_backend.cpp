@@ -19,15 +19,14 @@ HeadlessState headless;
 
 namespace {
 
-// The framebuffer-object entry points, which the OpenGL 1.1 headers do not declare.
+// The framebuffer-object entry points, which the OpenGL 1.1 headers do not declare. Nothing is
+// deleted one by one: a context's framebuffers go with the context.
 struct FboCalls {
     PFNGLGENFRAMEBUFFERSPROC genFramebuffers = nullptr;
-    PFNGLDELETEFRAMEBUFFERSPROC deleteFramebuffers = nullptr;
     PFNGLBINDFRAMEBUFFERPROC bindFramebuffer = nullptr;
     PFNGLFRAMEBUFFERRENDERBUFFERPROC framebufferRenderbuffer = nullptr;
     PFNGLCHECKFRAMEBUFFERSTATUSPROC checkFramebufferStatus = nullptr;
     PFNGLGENRENDERBUFFERSPROC genRenderbuffers = nullptr;
-    PFNGLDELETERENDERBUFFERSPROC deleteRenderbuffers = nullptr;
     PFNGLBINDRENDERBUFFERPROC bindRenderbuffer = nullptr;
     PFNGLRENDERBUFFERSTORAGEPROC renderbufferStorage = nullptr;
 };
@@ -42,17 +41,15 @@ void Load(T& fn, const char* name) {
 bool LoadFboCalls() {
     if (fbo.genFramebuffers != nullptr) return true;
     Load(fbo.genFramebuffers, "glGenFramebuffers");
-    Load(fbo.deleteFramebuffers, "glDeleteFramebuffers");
     Load(fbo.bindFramebuffer, "glBindFramebuffer");
     Load(fbo.framebufferRenderbuffer, "glFramebufferRenderbuffer");
     Load(fbo.checkFramebufferStatus, "glCheckFramebufferStatus");
     Load(fbo.genRenderbuffers, "glGenRenderbuffers");
-    Load(fbo.deleteRenderbuffers, "glDeleteRenderbuffers");
     Load(fbo.bindRenderbuffer, "glBindRenderbuffer");
     Load(fbo.renderbufferStorage, "glRenderbufferStorage");
-    return fbo.genFramebuffers && fbo.deleteFramebuffers && fbo.bindFramebuffer &&
-           fbo.framebufferRenderbuffer && fbo.checkFramebufferStatus && fbo.genRenderbuffers &&
-           fbo.deleteRenderbuffers && fbo.bindRenderbuffer && fbo.renderbufferStorage;
+    return fbo.genFramebuffers && fbo.bindFramebuffer && fbo.framebufferRenderbuffer &&
+           fbo.checkFramebufferStatus && fbo.genRenderbuffers && fbo.bindRenderbuffer &&
+           fbo.renderbufferStorage;
 }
 
 EGLDisplay Display() { return static_cast<EGLDisplay>(headless.display); }
