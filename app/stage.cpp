@@ -10,11 +10,12 @@
 #include "actors/controls.h"
 #include "actors/interpreter.h"
 #include "actors/script.h"
+#include "app/clock.h"
+#include "app/test_image.h"
 #include "app/window.h"
 #include "diag/log.h"
 #include "diag/messages.h"
 #include "gfx/draw.h"
-#include "platform/clock.h"
 
 bool Running = false;
 unsigned int nextDraw;
@@ -24,8 +25,6 @@ unsigned int test_png_tex = 0;
 namespace {
 
 const unsigned int kFirstTickDelay = 50;
-const unsigned int kTestImageFlags = SOIL_FLAG_MIPMAPS | SOIL_FLAG_INVERT_Y |
-                                     SOIL_FLAG_COMPRESS_TO_DXT | SOIL_FLAG_NTSC_SAFE_RGB;
 
 void LogScriptOutcome() {
     if (scrLoadFail == 0) {
@@ -108,7 +107,7 @@ int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE, LPSTR, int) {
     CreateLog();
     LogScriptOutcome();
     PlaceCharacters();
-    test_png_tex = SOIL_load_OGL_texture("PNG9/hk01_01.png", SOIL_LOAD_AUTO, SOIL_CREATE_NEW_ID,
+    test_png_tex = SOIL_load_OGL_texture(kTestImagePath, SOIL_LOAD_AUTO, SOIL_CREATE_NEW_ID,
                                          kTestImageFlags);
     WPARAM exitCode = RunMainLoop();
     Log(kLogEnd, &lognull, false);

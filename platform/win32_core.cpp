@@ -6,12 +6,11 @@
 #include <string>
 #include <strings.h>
 
+#include "app/clock.h"
 #include "backend.h"
-#include "clock.h"
 
 namespace {
 
-const WPARAM kScClose = 0xF060;     // WM_SYSCOMMAND's close command
 const LPARAM kAltContext = LPARAM(KF_ALTDOWN) << 16;  // a key message sent with Alt held
 const int kMaxClasses = 16;
 
@@ -22,6 +21,7 @@ struct WindowClass {
 
 struct Window {
     bool alive = false;
+    bool focused = false;  // its procedure has had WM_SETFOCUS more recently than WM_KILLFOCUS
     WNDPROC proc = nullptr;
 };
 
@@ -33,6 +33,7 @@ struct Core {
     std::deque<MSG> queue;
     bool quitPending = false;
     int quitCode = 0;
+    WPARAM menuKey = 0;  // Alt or F10 when it was the last key down the default handling saw
 };
 
 Core core;
@@ -55,6 +56,13 @@ bool InRange(UINT message, UINT filterMin, UINT filterMax) {
 bool Matches(const MSG& msg, HWND hwnd, UINT filterMin, UINT filterMax) {
     if (hwnd != nullptr && msg.hwnd != hwnd) return false;
     return InRange(msg.message, filterMin, filterMax);
+}
+
+// Every message reaches the window procedure through here; the focus messages are noted on the way.
+LRESULT Deliver(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_SETFOCUS) core.window.focused = true;
+    if (message == WM_KILLFOCUS) core.window.focused = false;
+    return core.window.proc(hwnd, message, wParam, lParam);
 }
 
 }  // namespace
@@ -101,6 +109,7 @@ HWND WINAPI CreateWindowExA(DWORD, LPCSTR className, LPCSTR title, DWORD style, 
         return nullptr;
     }
     core.window.alive = true;
+    core.window.focused = false;
     core.window.proc = cls->wc.lpfnWndProc;
     SendMessageA(kWindow, WM_CREATE, 0, 0);
     return kWindow;
@@ -120,6 +129,8 @@ HWND WINAPI SetFocus(HWND hwnd) {
 
 BOOL WINAPI DestroyWindow(HWND hwnd) {
     if (!IsLive(hwnd)) return FALSE;
+    // Windows takes the keyboard focus from a window before destroying it.
+    if (core.window.focused) SendMessageA(hwnd, WM_KILLFOCUS, 0, 0);
     SendMessageA(hwnd, WM_DESTROY, 0, 0);
     core.window.alive = false;
     BackendCloseWindow();
@@ -146,7 +157,7 @@ BOOL WINAPI PostMessageA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) 
 
 LRESULT WINAPI SendMessageA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if (!IsLive(hwnd)) return 0;
-    return core.window.proc(hwnd, message, wParam, lParam);
+    return Deliver(hwnd, message, wParam, lParam);
 }
 
 void WINAPI PostQuitMessage(int exitCode) {
@@ -187,7 +198,7 @@ BOOL WINAPI TranslateMessage(const MSG* msg) {
 
 LRESULT WINAPI DispatchMessageA(const MSG* msg) {
     if (msg == nullptr || !IsLive(msg->hwnd)) return 0;
-    return core.window.proc(msg->hwnd, msg->message, msg->wParam, msg->lParam);
+    return Deliver(msg->hwnd, msg->message, msg->wParam, msg->lParam);
 }
 
 LRESULT WINAPI DefWindowProcA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -196,10 +207,23 @@ LRESULT WINAPI DefWindowProcA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
         DestroyWindow(hwnd);
         return 0;
     case WM_SYSKEYDOWN:
-        if (wParam == VK_F4 && (lParam & kAltContext)) SendMessageA(hwnd, WM_SYSCOMMAND, kScClose, 0);
+        core.menuKey = (wParam == VK_MENU || wParam == VK_F10) ? wParam : 0;
+        if (wParam == VK_F4 && (lParam & kAltContext)) SendMessageA(hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
         return 0;
+    case WM_KEYDOWN:
+        core.menuKey = 0;
+        return 0;
+    // Alt or F10 pressed and released alone asks for the keyboard menu. There are no menus here,
+    // so the command reaches the window procedure and its default handling does nothing more.
+    case WM_SYSKEYUP:
+    case WM_KEYUP: {
+        bool alone = wParam != 0 && wParam == core.menuKey;
+        core.menuKey = 0;
+        if (alone) SendMessageA(hwnd, WM_SYSCOMMAND, SC_KEYMENU, 0);
+        return 0;
+    }
     case WM_SYSCOMMAND:
-        if ((wParam & 0xFFF0) == kScClose) SendMessageA(hwnd, WM_CLOSE, 0, 0);
+        if ((wParam & 0xFFF0) == SC_CLOSE) SendMessageA(hwnd, WM_CLOSE, 0, 0);
         return 0;
     default:
         return 0;

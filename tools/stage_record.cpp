@@ -26,6 +26,11 @@ const int kBadUsage = 2;
 // The GIF shows every third tick for 5/100 s: 20 pictures a second, 60 ticks a second.
 const unsigned kGifTickStride = 3;
 const int kGifDelayCs = 5;
+// llvmpipe's rasteriser threads for a run that draws: 0 rasterises on the program's own thread,
+// the least CPU for a 640 x 480 scene of three sprites and the steadiest on a busy machine. 2, 4
+// or one per core (Mesa's default) save some wall time on idle cores for 15-80 % more CPU, and
+// lose many times that when the cores are busy (tests run the recorder side by side).
+const int kRasterThreads = 0;
 
 struct Settings {
     std::string dir = ".";
@@ -35,6 +40,7 @@ struct Settings {
     uint32_t every = 1;
     std::string trace;
     std::string gif;
+    bool raster = false;
     bool help = false;
 };
 
@@ -57,6 +63,7 @@ bool SetKeys(const char* v, Settings& s, std::string&) { s.keys = v; return true
 bool SetPng(const char* v, Settings& s, std::string&) { s.png = v; return true; }
 bool SetTrace(const char* v, Settings& s, std::string&) { s.trace = v; return true; }
 bool SetGif(const char* v, Settings& s, std::string&) { s.gif = v; return true; }
+bool SetRaster(const char*, Settings& s, std::string&) { s.raster = true; return true; }
 bool SetHelp(const char*, Settings& s, std::string&) { s.help = true; return true; }
 
 bool SetTicks(const char* v, Settings& s, std::string& error) {
@@ -86,6 +93,7 @@ const Option kOptions[] = {
     {"--every", "K", "with --png, only ticks K, 2K, 3K, ... (default 1)", SetEvery},
     {"--trace", "FILE", "CSV of every active character's 64 registers after every tick", SetTrace},
     {"--gif", "FILE", "animated GIF at real speed (60 ticks/s): ticks 1, 4, 7, ... shown 5/100 s each", SetGif},
+    {"--raster", nullptr, "draw every tick on llvmpipe even when no PNG or GIF is written", SetRaster},
     {"--help", nullptr, "show this help", SetHelp},
 };
 
@@ -98,7 +106,11 @@ void PrintHelp(FILE* out) {
     }
     std::fputs("\nKEY: A-Z, 0-9, Left, Right, Up, Down, Escape, Space, Enter, Alt, Apps, F1-F12,\n"
                "vk:N (N 1-254). '#' starts a comment. The events of tick T are taken before tick T\n"
-               "runs. Exit status: the program's own, or 2 for a bad argument or timeline line.\n",
+               "runs. Exit status: the program's own, or 2 for a bad argument or timeline line.\n\n"
+               "Drawing: a run that writes no PNG and no GIF makes every OpenGL call on Mesa's no-op\n"
+               "driver (GALLIUM_NOOP=1), which draws nothing, so it runs far faster; --raster draws\n"
+               "anyway. A run that draws uses llvmpipe, rasterising on the program's own thread\n"
+               "(LP_NUM_THREADS=0: the least CPU, steady on busy cores) unless LP_NUM_THREADS is set.\n",
                out);
 }
 
@@ -284,6 +296,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "stage-record: %s\n", error.c_str());
         return kBadUsage;
     }
+    const Settings& s = recorder.settings;
+    HeadlessChooseDriver(!s.png.empty() || !s.gif.empty() || s.raster, kRasterThreads);
     HeadlessSetPresentHook(OnPresent, nullptr);
     char commandLine[] = "";
     int status = WinMain(reinterpret_cast<HINSTANCE>(uintptr_t(0x400000)), nullptr, commandLine,

@@ -39,6 +39,7 @@ struct HeadlessState {
     int frozen = 0;               // > 0 while the backend posts messages itself: readings don't advance
 
     // OpenGL.
+    bool drawsNothing = false;    // HeadlessChooseDriver chose Mesa's no-op driver
     void* display = nullptr;      // EGLDisplay, opened at the first wglCreateContext
     void* config = nullptr;       // EGLConfig
     bool formatSet = false;
@@ -60,6 +61,16 @@ struct HeadlessState {
 
 extern HeadlessState headless;
 
+// --- Driver ---
+// Chooses the Mesa driver of every context this process makes; false (and nothing changes) once
+// the first context has been made. With pixels: llvmpipe, rasterising on `threads` threads of its
+// own (0: on the calling thread) unless LP_NUM_THREADS is already set. Without: Mesa's no-op
+// driver (GALLIUM_NOOP=1, and GALLIUM_THREAD=0 unless set), which takes every OpenGL call and
+// answers queries as usual but draws nothing; HeadlessReadFrame then returns false. The no-op
+// driver keeps about 190 bytes of every tick's vertices for good (llvmpipe keeps none). Without
+// a call, contexts use llvmpipe as Mesa's environment variables say.
+bool HeadlessChooseDriver(bool pixels, int threads);
+
 // --- Clock ---
 // The value the next reading returns.
 uint32_t HeadlessClockNow();
@@ -75,7 +86,8 @@ void HeadlessSetFailures(bool noWindow, bool noContext);
 // --- Presents ---
 void HeadlessSetPresentHook(HeadlessPresentHook hook, void* user);
 // The presented frame as seen on screen: width x height RGBA pixels, top row first. Reads it
-// back from the current context; false (and out untouched) when there is no context or window.
+// back from the current context; false (and out untouched) when there is no context or window,
+// or the no-op driver draws nothing.
 bool HeadlessReadFrame(uint8_t* out, int width, int height);
 // GL_RENDERER of the current context, or "" without one.
 std::string HeadlessRenderer();

@@ -13,6 +13,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 HeadlessState headless;
@@ -246,6 +247,21 @@ void BackendSwapBuffers() {
 
 // --- The backend's own controls ---
 
+bool HeadlessChooseDriver(bool pixels, int threads) {
+    if (headless.display != nullptr) return false;
+    if (pixels) {
+        unsetenv("GALLIUM_NOOP");
+        setenv("LP_NUM_THREADS", std::to_string(threads < 0 ? 0 : threads).c_str(), 0);
+    } else {
+        setenv("GALLIUM_NOOP", "1", 1);
+        // Without a driver thread: there is no drawing to hand over, and handing over the calls
+        // alone costs more than taking them (and keeps more memory).
+        setenv("GALLIUM_THREAD", "0", 0);
+    }
+    headless.drawsNothing = !pixels;
+    return true;
+}
+
 uint32_t HeadlessClockNow() { return headless.now; }
 
 void HeadlessAdvanceClock(uint32_t ms) { headless.now += ms; }
@@ -264,7 +280,9 @@ void HeadlessSetPresentHook(HeadlessPresentHook hook, void* user) {
 
 bool HeadlessReadFrame(uint8_t* out, int width, int height) {
     HeadlessContext* c = headless.current;
-    if (out == nullptr || c == nullptr || !c->buffersMade || width <= 0 || height <= 0) return false;
+    if (out == nullptr || c == nullptr || !c->buffersMade || width <= 0 || height <= 0 || headless.drawsNothing) {
+        return false;
+    }
     std::vector<uint8_t>& rows = headless.readback;
     rows.resize(static_cast<size_t>(width) * height * 4);
     GLint packAlignment = 4;

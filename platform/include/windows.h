@@ -138,6 +138,8 @@ typedef struct tagPIXELFORMATDESCRIPTOR {
 #define KF_UP 0x8000
 #define WM_SYSCHAR 0x0106
 #define WM_SYSCOMMAND 0x0112
+#define SC_CLOSE 0xF060
+#define SC_KEYMENU 0xF100
 #define WM_USER 0x0400
 
 // Window styles.

@@ -37,6 +37,7 @@ struct SdlBackend {
     GlFormat format;              // what the window's visual was chosen for
     std::vector<SDL_GLContext> contexts;  // created and not yet deleted
     SDL_GLContext current = nullptr;
+    bool altUsed = false;         // another key sent a system-key message since Alt went down
 };
 
 SdlBackend sdl;
@@ -196,16 +197,25 @@ void PostKey(const SDL_KeyboardEvent& key) {
     in.alt = (mod & KMOD_ALT) != 0;
     in.ctrl = (mod & KMOD_CTRL) != 0;
     in.numLock = (mod & KMOD_NUM) != 0;
+    in.altUsed = sdl.altUsed;
     in.keycode = key.keysym.sym;
     KeyMessage msg = TranslateKey(in);
-    if (msg.message != 0) PostToWindow(msg.message, msg.wParam, msg.lParam);
+    if (msg.message == 0) return;
+    // Alt going down as a system key starts afresh; any other key's system message uses it.
+    if (msg.wParam == VK_MENU) {
+        if (msg.message == WM_SYSKEYDOWN) sdl.altUsed = false;
+    } else if (msg.message == WM_SYSKEYDOWN || msg.message == WM_SYSKEYUP) {
+        sdl.altUsed = true;
+    }
+    PostToWindow(msg.message, msg.wParam, msg.lParam);
 }
 
 void PostWindowEvent(const SDL_WindowEvent& ev) {
     if (sdl.window == nullptr || ev.windowID != SDL_GetWindowID(sdl.window)) return;
     switch (ev.event) {
     case SDL_WINDOWEVENT_CLOSE:
-        PostToWindow(WM_CLOSE, 0, 0);
+        // The close box is the system menu's close command; its default handling sends WM_CLOSE.
+        PostToWindow(WM_SYSCOMMAND, SC_CLOSE, 0);
         break;
     case SDL_WINDOWEVENT_FOCUS_LOST:
         PostToWindow(WM_KILLFOCUS, 0, 0);

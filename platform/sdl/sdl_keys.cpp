@@ -224,7 +224,7 @@ KeyMessage TranslateKey(const KeyInput& in) {
     if (in.alt) bits |= kAltBit;
     if (in.repeat || !in.down) bits |= kPreviousDownBit;
     if (!in.down) bits |= kReleaseBit;
-    bool system = IsSystemKey(vk, in.alt, in.ctrl);
+    bool system = IsSystemKey(vk, in.alt, in.ctrl) && !(vk == VK_MENU && !in.down && in.altUsed);
     if (in.down) {
         out.message = system ? WM_SYSKEYDOWN : WM_KEYDOWN;
     } else {

@@ -19,6 +19,7 @@ struct KeyInput {
     bool alt;      // an Alt key is down after this event
     bool ctrl;     // a Control key is down after this event
     bool numLock;  // NumLock is on
+    bool altUsed = false;  // since Alt went down, another key has sent a system-key message
     int keycode = 0;  // the key's symbol in the current layout (an SDL_Keycode), 0 if unknown
 };
 
@@ -37,7 +38,8 @@ struct KeyMessage {
 };
 
 // WM_KEYDOWN/WM_KEYUP, or WM_SYSKEYDOWN/WM_SYSKEYUP for F10, for Alt itself and for keys that
-// go down or up while Alt is held without Control. lParam: repeat count 1, the PC scan code in
+// go down or up while Alt is held without Control. Alt released after it was used with another
+// key comes as WM_KEYUP, as on Windows. lParam: repeat count 1, the PC scan code in
 // bits 16-23, bit 24 for the extended keys, bit 29 while Alt is held, bit 30 for repeats and
 // releases, bit 31 for releases.
 KeyMessage TranslateKey(const KeyInput& in);

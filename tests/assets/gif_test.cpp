@@ -3,14 +3,19 @@
 #include <gif_lib.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
 
 #include "support/support.h"
+#include "tools/gif/gif_decode.h"
+#include "tools/gif/gif_encode.h"
 #include "tools/gif/gif_movie.h"
 
 namespace {
+
+using Decoded = DecodedGif;
 
 const int W = 64;
 const int H = 48;
@@ -44,45 +49,10 @@ std::vector<uint8_t> Gradient() {
     return rgba;
 }
 
-struct Decoded {
-    std::vector<std::vector<uint8_t>> screens;   // RGB after each image
-    std::vector<int> delays;
-    bool loops = false;
-};
-
 Decoded Decode(const std::string& path) {
-    Decoded out;
-    int error = 0;
-    GifFileType* gif = DGifOpenFileName(path.c_str(), &error);
-    if (gif == nullptr || DGifSlurp(gif) != GIF_OK) return out;
-    std::vector<uint8_t> screen(static_cast<size_t>(gif->SWidth) * gif->SHeight * 3, 0);
-    for (int i = 0; i < gif->ImageCount; ++i) {
-        const SavedImage& img = gif->SavedImages[i];
-        GraphicsControlBlock gcb = {};
-        DGifSavedExtensionToGCB(gif, i, &gcb);
-        out.delays.push_back(gcb.DelayTime);
-        for (int e = 0; e < img.ExtensionBlockCount; ++e) {
-            const ExtensionBlock& b = img.ExtensionBlocks[e];
-            if (b.Function == APPLICATION_EXT_FUNC_CODE && b.ByteCount == 11 &&
-                std::memcmp(b.Bytes, "NETSCAPE2.0", 11) == 0) out.loops = true;
-        }
-        const ColorMapObject* map = img.ImageDesc.ColorMap ? img.ImageDesc.ColorMap : gif->SColorMap;
-        const GifImageDesc& d = img.ImageDesc;
-        for (int y = 0; y < d.Height; ++y) {
-            for (int x = 0; x < d.Width; ++x) {
-                int index = img.RasterBits[y * d.Width + x];
-                if (index == gcb.TransparentColor) continue;
-                const GifColorType& c = map->Colors[index];
-                uint8_t* px = &screen[((d.Top + y) * gif->SWidth + d.Left + x) * 3];
-                px[0] = c.Red;
-                px[1] = c.Green;
-                px[2] = c.Blue;
-            }
-        }
-        out.screens.push_back(screen);
-    }
-    DGifCloseFile(gif, &error);
-    return out;
+    Decoded d;
+    EXPECT_TRUE(DecodeGif(path, d)) << path;
+    return d;
 }
 
 // Largest difference of any channel between a decoded screen and an RGBA frame.
@@ -137,12 +107,121 @@ TEST(GifMovie, LaterFramesHoldOnlyTheChangedBox) {
     DGifCloseFile(gif, &error);
 }
 
-TEST(GifMovie, UnwritablePathFailsCleanly) {
+// n distinct colours, one per pixel from the top left (the rest black), moved along by shift.
+std::vector<uint8_t> Colours(int n, int shift) {
+    std::vector<uint8_t> rgba(W * H * 4, 0);
+    for (int i = 0; i < W * H; ++i) rgba[i * 4 + 3] = 255;
+    for (int i = 0; i < n; ++i) {
+        uint8_t* px = &rgba[((i + shift) % (W * H)) * 4];
+        px[0] = static_cast<uint8_t>(1 + i % 200);
+        px[1] = static_cast<uint8_t>(i / 200 * 50 + 10);
+        px[2] = static_cast<uint8_t>(i * 7);
+    }
+    return rgba;
+}
+
+// Up to 256 colours over the whole clip stay exact, also when the palette has no room left for
+// a transparent entry; one more and the clip is quantized, closely.
+TEST(GifMovie, ClipsOfAtMost256ColoursStayExact) {
+    struct Case {
+        int colours;  // black included
+        int worst;    // largest channel difference allowed
+    } cases[] = {{2, 0}, {255, 0}, {256, 0}, {257, 8}, {1200, 32}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.colours);
+        TempDir dir;
+        std::string path = dir.path() + "/movie.gif";
+        GifMovie movie;
+        ASSERT_TRUE(GifBegin(movie, path, W, H));
+        std::vector<std::vector<uint8_t>> given;
+        for (int f = 0; f < 4; ++f) {
+            given.push_back(Colours(c.colours - 1, f * 37));
+            GifAddFrame(movie, given.back().data(), 5);
+        }
+        ASSERT_TRUE(GifEnd(movie));
+        Decoded d = Decode(path);
+        ASSERT_EQ(d.screens.size(), given.size());
+        for (size_t f = 0; f < given.size(); ++f) EXPECT_LE(MaxDifference(d.screens[f], given[f]), c.worst) << f;
+        EXPECT_EQ(d.transparent[1] >= 0, c.colours != 256) << "transparent entry only where there is room";
+    }
+}
+
+// Delays past the format's 65535 hundredths go on in pictures that change nothing.
+TEST(GifMovie, LongDelaysAreKeptWhole) {
+    TempDir dir;
+    std::string path = dir.path() + "/movie.gif";
     GifMovie movie;
-    EXPECT_FALSE(GifBegin(movie, "/nonexistent-dir/movie.gif", W, H));
+    ASSERT_TRUE(GifBegin(movie, path, W, H));
+    std::vector<uint8_t> a = Square(2, 3), b = Square(30, 20);
+    GifAddFrame(movie, a.data(), 60000);
+    GifAddFrame(movie, a.data(), 60000);
+    GifAddFrame(movie, b.data(), 7);
+    ASSERT_TRUE(GifEnd(movie));
+    Decoded d = Decode(path);
+    EXPECT_EQ(d.delays, (std::vector<int>{65535, 54465, 7}));
+    ASSERT_EQ(d.screens.size(), 3u);
+    EXPECT_EQ(MaxDifference(d.screens[1], a), 0);
+    EXPECT_EQ(MaxDifference(d.screens[2], b), 0);
+}
+
+// Coders side by side write the very bytes one coder writes, and the joined file reads back.
+TEST(GifMovie, PicturesCodedInPartsJoinIntoTheSameFile) {
+    GifPalette palette;
+    for (int i = 0; i < 200; ++i) palette.rgb.insert(palette.rgb.end(), {uint8_t(i), uint8_t(255 - i), uint8_t(i * 3)});
+    palette.transparent = 199;
+    std::vector<GifPicture> pictures;
+    uint32_t seed = 99;
+    for (int i = 0; i < 70; ++i) {
+        GifPicture p;
+        p.left = i % 7;
+        p.top = i % 5;
+        p.width = 1 + i % 40;
+        p.height = 1 + i % 30;
+        p.delayCs = i == 3 ? 70000 : 5;
+        for (int k = 0; k < p.width * p.height; ++k) {
+            seed = seed * 1103515245u + 12345u;
+            p.indices.push_back(static_cast<uint8_t>((seed >> 16) % 200));
+        }
+        pictures.push_back(p);
+    }
+    std::vector<uint8_t> one, four;
+    ASSERT_TRUE(EncodeGif(W, H, palette, pictures, 1, one));
+    ASSERT_TRUE(EncodeGif(W, H, palette, pictures, 4, four));
+    EXPECT_TRUE(one == four) << one.size() << " vs " << four.size() << " bytes";
+    TempDir dir;
+    ASSERT_TRUE(WriteFile(dir.path() + "/parts.gif", four));
+    Decoded d = Decode(dir.path() + "/parts.gif");
+    EXPECT_EQ(d.screens.size(), pictures.size() + 1) << "one more picture carries the long delay on";
+    EXPECT_TRUE(d.loops);
+}
+
+// A file that cannot be made, or a screen size the format cannot hold: GifBegin says so, frames
+// are ignored and GifEnd fails, twice over; a missing frame is ignored.
+TEST(GifMovie, BadStartsFailCleanly) {
+    TempDir dir;
+    struct Case {
+        std::string path;
+        int width, height;
+    } cases[] = {{"/nonexistent-dir/movie.gif", W, H}, {dir.path() + "/a.gif", 0, H},
+                 {dir.path() + "/b.gif", W, -1}, {dir.path() + "/c.gif", 65536, 1},
+                 {dir.path() + "/e.gif", 65535, 65535}};
     std::vector<uint8_t> a = Square(0, 0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        GifMovie movie;
+        EXPECT_FALSE(GifBegin(movie, c.path, c.width, c.height));
+        GifAddFrame(movie, a.data(), 5);
+        EXPECT_FALSE(GifEnd(movie));
+        EXPECT_FALSE(GifEnd(movie));
+    }
+    GifMovie movie;
+    ASSERT_TRUE(GifBegin(movie, dir.path() + "/d.gif", W, H));
+    GifAddFrame(movie, nullptr, 5);
     GifAddFrame(movie, a.data(), 5);
-    EXPECT_FALSE(GifEnd(movie));
+    ASSERT_TRUE(GifEnd(movie));
+    Decoded d = Decode(dir.path() + "/d.gif");
+    ASSERT_EQ(d.screens.size(), 1u);
+    EXPECT_EQ(MaxDifference(d.screens[0], a), 0);
 }
 
 }  // namespace

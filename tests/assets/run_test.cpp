@@ -4,14 +4,18 @@
 #include <gif_lib.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
 
-#include "support/support.h"
 #include "diag/messages.h"
+#include "support/support.h"
+#include "tools/gif/gif_decode.h"
 
 namespace {
 
@@ -147,6 +151,42 @@ TEST(AssetsRun, GifPlaysAtRealSpeed) {
     EXPECT_EQ(total, ticks / 3 * 5);
     EXPECT_GT(gif->ImageCount, 10) << "the walk should change most pictures";
     DGifCloseFile(gif, &error);
+}
+
+// The README's demo as a GIF against the frames drawn in the same run: each picture shown at
+// 5/100 s k is tick 1 + 3k, within a mean absolute error of 0.007 per channel over all frames
+// (ffmpeg's two-pass palettegen/paletteuse gets 0.0074 from the same frames).
+TEST(AssetsRun, DemoGifDecodesCloseToTheDrawnFrames) {
+    TempDir dir;
+    CopyAssets(dir.path() + "/run");
+    const int ticks = 720;
+    std::string keys = ReadFile(SourcePath("tools/demo/demo_keys.txt"));
+    ASSERT_FALSE(keys.empty());
+    ASSERT_EQ(Record(dir.path(), ticks, keys, "--gif " + dir.path() + "/demo.gif --png " + dir.path() + "/png"), 0);
+    DecodedGif gif;
+    ASSERT_TRUE(DecodeGif(dir.path() + "/demo.gif", gif));
+    std::vector<int> shown = PictureOfEachHundredth(gif);
+    ASSERT_EQ(shown.size(), static_cast<size_t>(ticks / 3 * 5));
+    double sum = 0;
+    size_t count = 0;
+    int worst = 0;
+    for (int k = 0; k < ticks / 3; ++k) {
+        char name[32];
+        std::snprintf(name, sizeof name, "/png/tick_%05d.png", 1 + 3 * k);
+        Image drawn;
+        ASSERT_TRUE(ReadPng(dir.path() + name, drawn)) << name;
+        const std::vector<uint8_t>& screen = gif.screens[shown[5 * k]];
+        ASSERT_EQ(drawn.pixels.size(), screen.size());
+        for (size_t i = 0; i < screen.size(); ++i) {
+            int d = std::abs(int(screen[i]) - int(drawn.pixels[i]));
+            sum += d;
+            worst = std::max(worst, d);
+        }
+        count += screen.size();
+    }
+    EXPECT_LE(sum / count, 0.007);
+    EXPECT_LE(worst, 32);
+    std::printf("mean absolute error per channel %.5f, largest %d\n", sum / count, worst);
 }
 
 }  // namespace

@@ -136,7 +136,7 @@ const LayoutCase kLayoutCases[] = {
 TEST(SdlKeys, LettersAndDigitsFollowTheLayout) {
     for (const LayoutCase& c : kLayoutCases) {
         EXPECT_EQ(VirtualKey(c.scancode, c.keycode, true), c.vk) << c.what;
-        KeyInput in = {c.scancode, true, false, false, false, true, c.keycode};
+        KeyInput in = {c.scancode, true, false, false, false, true, false, c.keycode};
         EXPECT_EQ(TranslateKey(in).wParam, WPARAM(c.vk)) << c.what;
     }
 }
@@ -162,6 +162,8 @@ const MessageCase kMessages[] = {
      0x20380001},
     {"Alt up", {SDL_SCANCODE_LALT, false, false, false, false, true}, WM_SYSKEYUP, VK_MENU,
      0xC0380001},
+    {"Alt up after Alt+X", {SDL_SCANCODE_LALT, false, false, false, false, true, true}, WM_KEYUP,
+     VK_MENU, 0xC0380001},
     {"X down with Alt", {SDL_SCANCODE_X, true, false, true, false, true}, WM_SYSKEYDOWN, 'X',
      0x202D0001},
     {"X repeat with Alt", {SDL_SCANCODE_X, true, true, true, false, true}, WM_SYSKEYDOWN, 'X',

@@ -1,15 +1,21 @@
 #!/usr/bin/env bash
-# app/, actors/, gfx/, diag/ and input/ compile unchanged against the real Windows API: every
-# .cpp is compiled, syntax only, by the mingw-w64 cross-compiler against its own Windows headers
-# (not
-# the layer's windows.h), and no file there includes SDL, a POSIX-only header or the layer's
-# own internals.
+# app/, actors/, gfx/, diag/ and input/ (and any other folder of the program) compile unchanged against
+# the real Windows API: every .cpp is compiled, syntax only, by the mingw-w64 cross-compiler
+# against its own Windows headers (not the layer's windows.h), and no file there includes SDL,
+# a POSIX-only header or the layer's own internals.
 # Usage: mingw_syntax_test.sh SOURCE_DIR
 set -euo pipefail
 
 SRC=$1
 CXX=x86_64-w64-mingw32-g++
 FOLDERS=(app actors gfx diag input)
+# Any other folder of the program: one whose CMakeLists.txt adds sources to stage_core.
+for list in "$SRC"/*/CMakeLists.txt; do
+    [ -f "$list" ] || continue
+    folder=$(basename "$(dirname "$list")")
+    case " ${FOLDERS[*]} " in *" $folder "*) continue ;; esac
+    if grep -qE 'target_sources\(stage_core[[:space:]]' "$list"; then FOLDERS+=("$folder"); fi
+done
 
 fail() {
     echo "FAIL: $*" >&2
@@ -26,7 +32,6 @@ mkdir "$TMP/include"
 ln -s /usr/include/SOIL "$TMP/include/SOIL"
 
 # Headers that exist only on POSIX systems or belong to SDL, X11, EGL or the layer itself.
-# platform/clock.h is the one layer header the program uses: it declares the time base only.
 FORBIDDEN='SDL[^">]*|unistd\.h|sys/[^">]*|pthread\.h|dlfcn\.h|fcntl\.h|dirent\.h|strings\.h'
 FORBIDDEN+='|poll\.h|termios\.h|libgen\.h|pwd\.h|grp\.h|sched\.h|semaphore\.h|spawn\.h|glob\.h'
 FORBIDDEN+='|fnmatch\.h|regex\.h|syslog\.h|netdb\.h|arpa/[^">]*|netinet/[^">]*|linux/[^">]*'

@@ -1,5 +1,5 @@
-// A test program on the interactive backend: opens a window like the program's through the
-// Win32 subset and prints every message its window procedure receives, one line each.
+// A test program: opens a window like the program's and prints every message its window
+// procedure receives, one line each. Built on our Win32 layer and, for Wine, for Windows.
 #include <windows.h>
 
 #include <GL/gl.h>

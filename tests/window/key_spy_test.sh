@@ -72,15 +72,15 @@ KEY_CASES=(
     "key BackSpace|WM_KEYDOWN 0x08 0x000e0001|WM_KEYUP 0x08 0xc00e0001"
     "key F1|WM_KEYDOWN 0x70 0x003b0001|WM_KEYUP 0x70 0xc03b0001"
     "key F12|WM_KEYDOWN 0x7b 0x00580001|WM_KEYUP 0x7b 0xc0580001"
-    "key F10|WM_SYSKEYDOWN 0x79 0x00440001|WM_SYSKEYUP 0x79 0xc0440001"
+    "key F10|WM_SYSKEYDOWN 0x79 0x00440001|WM_SYSKEYUP 0x79 0xc0440001|WM_SYSCOMMAND 0xf100 0x00000000"
     "key Menu|WM_KEYDOWN 0x5d 0x015d0001|WM_KEYUP 0x5d 0xc15d0001"
     "key Delete|WM_KEYDOWN 0x2e 0x01530001|WM_KEYUP 0x2e 0xc1530001"
     "key Prior|WM_KEYDOWN 0x21 0x01490001|WM_KEYUP 0x21 0xc1490001"
     "key comma|WM_KEYDOWN 0xbc 0x00330001|WM_KEYUP 0xbc 0xc0330001"
     "keydown Shift_L keydown b keyup b keyup Shift_L|WM_KEYDOWN 0x10 0x002a0001|WM_KEYDOWN 0x42 0x00300001|WM_KEYUP 0x42 0xc0300001|WM_KEYUP 0x10 0xc02a0001"
     "keydown Control_L keyup Control_L|WM_KEYDOWN 0x11 0x001d0001|WM_KEYUP 0x11 0xc01d0001"
-    "keydown Alt_L keydown x keyup x keyup Alt_L|WM_SYSKEYDOWN 0x12 0x20380001|WM_SYSKEYDOWN 0x58 0x202d0001|WM_SYSKEYUP 0x58 0xe02d0001|WM_SYSKEYUP 0x12 0xc0380001"
-    "keydown Alt_L keydown d keyup Alt_L keyup d|WM_SYSKEYDOWN 0x12 0x20380001|WM_SYSKEYDOWN 0x44 0x20200001|WM_SYSKEYUP 0x12 0xc0380001|WM_KEYUP 0x44 0xc0200001"
+    "keydown Alt_L keydown x keyup x keyup Alt_L|WM_SYSKEYDOWN 0x12 0x20380001|WM_SYSKEYDOWN 0x58 0x202d0001|WM_SYSKEYUP 0x58 0xe02d0001|WM_KEYUP 0x12 0xc0380001"
+    "keydown Alt_L keydown d keyup Alt_L keyup d|WM_SYSKEYDOWN 0x12 0x20380001|WM_SYSKEYDOWN 0x44 0x20200001|WM_KEYUP 0x12 0xc0380001|WM_KEYUP 0x44 0xc0200001"
 )
 
 # The same keys with the French (AZERTY) layout: letters and digits follow the layout's symbols,
@@ -156,7 +156,8 @@ run_key_cases
 check_auto_repeat
 check_focus
 "$X_CLOSE" "$WINDOW"
-expect "WM_CLOSE 0x00 0x00000000" "WM_DESTROY 0x00 0x00000000"
+expect "WM_SYSCOMMAND 0xf060 0x00000000" "WM_CLOSE 0x00 0x00000000" "WM_KILLFOCUS 0x00 0x00000000" \
+       "WM_DESTROY 0x00 0x00000000"
 check_ends_cleanly
 
 # Run 2: a pixel format the window was not opened for (alpha, 24-bit depth): the window is
@@ -167,7 +168,8 @@ check_title "$WINDOW" "stage key spy"
 check_start 8 24
 xdotool keydown Alt_L keydown F4
 expect "WM_SYSKEYDOWN 0x12 0x20380001" "WM_SYSKEYDOWN 0x73 0x203e0001" \
-       "WM_SYSCOMMAND 0xf060 0x00000000" "WM_CLOSE 0x00 0x00000000" "WM_DESTROY 0x00 0x00000000"
+       "WM_SYSCOMMAND 0xf060 0x00000000" "WM_CLOSE 0x00 0x00000000" "WM_KILLFOCUS 0x00 0x00000000" \
+       "WM_DESTROY 0x00 0x00000000"
 xdotool keyup F4 keyup Alt_L
 check_ends_cleanly
 
@@ -177,7 +179,8 @@ start_spy
 check_start 0 16
 run_key_cases FRENCH_CASES
 "$X_CLOSE" "$WINDOW"
-expect "WM_CLOSE 0x00 0x00000000" "WM_DESTROY 0x00 0x00000000"
+expect "WM_SYSCOMMAND 0xf060 0x00000000" "WM_CLOSE 0x00 0x00000000" "WM_KILLFOCUS 0x00 0x00000000" \
+       "WM_DESTROY 0x00 0x00000000"
 check_ends_cleanly
 
 echo "PASS"

@@ -1,146 +1,186 @@
-// Writes recorded frames as one looping GIF. Each frame after the first holds only the box of
-// pixels that changed, with unchanged pixels in it transparent; an unchanged frame lengthens
-// the one before. Frames are written one late, once their delay is known.
+// Keeps each frame as the pixels that changed from the one before, weighing every colour by how
+// long it is on screen; GifEnd chooses the clip's palette from those weights and writes each
+// frame as the box of pixels whose palette entry changed, unchanged ones transparent.
 #include "tools/gif/gif_movie.h"
 
 #include <fcntl.h>
-#include <gif_lib.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 
-#include "tools/gif/gif_palette.h"
+#include "tools/gif/gif_encode.h"
 
 namespace {
 
-const int MAX_DELAY_CS = 65535;
+// The screen keeps pixels as loaded from RGBA bytes (red in the low byte); alpha never counts.
+const uint32_t kRgbMask = 0x00FFFFFFu;
 
-struct Box {
-    int x0;
-    int y0;
-    int x1;
-    int y1;
+uint32_t KeyOfLoaded(uint32_t loaded) {
+    return ((loaded & 0xFF) << 16) | (loaded & 0xFF00) | ((loaded >> 16) & 0xFF);
+}
+
+// Delays add up to at most 2^30 hundredths (four months); a negative one counts as 0.
+int AddDelay(int a, int b) {
+    const int64_t most = int64_t(1) << 30;
+    return static_cast<int>(std::min<int64_t>(int64_t(std::max(a, 0)) + std::max(b, 0), most));
+}
+
+// giflib's coder is the slowest step at the end: this many run side by side.
+const int kCoderThreads = 4;
+
+bool WriteAll(int fd, const std::vector<uint8_t>& bytes) {
+    size_t done = 0;
+    while (done < bytes.size()) {
+        ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        done += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+// Palette entries of colours, remembering the last colour looked up (runs of one colour are common).
+struct IndexLookup {
+    const ColourTable& table;
+    uint32_t lastKey = kNoColour;
+    uint8_t lastIndex = 0;
+    uint8_t operator()(uint32_t key) {
+        if (key != lastKey) {
+            lastKey = key;
+            lastIndex = PaletteIndexOf(table, key);
+        }
+        return lastIndex;
+    }
 };
 
-bool SamePixel(const uint8_t* a, const uint8_t* b) { return a[0] == b[0] && a[1] == b[1] && a[2] == b[2]; }
+// Turns the kept frames into pictures, keeping the palette entries on screen.
+struct PictureMaker {
+    const GifMovie& movie;
+    int transparent;
+    IndexLookup lookup;
+    std::vector<uint8_t> onScreen;  // palette entry of every screen pixel
+    std::vector<GifChange> changed; // this frame's pixels whose entry changed (colour = entry)
 
-// The smallest box holding every pixel that differs from the frame before; empty if none.
-Box ChangedBox(const GifMovie& m, const uint8_t* rgba) {
-    if (m.previous.empty()) return {0, 0, m.width, m.height};
-    Box b = {m.width, m.height, 0, 0};
-    for (int y = 0; y < m.height; ++y) {
-        for (int x = 0; x < m.width; ++x) {
-            size_t i = (static_cast<size_t>(y) * m.width + x) * 4;
-            if (SamePixel(&rgba[i], &m.previous[i])) continue;
-            b = {std::min(b.x0, x), std::min(b.y0, y), std::max(b.x1, x + 1), std::max(b.y1, y + 1)};
+    // The box of the frame's pixels whose palette entry changed (the whole screen for the first
+    // frame); false when none did.
+    bool Make(const GifFrame& f, bool first, GifPicture& pic) {
+        const int w = movie.width;
+        changed.clear();
+        int x0 = w, y0 = movie.height, x1 = -1, y1 = -1;
+        for (const GifChange& c : f.changes) {
+            uint8_t index = lookup(c.colour);
+            if (!first && index == onScreen[c.at]) continue;
+            onScreen[c.at] = index;
+            changed.push_back({c.at, index});
+            int x = static_cast<int>(c.at % w), y = static_cast<int>(c.at / w);
+            x0 = std::min(x0, x);
+            x1 = std::max(x1, x);
+            y0 = std::min(y0, y);
+            y1 = y;  // changes come in screen order
         }
-    }
-    return b;
-}
-
-// The box's pixels, opaque where they changed and alpha 0 (kept) where they did not.
-std::vector<uint8_t> CropChanges(const GifMovie& m, const uint8_t* rgba, Box b) {
-    std::vector<uint8_t> out;
-    out.reserve(static_cast<size_t>(b.x1 - b.x0) * (b.y1 - b.y0) * 4);
-    for (int y = b.y0; y < b.y1; ++y) {
-        for (int x = b.x0; x < b.x1; ++x) {
-            size_t i = (static_cast<size_t>(y) * m.width + x) * 4;
-            if (!m.previous.empty() && SamePixel(&rgba[i], &m.previous[i])) {
-                out.insert(out.end(), {0, 0, 0, 0});
-            } else {
-                out.insert(out.end(), {rgba[i], rgba[i + 1], rgba[i + 2], 255});
+        if (first) x0 = 0, y0 = 0, x1 = w - 1, y1 = movie.height - 1;
+        if (x1 < x0) return false;
+        pic.left = x0;
+        pic.top = y0;
+        pic.width = x1 - x0 + 1;
+        pic.height = y1 - y0 + 1;
+        pic.delayCs = f.delayCs;
+        pic.indices.resize(static_cast<size_t>(pic.width) * pic.height);
+        if (transparent < 0 || first) {
+            for (int y = 0; y < pic.height; ++y) {
+                std::memcpy(&pic.indices[static_cast<size_t>(y) * pic.width],
+                            &onScreen[static_cast<size_t>(y0 + y) * w + x0], pic.width);
             }
+            return true;
         }
+        std::fill(pic.indices.begin(), pic.indices.end(), static_cast<uint8_t>(transparent));
+        for (const GifChange& c : changed) {
+            size_t x = c.at % w - x0, y = c.at / w - y0;
+            pic.indices[y * pic.width + x] = static_cast<uint8_t>(c.colour);
+        }
+        return true;
     }
-    return out;
-}
-
-bool WriteControl(GifFileType* gif, const GifPicture& pic) {
-    GraphicsControlBlock gcb = {};
-    gcb.DisposalMode = DISPOSE_DO_NOT;
-    gcb.UserInputFlag = false;
-    gcb.DelayTime = std::min(pic.delayCs, MAX_DELAY_CS);
-    gcb.TransparentColor = pic.transparent < 0 ? NO_TRANSPARENT_COLOR : pic.transparent;
-    GifByteType ext[4];
-    EGifGCBToExtension(&gcb, ext);
-    return EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, 4, ext) == GIF_OK;
-}
-
-bool WritePicture(GifFileType* gif, const GifPicture& pic) {
-    int entries = static_cast<int>(pic.palette.size() / 3);
-    int size = 2;
-    while (size < entries) size *= 2;
-    ColorMapObject* map = GifMakeMapObject(size, nullptr);
-    if (map == nullptr) return false;
-    for (int i = 0; i < entries; ++i) {
-        map->Colors[i] = {pic.palette[i * 3], pic.palette[i * 3 + 1], pic.palette[i * 3 + 2]};
-    }
-    std::vector<GifPixelType> line(pic.indices.begin(), pic.indices.end());
-    bool ok = WriteControl(gif, pic) &&
-              EGifPutImageDesc(gif, pic.left, pic.top, pic.width, pic.height, false, map) == GIF_OK &&
-              EGifPutLine(gif, line.data(), static_cast<int>(line.size())) == GIF_OK;
-    GifFreeMapObject(map);
-    return ok;
-}
-
-bool WriteLoopForever(GifFileType* gif) {
-    static const GifByteType app[] = "NETSCAPE2.0";
-    GifByteType loop[3] = {1, 0, 0};  // sub-block 1: repeat count 0, for ever
-    return EGifPutExtensionLeader(gif, APPLICATION_EXT_FUNC_CODE) == GIF_OK &&
-           EGifPutExtensionBlock(gif, 11, app) == GIF_OK && EGifPutExtensionBlock(gif, 3, loop) == GIF_OK &&
-           EGifPutExtensionTrailer(gif) == GIF_OK;
-}
-
-void Flush(GifMovie& m) {
-    if (!m.pending) return;
-    if (!m.failed && !WritePicture(m.file, m.held)) m.failed = true;
-    m.pending = false;
-}
+};
 
 }  // namespace
 
 bool GifBegin(GifMovie& movie, const std::string& path, int width, int height) {
-    movie = {};
+    movie = GifMovie();
     movie.width = width;
     movie.height = height;
-    int error = 0;
-    // Opened here rather than by giflib so that the file gets the usual permissions (umask).
-    int fd = width > 0 && height > 0 ? open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666) : -1;
-    movie.file = fd >= 0 ? EGifOpenFileHandle(fd, &error) : nullptr;
-    if (movie.file == nullptr) {
-        if (fd >= 0) close(fd);
-        movie.failed = true;
-        return false;
-    }
-    EGifSetGifVersion(movie.file, true);
-    movie.failed = EGifPutScreenDesc(movie.file, width, height, 8, 0, nullptr) != GIF_OK ||
-                   !WriteLoopForever(movie.file);
+    bool sizeOk = width > 0 && height > 0 && width <= 65535 && height <= 65535 &&
+                  static_cast<int64_t>(width) * height <= kGifMaxPixels;
+    movie.fd = sizeOk ? open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666) : -1;
+    movie.failed = movie.fd < 0;
     return !movie.failed;
 }
 
-void GifAddFrame(GifMovie& movie, const uint8_t* rgba, int delayCs) {
-    if (movie.file == nullptr || movie.failed) return;
-    Box b = ChangedBox(movie, rgba);
-    if (b.x1 <= b.x0 || b.y1 <= b.y0) {
-        if (movie.pending) movie.held.delayCs += delayCs;
-        return;
+void GifAddFrame(GifMovie& m, const uint8_t* rgba, int delayCs) {
+    if (m.fd < 0 || m.failed || rgba == nullptr) return;
+    const bool first = m.screen.empty();
+    if (first) {
+        m.screen.assign(static_cast<size_t>(m.width) * m.height, 0);
+        m.since.assign(m.screen.size(), 0);
     }
-    GifPicture pic = {b.x0, b.y0, b.x1 - b.x0, b.y1 - b.y0, {}, {}, -1, delayCs};
-    if (!IndexPixels(CropChanges(movie, rgba, b), pic)) {
-        movie.failed = true;
-        return;
+    GifFrame frame;
+    frame.delayCs = AddDelay(delayCs, 0);
+    const size_t rowBytes = static_cast<size_t>(m.width) * 4;
+    std::vector<uint32_t> row(m.width);
+    for (int y = 0; y < m.height; ++y) {
+        uint32_t* shown = &m.screen[static_cast<size_t>(y) * m.width];
+        // Rows are kept byte for byte, so most unchanged ones are found by one comparison.
+        if (!first && std::memcmp(shown, rgba + y * rowBytes, rowBytes) == 0) continue;
+        std::memcpy(row.data(), rgba + y * rowBytes, rowBytes);
+        for (int x = 0; x < m.width; ++x) {
+            bool changed = first || ((row[x] ^ shown[x]) & kRgbMask) != 0;
+            if (changed) {
+                size_t at = static_cast<size_t>(y) * m.width + x;
+                if (!first) AddColourWeight(m.colours, KeyOfLoaded(shown[x]), m.given - m.since[at]);
+                m.since[at] = m.given;
+                frame.changes.push_back({static_cast<uint32_t>(at), KeyOfLoaded(row[x])});
+            }
+            shown[x] = row[x];
+        }
     }
-    Flush(movie);
-    movie.held = std::move(pic);
-    movie.pending = true;
-    movie.previous.assign(rgba, rgba + static_cast<size_t>(movie.width) * movie.height * 4);
+    m.given += 1;
+    if (!frame.changes.empty()) {
+        m.frames.push_back(std::move(frame));
+    } else if (!m.frames.empty()) {
+        m.frames.back().delayCs = AddDelay(m.frames.back().delayCs, delayCs);
+    }
 }
 
-bool GifEnd(GifMovie& movie) {
-    if (movie.file == nullptr) return false;
-    Flush(movie);
-    int error = 0;
-    bool closed = EGifCloseFile(movie.file, &error) == GIF_OK;
-    movie.file = nullptr;
-    return closed && !movie.failed;
+bool GifEnd(GifMovie& m) {
+    if (m.fd < 0) return false;
+    bool ok = !m.failed;
+    // Every pixel's last colour shows until the end.
+    for (size_t i = 0; ok && i < m.screen.size(); ++i) {
+        AddColourWeight(m.colours, KeyOfLoaded(m.screen[i]), m.given - m.since[i]);
+    }
+    GifPalette palette;
+    ok = ok && ChoosePalette(m.colours, m.frames.size() > 1, palette);
+    std::vector<GifPicture> pictures;
+    if (ok) {
+        PictureMaker maker{m, palette.transparent, IndexLookup{m.colours}, {}, {}};
+        maker.onScreen.assign(static_cast<size_t>(m.width) * m.height, 0);
+        for (size_t i = 0; i < m.frames.size(); ++i) {
+            GifPicture pic;
+            if (maker.Make(m.frames[i], i == 0, pic)) {
+                pictures.push_back(std::move(pic));
+            } else if (!pictures.empty()) {
+                pictures.back().delayCs = AddDelay(pictures.back().delayCs, m.frames[i].delayCs);
+            }
+        }
+        m.frames.clear();
+    }
+    std::vector<uint8_t> bytes;
+    ok = ok && EncodeGif(m.width, m.height, palette, pictures, kCoderThreads, bytes) && WriteAll(m.fd, bytes);
+    bool closed = close(m.fd) == 0;
+    m.fd = -1;
+    m.frames.clear();
+    m.screen.clear();
+    m.since.clear();
+    return closed && ok;
 }

@@ -1,5 +1,6 @@
-// Animated GIF output for recorded runs: frames in, a looping GIF out (giflib), with an exact
-// palette when a frame has at most 255 colours and libimagequant's palette otherwise.
+// Animated GIF output for recorded runs: frames in, one looping GIF out (giflib). The whole clip
+// shares one palette, exact when it has at most 256 colours and libimagequant's otherwise, so
+// frames are kept (as their changed pixels) until GifEnd chooses it and writes the file.
 #ifndef STAGE_GIF_GIF_MOVIE_H
 #define STAGE_GIF_GIF_MOVIE_H
 
@@ -7,36 +8,44 @@
 #include <string>
 #include <vector>
 
-struct GifFileType;
+#include "tools/gif/gif_palette.h"
 
-// One encoded frame, held back until the next one shows whether it only lengthens this one.
-struct GifPicture {
-    int left;
-    int top;
-    int width;
-    int height;
-    std::vector<uint8_t> indices;   // width * height palette indices, top row first
-    std::vector<uint8_t> palette;   // red, green, blue per entry
-    int transparent;                // index kept from the frame before, or -1
-    int delayCs;                    // hundredths of a second
+// A pixel that a frame changed: its offset on the screen and its new 0x00RRGGBB colour.
+struct GifChange {
+    uint32_t at;
+    uint32_t colour;
+};
+
+// One frame as given, kept until the palette is known: what changed from the frame before.
+struct GifFrame {
+    std::vector<GifChange> changes;  // in screen order
+    int delayCs = 0;                 // hundredths of a second, with the equal frames after it
 };
 
 struct GifMovie {
-    GifFileType* file;
-    int width;
-    int height;
-    std::vector<uint8_t> previous;  // the last frame given, RGBA
-    bool pending;
-    GifPicture held;
-    bool failed;
+    int fd = -1;                     // the file, written whole at GifEnd
+    int width = 0;
+    int height = 0;
+    std::vector<uint32_t> screen;    // the last frame given, RGBA as loaded (red in the low byte)
+    std::vector<uint32_t> since;     // for each pixel, the frame number its colour shows from
+    uint32_t given = 0;              // frames given so far
+    std::vector<GifFrame> frames;
+    ColourTable colours;             // every colour shown, weighed in pixel-frames
+    bool failed = false;
 };
 
-// Creates the file and writes the screen and the loop-forever extension.
+// The largest screen GifBegin takes (8192 x 8192): each frame keeps a few bytes a pixel.
+const int64_t kGifMaxPixels = int64_t(1) << 26;
+
+// Creates the file; nothing is written into it before GifEnd. False (and no file) for a screen
+// wider or higher than 65535 pixels or larger than kGifMaxPixels.
 bool GifBegin(GifMovie& movie, const std::string& path, int width, int height);
 // rgba: width * height pixels, top row first; alpha is ignored (the screen is opaque).
 // A frame equal to the one before lengthens that frame instead of adding one.
 void GifAddFrame(GifMovie& movie, const uint8_t* rgba, int delayCs);
-// Writes the last frame and closes the file; true when every write succeeded.
+// Chooses the palette, writes the whole GIF and closes the file; true when every write
+// succeeded. After the first picture each holds only the box of pixels whose palette entry
+// changed, with the pixels in it that did not change transparent.
 bool GifEnd(GifMovie& movie);
 
 #endif

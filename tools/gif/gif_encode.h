@@ -1,0 +1,28 @@
+// The giflib side of the GIF writer: the whole file coded in memory, its pictures split among a
+// few threads, each with a coder of its own, and the parts joined.
+#ifndef STAGE_GIF_GIF_ENCODE_H
+#define STAGE_GIF_GIF_ENCODE_H
+
+#include <cstdint>
+#include <vector>
+
+#include "tools/gif/gif_palette.h"
+
+// One picture: a box of palette indices shown for delayCs hundredths of a second.
+struct GifPicture {
+    int left = 0;
+    int top = 0;
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> indices;  // width * height, top row first
+    int delayCs = 0;
+};
+
+// The whole GIF: header, the screen with the palette as its global colour table, the
+// loop-forever extension, the pictures (each with its delay and the palette's transparent entry)
+// and the trailer. A delay past the format's 65535 hundredths goes on in one-pixel pictures that
+// change nothing. threads: at most this many coders at once. False if giflib failed.
+bool EncodeGif(int width, int height, const GifPalette& palette, const std::vector<GifPicture>& pictures,
+               int threads, std::vector<uint8_t>& out);
+
+#endif
