@@ -22,17 +22,16 @@ void MoveBySpeeds(int32_t* r) {
     r[reg::posY] = Sub(r[reg::posY], r[reg::speedY]);
 }
 
-// Operations 1 set, 2 add, 3 subtract, on registers 0 to 63; anything else is logged and
-// writes nothing.
-void ApplyOperation(int32_t* r, int32_t operation, int32_t n, int32_t operand) {
-    bool valid = operation >= 1 && operation <= 3 && n >= 0 && n < 64;
-    if (!valid) {
-        Log(kErrInvalidAction, &lognull, false);
-        return;
-    }
+// Operations 1 set, 2 add, 3 subtract, on registers 0 to 63; anything else writes nothing and
+// is reported to the caller, which logs it.
+bool ApplyOperation(int32_t* r, int32_t code, int32_t operand) {
+    if (!ValidAction(code)) return false;
+    const int32_t operation = code / 100;
+    const int32_t n = code % 100;
     if (operation == 1) r[n] = operand;
     if (operation == 2) r[n] = Add(r[n], operand);
     if (operation == 3) r[n] = Sub(r[n], operand);
+    return true;
 }
 
 // Chosen by the register number alone, valid operation or not, with the step's operand.
@@ -54,14 +53,7 @@ bool StepInRange(const int32_t* r) {
 void RunStep(int32_t* r) {
     stepPlace.script = r[reg::script];
     stepPlace.step = r[reg::step];
-    const Script& s = OSC[r[reg::script]];
-    const int32_t code = s.codes[r[reg::step]];
-    const int32_t operand = s.operands[r[reg::step]];
-    const int32_t operation = code / 100;
-    const int32_t n = code % 100;
-    ApplyOperation(r, operation, n, operand);
-    ApplySideEffect(r, n, operand);
-    r[reg::step] = Add(r[reg::step], 1);
+    if (!TakeStep(r)) Log(kErrInvalidAction, &lognull, false);
 }
 
 // The slot of obj in OBJ, or -1 for a record outside the table (compared by address one slot
@@ -112,6 +104,24 @@ void Unstall(const WinObject* obj) {
 }
 
 void ClearStalls() { stalls = Stalls{}; }
+
+bool ValidAction(int32_t code) {
+    const int32_t operation = code / 100;
+    const int32_t n = code % 100;
+    return operation >= 1 && operation <= 3 && n >= 0 && n < REGISTER_COUNT;
+}
+
+bool StepInRange(const WinObject* obj) { return StepInRange(obj->r); }
+
+bool TakeStep(int32_t* r) {
+    const Script& s = OSC[r[reg::script]];
+    const int32_t code = s.codes[r[reg::step]];
+    const int32_t operand = s.operands[r[reg::step]];
+    const bool valid = ApplyOperation(r, code, operand);
+    ApplySideEffect(r, code % 100, operand);
+    r[reg::step] = Add(r[reg::step], 1);
+    return valid;
+}
 
 void AdvanceScript(WinObject* obj) {
     int32_t* r = obj->r;

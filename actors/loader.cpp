@@ -12,31 +12,37 @@ char Line[LINE_SIZE];
 namespace {
 
 // Reads one line into Line: at most LINE_SIZE - 1 bytes, ending after its LF. A longer line
-// keeps its first LINE_SIZE - 1 bytes and the rest, up to and with its LF, is skipped, so one
-// line stays one step. Returns the number of bytes kept, 0 at the end of the text.
+// keeps its first LINE_SIZE - 1 bytes and the rest, up to and with its LF, is skipped (counted
+// into *skipped), so one line stays one step. Returns the number of bytes kept, 0 at the end of
+// the text.
 template <class NextByte>
-int ReadLine(NextByte& next) {
+int ReadLine(NextByte& next, size_t* skipped) {
     int length = 0;
     int c = 0;
+    *skipped = 0;
     while (length < LINE_SIZE - 1 && (c = next()) != EOF) {
         Line[length++] = static_cast<char>(c);
         if (c == '\n') break;
     }
     Line[length] = '\0';
     if (length == LINE_SIZE - 1 && Line[length - 1] != '\n') {
-        while ((c = next()) != EOF && c != '\n') {
-        }
+        while ((c = next()) != EOF && c != '\n') ++*skipped;
+        if (c == '\n') ++*skipped;
     }
     return length;
 }
 
+void IgnoreLine(int, const char*, int, size_t, void*) {}
+
 template <class NextByte>
-Script ReadScript(NextByte& next) {
+Script ReadScript(NextByte& next, ScriptLineVisitor visit = IgnoreLine, void* user = nullptr) {
     Script s = {};
     for (int i = 0; i < SCRIPT_STEPS; ++i) {
-        int length = ReadLine(next);
+        size_t skipped = 0;
+        int length = ReadLine(next, &skipped);
         if (length == 0) break;
         ParseLine(Line, length, &s.codes[i], &s.operands[i]);
+        visit(i, Line, length, skipped, user);
     }
     return s;
 }
@@ -98,6 +104,15 @@ Script ReadScriptBytes(const unsigned char* data, size_t size) {
     size_t at = 0;
     auto next = [&]() -> int { return at < size ? data[at++] : EOF; };
     return ReadScript(next);
+}
+
+Script ReadScriptLines(const unsigned char* data, size_t size, ScriptLineVisitor visit, void* user,
+                       size_t* used) {
+    size_t at = 0;
+    auto next = [&]() -> int { return at < size ? data[at++] : EOF; };
+    Script s = ReadScript(next, visit, user);
+    if (used != nullptr) *used = at;
+    return s;
 }
 
 bool FileExists(const char* path) {

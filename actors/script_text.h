@@ -19,4 +19,13 @@ void ParseLine(const char* text, int length, int32_t* code, int32_t* operand);
 // The steps that a script file holding exactly these bytes gives (as read on this system).
 Script ReadScriptBytes(const unsigned char* data, size_t size);
 
+// Sees each line as the loader takes it, for tools that place what a line became: the step it
+// fills, the bytes kept in Line (length of them, with the line end, at most LINE_SIZE - 1) and how
+// many bytes of a longer line were skipped after them (its LF included).
+typedef void (*ScriptLineVisitor)(int step, const char* line, int length, size_t skipped, void* user);
+// ReadScriptBytes, calling visit after each line is parsed; *used (if given) gets the number of
+// bytes read, so the bytes after the 128th line are data + *used to data + size.
+Script ReadScriptLines(const unsigned char* data, size_t size, ScriptLineVisitor visit, void* user,
+                       size_t* used);
+
 #endif

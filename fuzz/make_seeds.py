@@ -69,8 +69,28 @@ def interpreter_seeds():
         out('interpreter', 'random_%d' % n, bytes(rng.randrange(256) for _ in range(n)))
 
 
+def check_seeds():
+    # A folder as one input: idle, walk and turn scripts and the first two frames, joined by
+    # the separator the check target splits at.
+    sep = b'\xff\x00\xff'
+    assets = os.path.join(root, 'assets')
+    def read(*parts):
+        with open(os.path.join(assets, *parts), 'rb') as f:
+            return f.read()
+    scripts = [read('Scripts', n) for n in ('scr_idle.txt', 'scr_walk.txt', 'scr_turn.txt')]
+    small = tga(4, 4, 32, descriptor=8)
+    out('check', 'shipped', sep.join(scripts + [small, tga(4, 4, 24)]))
+    out('check', 'broken', sep.join([b'105,0\n102, 5\n1O2,3\n# x\n\n101,0\n115,-1\n',
+                                      b'103,9\n104,1\n', b'204,1\n215,-3\n',
+                                      tga(2, 2, 8, image_type=1, cmap=(1, 0, 2, 24),
+                                          pixels=b'\0' * 6 + b'\0\1\1\0'),
+                                      tga(4, 4, 32)[:-5]]))
+    out('check', 'entry_drift', sep.join([b'203,1\n104,0\n', b'101,-1\n201,1\n115,-1\n', b'']))
+
+
 if __name__ == '__main__':
     os.makedirs(os.path.join(here, 'corpus', 'script'), exist_ok=True)
     tga_seeds()
     script_seeds()
     interpreter_seeds()
+    check_seeds()

@@ -26,6 +26,12 @@ const size_t kPiece = 12 * 16384;
 // bytes the file still holds, or the buffer grows with the data when the stream cannot tell.
 const size_t kFirstBuffer = kPiece * 8;
 
+// Records why a decode ends and gives its result for a refusal, 0.
+int Refuse(TgaRefusal* why, TgaRefusal reason) {
+    *why = reason;
+    return 0;
+}
+
 // A byte source over an open file.
 struct FileSource {
     std::FILE* file;
@@ -75,7 +81,9 @@ bool ReadPixels(Source& src, unsigned char* buffer, size_t size, unsigned bytesP
 // For a stream that cannot tell its length: the buffer grows with the data that actually arrives,
 // so a short stream never makes it reserve the whole declared size.
 template <class Source>
-int ReadUnknownLength(TextureImage* image, Source& src, size_t size, unsigned bytesPerPixel) {
+int ReadUnknownLength(TextureImage* image, Source& src, size_t size, unsigned bytesPerPixel,
+                      TgaRefusal* why) {
+    *why = TgaRefusal::ShortPixels;
     size_t capacity = 0;
     unsigned char* buffer = nullptr;
     for (size_t done = 0; done < size;) {
@@ -83,7 +91,10 @@ int ReadUnknownLength(TextureImage* image, Source& src, size_t size, unsigned by
             size_t grown = capacity == 0 ? kFirstBuffer : capacity * 2;
             if (grown > size || grown < capacity) grown = size;
             unsigned char* bigger = static_cast<unsigned char*>(std::realloc(buffer, grown));
-            if (bigger == nullptr) break;
+            if (bigger == nullptr) {
+                *why = TgaRefusal::NoMemory;
+                break;
+            }
             buffer = bigger;
             capacity = grown;
         }
@@ -92,6 +103,7 @@ int ReadUnknownLength(TextureImage* image, Source& src, size_t size, unsigned by
         done += want;
         if (done == size) {
             image->pixels = buffer;
+            *why = TgaRefusal::None;
             return 1;
         }
     }
@@ -102,42 +114,47 @@ int ReadUnknownLength(TextureImage* image, Source& src, size_t size, unsigned by
 
 // Allocates size bytes into image->pixels and fills them from src; on failure pixels is null.
 template <class Source>
-int ReadWhole(TextureImage* image, Source& src, size_t size, unsigned bytesPerPixel) {
+int ReadWhole(TextureImage* image, Source& src, size_t size, unsigned bytesPerPixel, TgaRefusal* why) {
     image->pixels = static_cast<unsigned char*>(std::malloc(size));
-    if (image->pixels == nullptr) return 0;
-    if (ReadPixels(src, image->pixels, size, bytesPerPixel)) return 1;
+    if (image->pixels == nullptr) return Refuse(why, TgaRefusal::NoMemory);
+    if (ReadPixels(src, image->pixels, size, bytesPerPixel)) {
+        *why = TgaRefusal::None;
+        return 1;
+    }
     std::free(image->pixels);
     image->pixels = nullptr;
-    return 0;
+    return Refuse(why, TgaRefusal::ShortPixels);
 }
 
 template <class Source>
-int Decode(TextureImage* image, Source& src) {
+int Decode(TextureImage* image, Source& src, TgaRefusal* why) {
     // The 12 fixed bytes and the 6 size bytes, read together; a header cut short anywhere is
     // rejected before anything is stored, as when the two parts are read one after the other.
     unsigned char header[18];
     size_t got = src.Read(header, 18);
-    if (got < 12 || std::memcmp(header, kAcceptedHeader, 12) != 0 || got < 18) return 0;
+    if (got < 12) return Refuse(why, TgaRefusal::ShortHeader);
+    if (std::memcmp(header, kAcceptedHeader, 12) != 0) return Refuse(why, TgaRefusal::HeaderBlock);
+    if (got < 18) return Refuse(why, TgaRefusal::ShortHeader);
     const unsigned char* info = header + 12;
     image->width = info[0] + 256 * info[1];
     image->height = info[2] + 256 * info[3];
-    if (image->width == 0 || image->height == 0) return 0;
+    if (image->width == 0 || image->height == 0) return Refuse(why, TgaRefusal::ZeroSize);
     unsigned depth = info[4];
-    if (depth != 24 && depth != 32) return 0;
+    if (depth != 24 && depth != 32) return Refuse(why, TgaRefusal::Depth);
     image->bpp = depth;
     unsigned bytesPerPixel = depth / 8;
     // At most 65535 * 65535 * 4 bytes: fits 64 bits, not always size_t.
     uint64_t size = static_cast<uint64_t>(image->width) * static_cast<uint64_t>(image->height) *
                     bytesPerPixel;
-    if (size <= kFirstBuffer) return ReadWhole(image, src, static_cast<size_t>(size), bytesPerPixel);
+    if (size <= kFirstBuffer) return ReadWhole(image, src, static_cast<size_t>(size), bytesPerPixel, why);
     // A source that ends before the pixel data would is short: no buffer is reserved for it.
     int64_t left = src.Remaining();
     if ((left >= 0 && static_cast<uint64_t>(left) < size) || size > SIZE_MAX) {
         image->pixels = nullptr;
-        return 0;
+        return Refuse(why, size > SIZE_MAX ? TgaRefusal::NoMemory : TgaRefusal::ShortPixels);
     }
-    if (left < 0) return ReadUnknownLength(image, src, static_cast<size_t>(size), bytesPerPixel);
-    return ReadWhole(image, src, static_cast<size_t>(size), bytesPerPixel);
+    if (left < 0) return ReadUnknownLength(image, src, static_cast<size_t>(size), bytesPerPixel, why);
+    return ReadWhole(image, src, static_cast<size_t>(size), bytesPerPixel, why);
 }
 
 }  // namespace
@@ -176,12 +193,14 @@ void SwapRedBlue(unsigned char* pixels, size_t size, unsigned bytesPerPixel) {
 
 int DecodeTGA(TextureImage* image, std::FILE* file) {
     FileSource src{file};
-    return Decode(image, src);
+    TgaRefusal why;
+    return Decode(image, src, &why);
 }
 
-int DecodeTGAMemory(TextureImage* image, const unsigned char* data, size_t size) {
+int DecodeTGAMemory(TextureImage* image, const unsigned char* data, size_t size, TgaRefusal* why) {
     MemorySource src{data, data == nullptr ? 0 : size, 0};
-    return Decode(image, src);
+    TgaRefusal ignored;
+    return Decode(image, src, why != nullptr ? why : &ignored);
 }
 
 void UploadTGA(TextureImage* image) {
@@ -201,13 +220,16 @@ void UploadTGA(TextureImage* image) {
     glPixelStorei(GL_UNPACK_ALIGNMENT, alignment);
 }
 
-int DecodeTGAFile(TextureImage* image, const char* path) {
+int DecodeTGAFile(TextureImage* image, const char* path, TgaRefusal* why) {
+    TgaRefusal ignored;
+    if (why == nullptr) why = &ignored;
     std::FILE* file = std::fopen(path, "rb");
-    if (file == nullptr) return 0;
+    if (file == nullptr) return Refuse(why, TgaRefusal::CannotOpen);
     // The reads are few and large: without a stream buffer they go straight into the record's
     // buffer, and the size check's seeks do not refill one.
     std::setvbuf(file, nullptr, _IONBF, 0);
-    int decoded = DecodeTGA(image, file);
+    FileSource src{file};
+    int decoded = Decode(image, src, why);
     std::fclose(file);
     return decoded;
 }

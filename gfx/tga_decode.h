@@ -15,10 +15,18 @@
 // when the stream cannot tell, the buffer grows as the data arrives), so a short file is
 // rejected without the allocation its header asks for.
 int DecodeTGA(TextureImage* image, std::FILE* file);
+
+// Why a decode refused a file, for tools that explain it; the program never asks. In the order
+// the decode tests: cannot open, header cut short (under 18 bytes), the 12 fixed header bytes
+// differ, width or height 0, depth neither 24 nor 32, no memory, pixel data cut short.
+enum class TgaRefusal { None, CannotOpen, ShortHeader, HeaderBlock, ZeroSize, Depth, NoMemory, ShortPixels };
+
 // Opens path ("rb"), decodes it as DecodeTGA does and closes it: LoadTGA without the upload.
-int DecodeTGAFile(TextureImage* image, const char* path);
+// *why (if given) gets the reason of a refusal, None on success.
+int DecodeTGAFile(TextureImage* image, const char* path, TgaRefusal* why = nullptr);
 // The same decode on size bytes at data.
-int DecodeTGAMemory(TextureImage* image, const unsigned char* data, size_t size);
+int DecodeTGAMemory(TextureImage* image, const unsigned char* data, size_t size,
+                    TgaRefusal* why = nullptr);
 // Generates a texture name into image->texId and uploads the decoded pixels; it stays bound.
 void UploadTGA(TextureImage* image);
 // Exchanges bytes 0 and 2 of every pixel of bytesPerPixel (3 or 4) bytes, in place:

@@ -15,6 +15,7 @@
 #include "platform/headless/headless.h"
 #include "tools/gif/gif_movie.h"
 #include "tools/record/png_writer.h"
+#include "tools/record/report.h"
 #include "tools/record/timeline.h"
 #include "tools/record/trace.h"
 
@@ -40,6 +41,7 @@ struct Settings {
     uint32_t every = 1;
     std::string trace;
     std::string gif;
+    std::string report;
     bool raster = false;
     bool help = false;
 };
@@ -63,6 +65,7 @@ bool SetKeys(const char* v, Settings& s, std::string&) { s.keys = v; return true
 bool SetPng(const char* v, Settings& s, std::string&) { s.png = v; return true; }
 bool SetTrace(const char* v, Settings& s, std::string&) { s.trace = v; return true; }
 bool SetGif(const char* v, Settings& s, std::string&) { s.gif = v; return true; }
+bool SetReport(const char* v, Settings& s, std::string&) { s.report = v; return true; }
 bool SetRaster(const char*, Settings& s, std::string&) { s.raster = true; return true; }
 bool SetHelp(const char*, Settings& s, std::string&) { s.help = true; return true; }
 
@@ -93,6 +96,7 @@ const Option kOptions[] = {
     {"--every", "K", "with --png, only ticks K, 2K, 3K, ... (default 1)", SetEvery},
     {"--trace", "FILE", "CSV of every active character's 64 registers after every tick", SetTrace},
     {"--gif", "FILE", "animated GIF at real speed (60 ticks/s): ticks 1, 4, 7, ... shown 5/100 s each", SetGif},
+    {"--report", "FILE", "every logged message as a JSON line: tick, character, script slot, step, FILE:LINE", SetReport},
     {"--raster", nullptr, "draw every tick on llvmpipe even when no PNG or GIF is written", SetRaster},
     {"--help", nullptr, "show this help", SetHelp},
 };
@@ -226,6 +230,7 @@ void WriteTrace(unsigned tick) {
 // Called at every present: record tick `index`, then post what must be taken before the next
 // tick: the timeline's events of tick index + 1, or, after the last tick, Escape.
 void OnPresent(unsigned index, unsigned, void*) {
+    ReportPresented(index);
     if (index > recorder.settings.ticks) {
         recorder.ranPastEnd = true;
         PostQuitMessage(0);
@@ -271,7 +276,15 @@ bool Prepare(std::string& error) {
         CloseTrace(recorder.trace);
         return false;
     }
+    if (!s.report.empty() && !OpenReport(s.report)) {
+        error = s.report + ": cannot create the report file";
+        CloseTrace(recorder.trace);
+        if (!s.gif.empty()) GifEnd(recorder.gif);
+        return false;
+    }
+    StartReport(s.dir);
     if (chdir(s.dir.c_str()) != 0) {
+        CloseReport();
         error = s.dir + ": cannot enter the run folder";
         CloseTrace(recorder.trace);
         if (!s.gif.empty()) GifEnd(recorder.gif);
@@ -308,6 +321,10 @@ int main(int argc, char** argv) {
     }
     if (!recorder.settings.gif.empty() && (!GifEnd(recorder.gif) || recorder.gifFailed)) {
         std::fprintf(stderr, "stage-record: writing %s failed\n", recorder.settings.gif.c_str());
+        if (status == 0) status = 1;
+    }
+    if (!CloseReport()) {
+        std::fprintf(stderr, "stage-record: writing %s failed\n", recorder.settings.report.c_str());
         if (status == 0) status = 1;
     }
     if (recorder.ranPastEnd) {

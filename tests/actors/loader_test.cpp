@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "actors/script.h"
 #include "actors/script_text.h"
@@ -246,4 +247,39 @@ TEST_F(ActorsTest, MemoryReaderMatchesTheFileLoader) {
         ReadScriptBytes(reinterpret_cast<const unsigned char*>(text.data()), text.size());
     EXPECT_TRUE(SameScript(fromFile, fromBytes));
     EXPECT_EQ(fromFile.codes[6], 104);
+}
+
+// What tools see of each line: the bytes kept with the line end, how many of an overlong line
+// were skipped, and where the 128th line ends; the script is the one the loader reads.
+namespace {
+
+struct SeenLine {
+    int step;
+    std::string kept;
+    size_t skipped;
+};
+
+void Collect(int step, const char* line, int length, size_t skipped, void* user) {
+    static_cast<std::vector<SeenLine>*>(user)->push_back({step, std::string(line, length), skipped});
+}
+
+}  // namespace
+
+TEST(ScriptLines, EachLineAsTheLoaderTakesIt) {
+    std::string text = "102,1\r\n\n" + std::string(130, '7') + ",5\n101,3";
+    for (int i = 0; i < 130; ++i) text += "\n115,1";
+    std::vector<SeenLine> seen;
+    size_t used = 0;
+    const unsigned char* data = reinterpret_cast<const unsigned char*>(text.data());
+    Script s = ReadScriptLines(data, text.size(), Collect, &seen, &used);
+    EXPECT_TRUE(SameScript(s, ReadScriptBytes(data, text.size())));
+    ASSERT_EQ(seen.size(), 128u);
+    EXPECT_EQ(seen[0].kept, "102,1\r\n");
+    EXPECT_EQ(seen[1].kept, "\n");
+    EXPECT_EQ(seen[2].kept, std::string(127, '7'));
+    EXPECT_EQ(seen[2].skipped, 3u + 2u + 1u);   // "777", ",5" and the line end
+    EXPECT_EQ(seen[3].kept, "101,3\n");
+    EXPECT_EQ(seen[127].step, 127);
+    // Four lines, then 124 of the 130 "115,1" lines fill the 128 steps; the last 6 are never read.
+    EXPECT_EQ(text.substr(used), "115,1\n115,1\n115,1\n115,1\n115,1\n115,1");
 }

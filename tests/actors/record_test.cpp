@@ -30,7 +30,7 @@ protected:
         std::vector<TraceRow> rows;
         std::string header;
         EXPECT_TRUE(::ReadTrace(dir_ + "/trace.csv", rows, &header)) << "every line 66 numbers";
-        EXPECT_EQ(header.rfind("tick,obj,r0,r1,", 0), 0u);
+        EXPECT_EQ(header.rfind("tick,obj,r0,wait,frame,entry,script,", 0), 0u);
         for (const TraceRow& row : rows) t[row.tick][row.obj] = std::vector<int32_t>(row.r, row.r + 64);
         return t;
     }

@@ -199,7 +199,17 @@ std::vector<std::vector<long long>> ReadTrace(const std::string& path, std::stri
 
 std::string TraceHeader() {
     std::string h = "tick,obj";
-    for (int i = 0; i < 64; ++i) h += ",r" + std::to_string(i);
+    // The README's register names; rN for the free registers.
+    const char* const named[64] = {nullptr, "wait", "frame", "entry", "script", "speedX", "speedY", "nudgeX",
+                                   "nudgeY", nullptr, nullptr, "posX", "posY", "facing", nullptr, "step",
+                                   nullptr, nullptr, "drawOffX", "turnOffX", "drawOffY"};
+    for (int i = 0; i < 64; ++i) {
+        if (i == 42 || i == 43) {
+            h += i == 42 ? ",drawWidth" : ",drawHeight";
+        } else {
+            h += named[i] ? std::string(",") + named[i] : ",r" + std::to_string(i);
+        }
+    }
     return h;
 }
 

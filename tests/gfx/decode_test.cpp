@@ -1,10 +1,12 @@
-// TGA decoding without OpenGL: the failure table on real files and memory, pixel order, short and
-// unseekable streams, and the frame file names.
+// TGA decoding without OpenGL: the failure table on real files and memory with the reason of each
+// refusal, pixel order, short and unseekable streams, and the frame file names.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <map>
 #include <thread>
 
 #include "files.h"
@@ -100,6 +102,49 @@ TEST(TgaFailure, MemoryRowsLeaveTheRecordAsFilesDo) {
         EXPECT_EQ(DecodeTGAMemory(&image, row.file.data(), row.file.size()), 0) << row.what;
         EXPECT_TRUE(Same(image, row.after)) << row.what << ": got " << Show(image);
     }
+}
+
+// Tools ask the decode why it refused a file: the first test it failed, from file and memory.
+TEST(TgaFailure, EachRowGivesTheReasonOfItsFirstFailedTest) {
+    using R = TgaRefusal;
+    const std::map<std::string, TgaRefusal> reason = {
+        {"empty file", R::ShortHeader}, {"11 header bytes", R::ShortHeader},
+        {"image ID present", R::HeaderBlock}, {"colour map present", R::HeaderBlock},
+        {"run-length encoded", R::HeaderBlock}, {"grey-scale", R::HeaderBlock},
+        {"colour-map first entry", R::HeaderBlock}, {"colour-map length", R::HeaderBlock},
+        {"colour-map entry size", R::HeaderBlock}, {"x origin", R::HeaderBlock},
+        {"y origin", R::HeaderBlock}, {"header ends after 12 bytes", R::ShortHeader},
+        {"header ends after 17 bytes", R::ShortHeader}, {"width 0", R::ZeroSize},
+        {"height 0", R::ZeroSize}, {"depth 16", R::Depth}, {"depth 8", R::Depth},
+        {"width 0 and depth 16", R::ZeroSize}, {"pixel data one byte short", R::ShortPixels},
+        {"no pixel data", R::ShortPixels}, {"24-bit odd width one byte short", R::ShortPixels},
+        {"large image one byte short", R::ShortPixels},
+        {"65535 x 65535 x 32 declared in 30 bytes", R::ShortPixels},
+        {"width and height read little-endian", R::ShortPixels},
+    };
+    TempDir dir;
+    for (const FailureRow& row : FailureTable()) {
+        ASSERT_EQ(reason.count(row.what), 1u) << row.what;
+        TextureImage image = {};
+        TgaRefusal why = TgaRefusal::None;
+        EXPECT_EQ(DecodeTGAMemory(&image, row.file.data(), row.file.size(), &why), 0) << row.what;
+        EXPECT_EQ(why, reason.at(row.what)) << row.what;
+        std::free(image.pixels);
+        image = {};
+        why = TgaRefusal::None;
+        std::string path = dir.Write("f.tga", row.file);
+        EXPECT_EQ(DecodeTGAFile(&image, path.c_str(), &why), 0) << row.what;
+        EXPECT_EQ(why, reason.at(row.what)) << row.what;
+        std::free(image.pixels);
+    }
+    TextureImage image = {};
+    TgaRefusal why = TgaRefusal::ShortPixels;
+    EXPECT_EQ(DecodeTGAFile(&image, (dir / "none.tga").c_str(), &why), 0);
+    EXPECT_EQ(why, TgaRefusal::CannotOpen);
+    Bytes good = Valid();
+    EXPECT_EQ(DecodeTGAMemory(&image, good.data(), good.size(), &why), 1);
+    EXPECT_EQ(why, TgaRefusal::None);
+    std::free(image.pixels);
 }
 
 TEST(TgaFailure, MissingFileLeavesAnEmptySlotEmpty) {

@@ -1,4 +1,103 @@
-// stage-check's engine (placeholder until the checks land): finds nothing.
+// stage-check's engine: reads a run folder with the program's own loaders, runs its scripts and
+// collects the findings, leaving every program global it borrows as it found it.
 #include "tools/check/check.h"
 
-CheckResult CheckFolder(const std::string&) { return CheckResult{{}, 0, 0}; }
+#include <algorithm>
+#include <cstring>
+#include <memory>
+
+#include "actors/interpreter.h"
+#include "actors/script_text.h"
+#include "app/test_image.h"
+#include "tools/check/parts.h"
+
+namespace {
+
+// The program's globals the check uses: the script table (the interpreter's steps come from it),
+// the loader's line buffer and failure count, the frame name buffer, the character table and
+// the interpreter's step place. The log and its observer are never touched: nothing here logs.
+struct Borrowed {
+    Script osc[OSC_SLOTS];
+    int loadFail;
+    char line[LINE_SIZE];
+    char frameName[sizeof frameTextC];
+    WinObject obj[OBJ_SLOTS];
+    StepPlace place;
+
+    Borrowed() {
+        std::memcpy(osc, OSC, sizeof osc);
+        loadFail = scrLoadFail;
+        std::memcpy(line, Line, sizeof line);
+        std::memcpy(frameName, frameTextC, sizeof frameName);
+        std::memcpy(obj, OBJ, sizeof obj);
+        place = stepPlace;
+    }
+    ~Borrowed() {
+        std::memcpy(OSC, osc, sizeof osc);
+        scrLoadFail = loadFail;
+        std::memcpy(Line, line, sizeof line);
+        std::memcpy(frameTextC, frameName, sizeof frameName);
+        std::memcpy(OBJ, obj, sizeof obj);
+        stepPlace = place;
+    }
+};
+
+// Findings in file order (the script files, the frames, the test image), then line and column.
+void Sort(std::vector<Finding>& list) {
+    std::vector<std::string> order;
+    for (const ScriptFile& f : SCRIPT_FILES) order.push_back(f.path);
+    for (const FrameSet& set : FRAME_SETS) {
+        for (int n = 1; n <= set.count; ++n) order.push_back(frameText(set.set, n / 10, n % 10));
+    }
+    order.push_back(kTestImagePath);
+    auto rank = [&](const std::string& file) {
+        return std::find(order.begin(), order.end(), file) - order.begin();
+    };
+    std::stable_sort(list.begin(), list.end(), [&](const Finding& a, const Finding& b) {
+        if (a.file != b.file) return rank(a.file) < rank(b.file);
+        if (a.line != b.line) return a.line < b.line;
+        return a.column < b.column;
+    });
+}
+
+}  // namespace
+
+int CountFindings(const CheckResult& result, Severity severity) {
+    return static_cast<int>(std::count_if(result.findings.begin(), result.findings.end(),
+                                          [&](const Finding& f) { return f.severity == severity; }));
+}
+
+CheckResult CheckFolder(const std::string& dir) {
+    auto borrowed = std::make_unique<Borrowed>();
+    Findings out;
+    FrameSlots frames;
+    CheckFrames(dir, frames, out);
+    CheckTestImage(dir, out);
+    std::vector<ScriptSource> sources = ReadScripts(dir, out);
+
+    // The interpreter runs on OSC: it holds the folder's scripts while the check runs them.
+    std::memset(OSC, 0, sizeof OSC);
+    for (const ScriptSource& s : sources) OSC[s.slot] = s.script;
+    auto reach = std::make_unique<Reach>();
+    Findings found;
+    RunScripts(sources, frames, *reach, found);
+
+    for (const ScriptSource& s : sources) {
+        if (!s.opened) continue;
+        std::vector<bool> described = CheckScriptLines(s, frames, *reach, out);
+        CheckScriptSteps(s, described, frames, *reach, out);
+    }
+    // What only the run found comes after what the lines say, so a line keeps its own wording;
+    // a frame drawn that no file fills is said once, by the line's own finding when it has one.
+    for (Finding& f : found.list) {
+        const bool frame = f.code == "frame-out-of-range" || f.code == "frame-missing";
+        const bool said = std::any_of(out.list.begin(), out.list.end(), [&](const Finding& g) {
+            return g.file == f.file && g.line == f.line && g.severity == Severity::Error;
+        });
+        if (!(frame && said)) out.Add(std::move(f));
+    }
+
+    CheckResult result{std::move(out.list), static_cast<int>(sources.size()), FRAME_SLOTS};
+    Sort(result.findings);
+    return result;
+}

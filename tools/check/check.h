@@ -18,6 +18,11 @@ struct Finding {
     std::string code;       // stable identifier, e.g. "space-after-comma"
     std::string message;    // what is wrong and what the program will do with it
     std::string text;       // the line itself, without its line end ("" for whole files)
+    // The program writes an error line to debug.log placed at this step (stepPlace names it)
+    // when it runs it: an invalid step, a jump out of the table, or, for a loop or a run past
+    // the end, one of the steps in lines.
+    bool logged = false;
+    std::vector<int> lines = {};  // for loops and runs past the end: every line (from 1) involved
 };
 
 struct CheckResult {
@@ -30,5 +35,8 @@ struct CheckResult {
 // borrows (script table, line buffer, failure count, log observer, interpreter state) are as
 // they were when it returns, so a tool can check a folder while it runs the program.
 CheckResult CheckFolder(const std::string& dir);
+
+// The number of findings of a severity.
+int CountFindings(const CheckResult& result, Severity severity);
 
 #endif

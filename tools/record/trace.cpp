@@ -2,6 +2,8 @@
 // through a large stdio buffer, so runs of 100,000 ticks stay quick.
 #include "tools/record/trace.h"
 
+#include "actors/character.h"
+
 namespace {
 
 const size_t kStdioBuffer = 1 << 20;
@@ -34,7 +36,13 @@ bool OpenTrace(TraceFile& trace, const std::string& path) {
     if (trace.f == nullptr) return false;
     std::setvbuf(trace.f, nullptr, _IOFBF, kStdioBuffer);
     std::fputs("tick,obj", trace.f);
-    for (int i = 0; i < 64; ++i) std::fprintf(trace.f, ",r%d", i);
+    for (int i = 0; i < REGISTER_COUNT; ++i) {
+        if (REGISTER_NAMES[i] != nullptr) {
+            std::fprintf(trace.f, ",%s", REGISTER_NAMES[i]);
+        } else {
+            std::fprintf(trace.f, ",r%d", i);
+        }
+    }
     std::fputc('\n', trace.f);
     return true;
 }

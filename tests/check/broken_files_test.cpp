@@ -1,0 +1,276 @@
+// stage-check on real folders: one table of broken files, each with the finding it must give
+// (file, line, column, severity, code); the shipped data clean; the globals it borrows left as
+// found; and the command line (exit status, --werror, --format json, bad usage).
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "actors/character.h"
+#include "actors/interpreter.h"
+#include "actors/script_text.h"
+#include "gfx/frames.h"
+#include "support/support.h"
+#include "tga_bytes.h"
+#include "tools/check/check.h"
+
+namespace {
+
+std::vector<uint8_t> Bytes(const std::string& s) { return std::vector<uint8_t>(s.begin(), s.end()); }
+
+const char* kIdle = "Scripts/scr_idle.txt";
+const char* kWalk = "Scripts/scr_walk.txt";
+const char* kTurn = "Scripts/scr_turn.txt";
+const std::string kMissing = "\x01missing";   // the file is removed instead
+const std::string kFolder = "\x01folder";     // a folder stands in its place
+
+// A minimal clean idle script: speeds, a frame, a wait, back to step 2.
+const std::string kIdleOk = "105,0\n106,0\n102,1\n101,6\n115,1\n";
+
+struct FileBytes {
+    std::string name;
+    std::vector<uint8_t> bytes;
+};
+
+struct Case {
+    const char* what;
+    std::vector<FileBytes> files;   // written over a copy of assets/
+    std::string file;
+    int line;
+    int column;
+    Severity severity;
+    std::string code;
+    std::string says;               // a piece of the message, "" for none
+};
+
+std::string Lines(int n, const std::string& line) {
+    std::string s;
+    for (int i = 0; i < n; ++i) s += line;
+    return s;
+}
+
+std::vector<Case> Cases() {
+    const Severity E = Severity::Error, W = Severity::Warning, N = Severity::Note;
+    auto idle = [](const std::string& text) { return std::vector<FileBytes>{{kIdle, Bytes(text)}}; };
+    return {
+        {"space after the comma", idle("105,0\n106,0\n102, 5\n101,6\n115,1\n"), kIdle, 3, 5, E, "space-after-comma", "operand is 0"},
+        {"space before the comma", idle("105,0\n106,0\n102 ,5\n101,6\n115,1\n"), kIdle, 3, 4, E, "space-before-comma", "-16"},
+        {"no such frame", idle("105,0\n106,0\n102,30\n101,6\n115,1\n"), kIdle, 3, 1, E, "frame-out-of-range", "white rectangle"},
+        {"letter O among the digits", idle("105,0\n106,0\n1O2,3\n101,6\n115,1\n"), kIdle, 3, 2, E, "letter-in-code", "letter O"},
+        {"comment line", idle("# stand\n105,0\n106,0\n102,1\n101,6\n115,2\n"), kIdle, 1, 1, E, "comment-line", "Invalid script action format"},
+        {"blank line", idle("105,0\n\n106,0\n102,1\n101,6\n115,2\n"), kIdle, 2, 1, E, "blank-line", "code 0"},
+        {"CR LF blank line", idle("105,0\r\n\r\n106,0\r\n102,1\r\n101,6\r\n115,2\r\n"), kIdle, 2, 1, E, "blank-line", ""},
+        {"loop without a wait", idle("105,0\n106,0\n102,1\n101,0\n115,1\n"), kIdle, 5, 1, E, "loop-without-wait", "lines 3–5"},
+        {"code past 32 bits", idle("105,0\n106,0\n102,1\n101,6\n4294967411,1\n"), kIdle, 5, 1, W, "number-wraps", "115"},
+        {"note that starts with a digit", idle("105,0\n106,0\n102,1 2\n101,6\n115,1\n"), kIdle, 3, 7, W, "note-starts-with-number", ""},
+        {"operand cut by a letter", idle("105,0\n106,0\n102,1\n101,6O\n115,1\n"), kIdle, 4, 6, W, "operand-cut", "6"},
+        {"operand cut by a second comma", idle("105,0\n106,0\n102,1\n101,30,7\n115,1\n"), kIdle, 4, 7, W, "operand-cut", "30"},
+        {"misplaced minus", idle("105,0\n106,0\n102,1\n101,6\n115,1\n5-,3\n"), kIdle, 6, 2, W, "misplaced-minus", "-5"},
+        {"invalid operation with a side effect", idle("105,0\n106,0\n7,5\n102,1\n101,6\n115,1\n"), kIdle, 3, 1, E, "invalid-operation", "moves posX by 5"},
+        {"code 400 and more", idle("105,0\n106,0\n102,1\n101,6\n404,0\n"), kIdle, 5, 1, E, "invalid-operation", "jumps to step entry"},
+        {"register past 63", idle("105,0\n106,0\n164,1\n102,1\n101,6\n115,1\n"), kIdle, 3, 1, E, "no-such-register", "register 64"},
+        {"negative code", idle("105,0\n106,0\n-102,1\n102,1\n101,6\n115,2\n"), kIdle, 3, 1, E, "negative-code", ""},
+        {"invalid step no run reaches", idle("105,0\n106,0\n102,1\n101,6\n115,1\n7,1\n"), kIdle, 6, 1, W, "invalid-operation", "no run reaches"},
+        {"jump past the script", idle("105,0\n106,0\n102,1\n101,6\n115,200\n"), kIdle, 5, 1, E, "step-out-of-range", "201"},
+        {"switch to an empty slot", idle("105,0\n106,0\n102,1\n101,6\n103,0\n104,1\n"), kIdle, 6, 1, E, "empty-slot", "slot 1"},
+        {"switch outside the table", idle("105,0\n106,0\n102,1\n101,6\n103,0\n104,70\n"), kIdle, 6, 1, E, "slot-out-of-range", "70"},
+        {"add to script: next slot empty", {{kTurn, Bytes("105,0\n106,0\n102,25\n101,5\n103,0\n204,1\n")}}, kTurn, 6, 1, E, "empty-slot", "slot 4"},
+        {"runs past its last line", idle("105,0\n106,0\n102,1\n101,6\n"), kIdle, 4, 1, E, "runs-past-end", "zero steps"},
+        {"empty file", idle(""), kIdle, 0, 0, E, "runs-past-end", "empty"},
+        {"129 lines", idle(kIdleOk + Lines(124, "101,6\n")), kIdle, 129, 1, W, "too-many-lines", "128"},
+        {"line over 127 characters", idle("105,0\n106,0\n102,1 " + std::string(130, 'x') + "\n101,6\n115,1\n"), kIdle, 3, 128, W, "line-too-long", "137 bytes"},
+        {"speeds not set", idle("102,1\n101,6\n115,-1\n"), kIdle, 2, 1, N, "inherits-speed", "speedX and speedY"},
+        {"script without entry",
+         {{kWalk, Bytes("105,2\n106,0\n102,14\n101,3\n103,4\n104,3\n")},
+          {kTurn, Bytes("105,0\n106,0\n102,25\n101,5\n104,0\n")}},
+         kTurn, 5, 1, W, "script-without-entry", "seen: 0, 4"},
+        {"script file missing", {{kWalk, Bytes(kMissing)}}, kWalk, 0, 0, E, "script-missing", "built-in default script"},
+        {"folder in place of a script", {{kTurn, Bytes(kFolder)}}, kTurn, 0, 0, E, "script-unreadable", "built-in default script"},
+        {"folder in place of a frame", {{"Data/hk03_02.tga", Bytes(kFolder)}}, "Data/hk03_02.tga", 0, 0, E, "frame-unreadable", "slot 26"},
+        {"frame file missing", {{"Data/hk01_05.tga", Bytes(kMissing)}}, "Data/hk01_05.tga", 0, 0, E, "frame-missing-file", "slot 5"},
+        {"colour-mapped TGA", {{"Data/hk01_02.tga", Tga(0, 1, 1, 128, 128, 8, 0, 16384)}}, "Data/hk01_02.tga", 0, 0, E, "frame-refused", "colour-mapped (type 1)"},
+        {"run-length encoded TGA", {{"Data/hk01_02.tga", Tga(0, 0, 10, 128, 128, 32, 8, 100)}}, "Data/hk01_02.tga", 0, 0, E, "frame-refused", "run-length encoded (type 10)"},
+        {"16-bit TGA", {{"Data/hk01_02.tga", Tga(0, 0, 2, 128, 128, 16, 0, 32768)}}, "Data/hk01_02.tga", 0, 0, E, "frame-refused", "16-bit pixels"},
+        {"TGA with an image ID", {{"Data/hk01_02.tga", Tga(12, 0, 2, 128, 128, 32, 8, 65536)}}, "Data/hk01_02.tga", 0, 0, E, "frame-refused", "has an image ID of 12 bytes"},
+        {"TGA cut short", {{"Data/hk01_02.tga", Tga(0, 0, 2, 128, 128, 32, 8, 1200)}}, "Data/hk01_02.tga", 0, 0, E, "frame-refused", "declares 128 × 128 × 32-bit = 65,536 bytes of pixels, holds 1,200"},
+        {"TGA stored top row first", {{"Data/hk01_02.tga", GoodTga(128, 128, 32, 8 | 0x20)}}, "Data/hk01_02.tga", 0, 0, W, "frame-upside-down", "-auto-orient"},
+        {"TGA of another size", {{"Data/hk01_02.tga", GoodTga(64, 96, 32)}}, "Data/hk01_02.tga", 0, 0, W, "frame-size", "64 × 96"},
+        {"24-bit TGA among 32-bit ones", {{"Data/hk01_02.tga", GoodTga(128, 128, 24, 0)}}, "Data/hk01_02.tga", 0, 0, W, "frame-no-alpha", ""},
+        {"frame that did not load shown", {{"Data/hk01_01.tga", Bytes(kMissing)}, {kIdle, Bytes(kIdleOk)}}, kIdle, 3, 1, E, "frame-missing", "did not load"},
+        {"test image missing", {{"PNG9/hk01_01.png", Bytes(kMissing)}}, "PNG9/hk01_01.png", 0, 0, N, "test-image-missing", "never shows it"},
+        {"test image not a PNG", {{"PNG9/hk01_01.png", Bytes("not a picture")}}, "PNG9/hk01_01.png", 0, 0, N, "test-image-unreadable", ""},
+    };
+}
+
+void MakeFolder(const TempDir& dir, const std::vector<FileBytes>& files) {
+    CopyAssets(dir.path());
+    for (const FileBytes& f : files) {
+        if (f.bytes == Bytes(kMissing)) {
+            std::remove((dir / f.name).c_str());
+        } else if (f.bytes == Bytes(kFolder)) {
+            std::remove((dir / f.name).c_str());
+            ASSERT_EQ(RunCommand("mkdir '" + (dir / f.name) + "'"), 0);
+        } else {
+            dir.Write(f.name, f.bytes);
+        }
+    }
+}
+
+std::string Show(const CheckResult& r) {
+    std::string s;
+    for (const Finding& f : r.findings) {
+        s += f.file + ":" + std::to_string(f.line) + ":" + std::to_string(f.column) + " " + f.code + ": " +
+             f.message + "\n";
+    }
+    return s;
+}
+
+TEST(CheckTable, EachBrokenFileGivesItsFindingWhereItIs) {
+    for (const Case& c : Cases()) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        MakeFolder(dir, c.files);
+        CheckResult r = CheckFolder(dir.path());
+        const Finding* hit = nullptr;
+        for (const Finding& f : r.findings) {
+            if (f.file == c.file && f.line == c.line && f.code == c.code) hit = &f;
+        }
+        ASSERT_NE(hit, nullptr) << Show(r);
+        EXPECT_EQ(hit->column, c.column) << hit->message;
+        EXPECT_EQ(hit->severity, c.severity) << hit->message;
+        EXPECT_NE(hit->message.find(c.says), std::string::npos) << hit->message;
+        // Every other finding of a one-mistake folder is about the same file.
+        for (const Finding& f : r.findings) {
+            if (c.files.size() == 1 && c.file.rfind("Scripts/", 0) == 0) {
+                EXPECT_EQ(f.file, c.file) << Show(r);
+            }
+        }
+    }
+}
+
+TEST(CheckTable, AFolderThatDoesNotExistIsEveryFileMissing) {
+    CheckResult r = CheckFolder("/nonexistent/stage-run");
+    EXPECT_EQ(r.findings.size(), 3u + 27u + 1u) << Show(r);
+    for (const Finding& f : r.findings) {
+        EXPECT_TRUE(f.code == "script-missing" || f.code == "frame-missing-file" || f.code == "test-image-missing")
+            << f.code;
+    }
+}
+
+// Lines a writer means as they read, notes included: no finding at all.
+TEST(CheckTable, WellWrittenLinesGiveNoFinding) {
+    TempDir dir;
+    MakeFolder(dir, {{kIdle, Bytes("105,0 speedX 0\r\n106,-0\n102,1: first frame\n101,6(ticks)\n102,2frame\n101,6\n115,1\n")}});
+    CheckResult r = CheckFolder(dir.path());
+    EXPECT_TRUE(r.findings.empty()) << Show(r);
+}
+
+TEST(CheckTable, TheShippedDataIsClean) {
+    CheckResult r = CheckFolder(SourcePath("assets"));
+    EXPECT_TRUE(r.findings.empty()) << Show(r);
+    EXPECT_EQ(r.scripts, 3);
+    EXPECT_EQ(r.frames, 27);
+}
+
+// Fills a global's bytes with a pattern, so that a restore of anything else shows.
+template <class T>
+void Scribble(T& global, unsigned char seed) {
+    unsigned char* p = reinterpret_cast<unsigned char*>(&global);
+    for (size_t i = 0; i < sizeof global; ++i) p[i] = static_cast<unsigned char>(seed + i * 7);
+}
+
+template <class T>
+std::vector<unsigned char> BytesOf(const T& global) {
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(&global);
+    return std::vector<unsigned char>(p, p + sizeof global);
+}
+
+TEST(CheckTable, TheProgramsGlobalsAreAsTheCheckFoundThem) {
+    TempDir dir;
+    MakeFolder(dir, {{kIdle, Bytes("105,0\n102, 5\n101,0\n115,-1\n")}, {kWalk, Bytes(kMissing)}});
+    Scribble(OSC, 3);
+    Scribble(Line, 5);
+    Scribble(OBJ, 9);
+    Scribble(frameTextC, 11);
+    scrLoadFail = 7;
+    stepPlace = {&OBJ[2], 41, 99};
+    auto osc = BytesOf(OSC), line = BytesOf(Line), obj = BytesOf(OBJ), name = BytesOf(frameTextC);
+    CheckResult r = CheckFolder(dir.path());
+    EXPECT_FALSE(r.findings.empty());
+    EXPECT_EQ(BytesOf(OSC), osc);
+    EXPECT_EQ(BytesOf(Line), line);
+    EXPECT_EQ(BytesOf(OBJ), obj);
+    EXPECT_EQ(BytesOf(frameTextC), name);
+    EXPECT_EQ(scrLoadFail, 7);
+    EXPECT_EQ(stepPlace.obj, &OBJ[2]);
+    EXPECT_EQ(stepPlace.script, 41);
+    EXPECT_EQ(stepPlace.step, 99);
+    // Nothing was logged: no debug.log appears in the working directory or the folder.
+    EXPECT_FALSE(PathExists(dir / "debug.log"));
+}
+
+struct Cli {
+    int status;
+    std::string out;
+};
+
+Cli RunCheck(const std::string& args) {
+    TempDir tmp;
+    int status = RunCommand(BuildPath("stage-check") + " " + args + " > " + (tmp / "out") + " 2>&1");
+    return {status, ReadFile(tmp / "out")};
+}
+
+TEST(CheckCommand, ExitStatusFormatsAndUsage) {
+    TempDir broken, warned;
+    MakeFolder(broken, {{kIdle, Bytes("105,0\n106,0\n102, 5\n101,6\n115,1\n")}});
+    MakeFolder(warned, {{"Data/hk01_02.tga", GoodTga(64, 64, 32)}});
+
+    Cli clean = RunCheck(SourcePath("assets"));
+    EXPECT_EQ(clean.status, 0);
+    EXPECT_EQ(clean.out, "0 errors, 0 warnings in 3 scripts and 27 frames\n");
+
+    Cli bad = RunCheck(broken.path());
+    EXPECT_EQ(bad.status, 1);
+    EXPECT_EQ(bad.out.rfind("Scripts/scr_idle.txt:3:5: error: a space after the comma", 0), 0u) << bad.out;
+    EXPECT_NE(bad.out.find("\n  102, 5\n      ^\n"), std::string::npos) << bad.out;
+    EXPECT_NE(bad.out.find("\n1 error, 0 warnings in 3 scripts and 27 frames\n"), std::string::npos) << bad.out;
+
+    EXPECT_EQ(RunCheck(warned.path()).status, 0);
+    EXPECT_EQ(RunCheck("--werror " + warned.path()).status, 1);
+
+    Cli json = RunCheck("--format json " + broken.path());
+    EXPECT_EQ(json.status, 1);
+    EXPECT_EQ(json.out.rfind("{\"version\":1,\"scripts\":3,\"frames\":27,\"errors\":1,\"warnings\":0,\"notes\":0,\"findings\":[", 0), 0u) << json.out;
+    EXPECT_NE(json.out.find("{\"file\":\"Scripts/scr_idle.txt\",\"line\":3,\"column\":5,\"severity\":\"error\",\"code\":\"space-after-comma\""), std::string::npos) << json.out;
+
+    EXPECT_EQ(RunCheck("--help").status, 0);
+    EXPECT_EQ(RunCheck("--format xml .").status, 2);
+    EXPECT_EQ(RunCheck("--frobnicate").status, 2);
+    EXPECT_EQ(RunCheck("a b").status, 2);
+}
+
+// The README's example: its walk script, checked in a copy of assets/, gives its output.
+std::string ReadmeBlock(const std::string& readme, const std::string& marker) {
+    size_t at = readme.find(marker);
+    if (at == std::string::npos) return "";
+    size_t begin = readme.find("```text\n", at);
+    size_t end = readme.find("```\n", begin + 8);
+    if (begin == std::string::npos || end == std::string::npos) return "";
+    return readme.substr(begin + 8, end - begin - 8);
+}
+
+TEST(CheckCommand, TheReadmeExampleIsWhatItPrints) {
+    const std::string readme = ReadFile(SourcePath("README.md"));
+    const std::string script = ReadmeBlock(readme, "<!-- check example: script -->");
+    const std::string output = ReadmeBlock(readme, "<!-- check example: output -->");
+    ASSERT_FALSE(script.empty());
+    ASSERT_FALSE(output.empty());
+    TempDir dir;
+    MakeFolder(dir, {{kWalk, Bytes(script)}});
+    Cli run = RunCheck(dir.path());
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, output);
+}
+
+}  // namespace

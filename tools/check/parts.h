@@ -1,0 +1,82 @@
+// The parts of the checker and what they share: the script files as read, the frame slots that
+// load, and the helpers that word and collect findings.
+#ifndef STAGE_TOOLS_CHECK_PARTS_H
+#define STAGE_TOOLS_CHECK_PARTS_H
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "actors/script.h"
+#include "gfx/frames.h"
+#include "tools/check/check.h"
+
+// One script file as the loader reads it.
+struct ScriptSource {
+    int slot = 0;
+    std::string path;                // as the program names it, "Scripts/scr_idle.txt"
+    bool opened = false;             // false: the built-in default script stands in
+    std::vector<std::string> lines;  // the bytes kept for each step, with their line ends
+    std::vector<size_t> skipped;     // bytes of an overlong line that were skipped
+    size_t bytesAfter = 0;           // bytes after the 128th line, never read
+    std::string after;               // those bytes
+    Script script = {};              // what the loader put into the slot
+};
+
+// Which texture slots hold a frame once the frames have loaded (index 0 to FRAME_SLOTS).
+struct FrameSlots {
+    bool loaded[FRAME_SLOTS + 1] = {};
+};
+
+// Where a step stands in the files: the file of its slot and its line, or none.
+struct StepLine {
+    const ScriptSource* source;   // null: slot without a file (or the default script)
+    int line;                     // from 1
+};
+
+// The findings of the whole check, kept unique by file, line and code.
+struct Findings {
+    std::vector<Finding> list;
+    void Add(Finding f);
+};
+
+// The line as shown under a finding: without its line end, control bytes as '?'.
+std::string Shown(const std::string& line);
+// A register by name ("frame") or, for a free one, "rN".
+std::string RegisterName(int32_t n);
+// What the program does with one step, in words: "sets frame to 3", "is invalid: ...".
+std::string DescribeStep(int32_t code, int32_t operand, const FrameSlots& frames);
+// The interpreter's log text for an invalid step, without its line end.
+std::string InvalidText();
+// The interpreter's log texts for a step out of range and for a call without a wait.
+std::string OutOfRangeText();
+std::string NoWaitText();
+// Whether a script file fills the slot (slot 1 and 4 to 63 hold only zero steps).
+bool SlotHasScript(int64_t slot);
+
+// What running the scripts found: which steps run, which entry values each script switch saw.
+struct Reach {
+    bool complete = true;   // false when the run stopped at its limits (then all counts as run)
+    bool ran[OSC_SLOTS][SCRIPT_STEPS] = {};
+    std::vector<int32_t> entries[OSC_SLOTS][SCRIPT_STEPS];  // at steps that write script
+    bool Ran(int slot, int step) const { return !complete || ran[slot][step]; }
+};
+
+// The parts, in the order CheckFolder runs them.
+void CheckFrames(const std::string& dir, FrameSlots& frames, Findings& out);
+void CheckTestImage(const std::string& dir, Findings& out);
+std::vector<ScriptSource> ReadScripts(const std::string& dir, Findings& out);
+// Runs every script from every state the controls and the script switches can start it in, with
+// OSC holding the scripts; reports loops without a wait, jumps out of range, runs past the end,
+// switches to empty slots, frames drawn that no file fills and speeds inherited.
+void RunScripts(const std::vector<ScriptSource>& sources, const FrameSlots& frames, Reach& reach,
+                Findings& out);
+// What each line of a file became; a step that no run reaches is a warning, not an error.
+// Returns, per line, whether it got a finding of its own (its step is then not described again).
+std::vector<bool> CheckScriptLines(const ScriptSource& s, const FrameSlots& frames, const Reach& reach,
+                                   Findings& out);
+// What each step the lines did not already describe does that the writer may not mean.
+void CheckScriptSteps(const ScriptSource& s, const std::vector<bool>& described,
+                      const FrameSlots& frames, const Reach& reach, Findings& out);
+
+#endif

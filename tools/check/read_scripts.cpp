@@ -1,0 +1,74 @@
+// The script files through the program's own loader, and their lines as the loader takes them.
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "actors/script_text.h"
+#include "diag/messages.h"
+#include "tools/check/parts.h"
+
+namespace {
+
+// Far more than 128 lines of any script anyone writes: a larger file is read only this far, and
+// the checker's account of its lines ends there.
+const size_t kMaxRead = 16u << 20;
+
+bool ReadAll(const std::string& path, std::string& out) {
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (f == nullptr) return false;
+    char buffer[4096];
+    size_t n;
+    while (out.size() < kMaxRead && (n = std::fread(buffer, 1, sizeof buffer, f)) > 0) out.append(buffer, n);
+    bool ok = !std::ferror(f);
+    std::fclose(f);
+    return ok;
+}
+
+void KeepLine(int, const char* line, int length, size_t skipped, void* user) {
+    ScriptSource* s = static_cast<ScriptSource*>(user);
+    s->lines.emplace_back(line, static_cast<size_t>(length));
+    s->skipped.push_back(skipped);
+}
+
+void ReportUnopened(const ScriptSource& s, int openErrno, Findings& out) {
+    std::string why = openErrno == ENOENT ? "no such file" : "cannot be read";
+    std::string log = kLogFailedOne;
+    log.pop_back();
+    out.Add({s.path, 0, 0, Severity::Error, openErrno == ENOENT ? "script-missing" : "script-unreadable",
+             why + ": the built-in default script stands in for it (frame 1 for 30 ticks, frame 2 "
+                   "for 30 ticks, then the idle script from step 0), and debug.log says \"" +
+                 log + "\" (or how many failed)",
+             ""});
+}
+
+}  // namespace
+
+std::vector<ScriptSource> ReadScripts(const std::string& dir, Findings& out) {
+    std::vector<ScriptSource> sources;
+    for (const ScriptFile& file : SCRIPT_FILES) {
+        ScriptSource s;
+        s.slot = file.slot;
+        s.path = file.path;
+        std::string full = dir + "/" + file.path;
+        const int failsBefore = scrLoadFail;
+        s.script = LoadScript(full.c_str());
+        s.opened = scrLoadFail == failsBefore;
+        if (!s.opened) {
+            errno = 0;
+            std::FILE* f = std::fopen(full.c_str(), "rb");
+            int openErrno = f == nullptr ? errno : EISDIR;
+            if (f != nullptr) std::fclose(f);
+            ReportUnopened(s, openErrno, out);
+        } else {
+            std::string bytes;
+            ReadAll(full, bytes);
+            size_t used = 0;
+            const unsigned char* data = reinterpret_cast<const unsigned char*>(bytes.data());
+            ReadScriptLines(data, bytes.size(), KeepLine, &s, &used);
+            s.after = bytes.substr(used);
+            s.bytesAfter = s.after.size();
+        }
+        sources.push_back(std::move(s));
+    }
+    return sources;
+}

@@ -1,0 +1,108 @@
+// The run report: the log observer turns every Log call into one JSON line, placed with the
+// interpreter's step place; the frame lines at start-up come from the checker's frame findings.
+#include "tools/record/report.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "actors/character.h"
+#include "actors/interpreter.h"
+#include "actors/script.h"
+#include "diag/log.h"
+#include "gfx/frames.h"
+#include "tools/check/check.h"
+#include "tools/check/output.h"
+
+namespace {
+
+struct Report {
+    std::FILE* f = nullptr;
+    bool failed = false;
+    unsigned presented = 0;                      // the last tick presented
+    bool fileLoaded[OSC_SLOTS] = {};             // slots whose script file loaded
+};
+
+Report report;
+
+void Put(const std::string& line) {
+    if (report.f == nullptr) return;
+    if (std::fputs(line.c_str(), report.f) < 0 || std::fputc('\n', report.f) == EOF) report.failed = true;
+}
+
+// "Data/hk02_03.tga" is slot 16.
+int FrameSlot(const std::string& file) {
+    char saved[sizeof frameTextC];
+    std::memcpy(saved, frameTextC, sizeof saved);
+    int slot = 0, found = 0;
+    for (const FrameSet& set : FRAME_SETS) {
+        for (int n = 1; n <= set.count; ++n) {
+            ++slot;
+            if (file == frameText(set.set, n / 10, n % 10)) found = slot;
+        }
+    }
+    std::memcpy(frameTextC, saved, sizeof saved);
+    return found;
+}
+
+// Where the step in stepPlace comes from: its script file and line, the default script, or none.
+std::string Place() {
+    const int32_t slot = stepPlace.script, step = stepPlace.step;
+    std::string s = ",\"slot\":" + std::to_string(slot) + ",\"step\":" + std::to_string(step);
+    const bool inRange = slot >= 0 && slot < OSC_SLOTS && step >= 0 && step < SCRIPT_STEPS;
+    const char* path = nullptr;
+    for (const ScriptFile& f : SCRIPT_FILES) {
+        if (f.slot == slot) path = f.path;
+    }
+    if (!inRange) return s + ",\"source\":\"outside the script table\"";
+    if (path == nullptr) return s + ",\"source\":\"empty slot\"";
+    if (!report.fileLoaded[slot]) return s + ",\"source\":\"built-in default script\"";
+    std::string place = std::string(path) + ":" + std::to_string(step + 1);
+    return s + ",\"source\":" + JsonString(path) + ",\"place\":" + JsonString(place);
+}
+
+void OnLog(const char* text, const int* number, void*) {
+    std::string message = text != nullptr ? text : "";
+    if (number != nullptr && *number != lognull) message += std::to_string(*number);
+    while (!message.empty() && message.back() == '\n') message.pop_back();
+    const bool inScript = stepPlace.obj != nullptr;
+    std::string line = "{\"tick\":" + std::to_string(inScript ? report.presented + 1 : report.presented);
+    if (inScript) line += ",\"character\":" + std::to_string(stepPlace.obj - OBJ);
+    line += ",\"message\":" + JsonString(message);
+    if (inScript) line += Place();
+    Put(line + "}");
+}
+
+}  // namespace
+
+bool OpenReport(const std::string& path) {
+    report.f = std::fopen(path.c_str(), "wb");
+    return report.f != nullptr;
+}
+
+void StartReport(const std::string& dir) {
+    if (report.f == nullptr) return;
+    CheckResult checked = CheckFolder(dir);
+    for (const ScriptFile& f : SCRIPT_FILES) report.fileLoaded[f.slot] = true;
+    for (const Finding& x : checked.findings) {
+        if (x.code == "script-missing" || x.code == "script-unreadable") {
+            for (const ScriptFile& f : SCRIPT_FILES) {
+                if (x.file == f.path) report.fileLoaded[f.slot] = false;
+            }
+        }
+        if (x.code != "frame-missing-file" && x.code != "frame-unreadable" && x.code != "frame-refused") continue;
+        Put("{\"tick\":0,\"frame\":" + std::to_string(FrameSlot(x.file)) + ",\"file\":" + JsonString(x.file) +
+            ",\"message\":" + JsonString(x.message) + "}");
+    }
+    SetLogObserver(OnLog, nullptr);
+}
+
+void ReportPresented(unsigned index) { report.presented = index; }
+
+bool CloseReport() {
+    SetLogObserver(nullptr, nullptr);
+    if (report.f == nullptr) return true;
+    bool ok = !report.failed && std::fflush(report.f) == 0 && !std::ferror(report.f);
+    ok = std::fclose(report.f) == 0 && ok;
+    report.f = nullptr;
+    return ok;
+}
