@@ -46,9 +46,9 @@ STAGE_PID=$PROGRAM_PID
 wait_for_stage_ready "$STAGE_PID" "$RUN"
 ROOT=$(xwininfo -root | awk '/Window id:/ {print $4}')
 
-# The resident size is taken once the first storms have run every drawing path (Mesa
+# The resident size is taken once the first storm has run every drawing path (Mesa
 # allocates on the first frames); from then on it must stay flat.
-WARM_UP=10
+WARM_UP=1
 BASE=0
 HIGHEST=0
 storms=0
