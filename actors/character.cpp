@@ -2,6 +2,8 @@
 // interpreter: placing them at start-up and switching their script.
 #include "actors/character.h"
 
+#include "actors/interpreter.h"
+
 WinObject OBJ[OBJ_SLOTS];
 const int TEMP_OC = 3;
 
@@ -32,10 +34,12 @@ void PlaceCharacters() {
     start.r[reg::posX] = 150;
     start.r[reg::posY] = 310;
     OBJ[2] = start;
+    for (int i = 0; i < 3; ++i) Unstall(&OBJ[i]);
 }
 
 void ForceScript(WinObject* obj, int32_t n) {
     obj->r[reg::script] = n;
     obj->r[reg::step] = 0;
     obj->r[reg::wait] = 0;
+    Unstall(obj);
 }

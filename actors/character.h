@@ -41,9 +41,10 @@ const int OBJ_SLOTS = 16;
 extern WinObject OBJ[OBJ_SLOTS];
 extern const int TEMP_OC;
 
-// Start-up: writes the three starting records into slots 0, 1 and 2.
+// Start-up: writes the three starting records into slots 0, 1 and 2, none of them stalled.
 void PlaceCharacters();
-// Switches obj to script n at step 0 with no wait; nothing else changes.
+// Switches obj to script n at step 0 with no wait; no other register changes. A stalled
+// character runs again (actors/interpreter.h).
 void ForceScript(WinObject* obj, int32_t n);
 
 #endif

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "actors/character.h"
-#include "app/keyboard.h"
+#include "input/keys.h"
 
 const unsigned char KC[16][8] = {
     {0x57, 0x53, 0x41, 0x44, 0x56, 0, 0, 0},  // W S A D V

@@ -8,9 +8,6 @@
 
 namespace {
 
-// A call that runs this many steps without reaching a positive wait ends for this tick.
-const uint32_t kMaxStepsPerCall = 65536;
-
 // Register arithmetic wraps modulo 2^32, as the machine does, without undefined behaviour.
 int32_t Wrap(uint32_t v) { return static_cast<int32_t>(v); }
 int32_t Add(int32_t a, int32_t b) { return Wrap(static_cast<uint32_t>(a) + static_cast<uint32_t>(b)); }
@@ -59,9 +56,54 @@ void RunStep(int32_t* r) {
     if (!TakeStep(r)) Log(kErrInvalidAction, &lognull, false);
 }
 
+// The slot of obj in OBJ, or -1 for a record outside the table (compared by address one slot
+// at a time: pointers into different arrays have no defined order).
+int SlotOf(const WinObject* obj) {
+    for (int i = 0; i < OBJ_SLOTS; ++i) {
+        if (obj == &OBJ[i]) return i;
+    }
+    return -1;
+}
+
+// The entry of the table of others that holds which (nullptr: a free entry), or null if none.
+const WinObject** FindOther(const WinObject* which) {
+    for (const WinObject*& other : stalls.other) {
+        if (other == which) return &other;
+    }
+    return nullptr;
+}
+
+// A record outside OBJ when the table of others is full stays unstalled: each of its calls then
+// runs to the bound and logs once, which is still bounded.
+void Stall(const WinObject* obj) {
+    const int slot = SlotOf(obj);
+    if (slot >= 0) {
+        stalls.obj[slot] = 1;
+    } else if (const WinObject** free = FindOther(nullptr)) {
+        *free = obj;
+    }
+}
+
 }  // namespace
 
 StepPlace stepPlace = {nullptr, 0, 0};
+Stalls stalls = {};
+
+bool IsStalled(const WinObject* obj) {
+    const int slot = SlotOf(obj);
+    return slot >= 0 ? stalls.obj[slot] != 0 : FindOther(obj) != nullptr;
+}
+
+void Unstall(const WinObject* obj) {
+    const int slot = SlotOf(obj);
+    if (slot >= 0) {
+        stalls.obj[slot] = 0;
+    } else if (const WinObject** entry = FindOther(obj)) {
+        *entry = nullptr;
+    }
+}
+
+void ClearStalls() { stalls = Stalls{}; }
 
 bool ValidAction(int32_t code) {
     const int32_t operation = code / 100;
@@ -84,9 +126,11 @@ bool TakeStep(int32_t* r) {
 void AdvanceScript(WinObject* obj) {
     int32_t* r = obj->r;
     stepPlace = {obj, r[reg::script], r[reg::step]};
-    for (uint32_t taken = 0; r[reg::wait] <= 0; ++taken) {
-        if (taken == kMaxStepsPerCall) {
+    const bool stalled = IsStalled(obj);
+    for (uint32_t taken = 0; !stalled && r[reg::wait] <= 0; ++taken) {
+        if (taken == STEP_BOUND) {
             Log(kErrNoWait, &lognull, false);
+            Stall(obj);
             break;
         }
         if (!StepInRange(r)) {

@@ -3,9 +3,32 @@
 #define STAGE_ACTORS_INTERPRETER_H
 
 #include "actors/character.h"
+#include "actors/script.h"
 
 // The scene pass calls it once per active character per tick, just before drawing it.
 void AdvanceScript(WinObject* obj);
+
+// A call that takes this many steps (8,192) without reaching a positive wait is looping: there
+// are no more places to be than the table's slots times their steps. It logs kErrNoWait
+// (diag/messages.h) once and stalls the character.
+const uint32_t STEP_BOUND = uint32_t(OSC_SLOTS) * uint32_t(SCRIPT_STEPS);
+
+// Stalled characters: every call for one is a waiting pass only (no steps, nothing logged)
+// until ForceScript gives it a script again. The state stands beside the records, not in a
+// register, so that traces and ForceScript's registers stay as they are. A tool may copy the
+// whole value to save it and assign it back to restore it.
+const int STALL_OTHERS = 8;
+struct Stalls {
+    unsigned char obj[OBJ_SLOTS];          // 1: OBJ[i] is stalled
+    const WinObject* other[STALL_OTHERS];  // stalled records outside OBJ; null entries are free
+};
+extern Stalls stalls;
+
+bool IsStalled(const WinObject* obj);
+// The record runs its script again from its next call; ForceScript calls it.
+void Unstall(const WinObject* obj);
+// No record is stalled (tools and tests call it when they start a run afresh).
+void ClearStalls();
 
 // Where the interpreter stands, for tools that place what it logs: while AdvanceScript runs,
 // obj is the character and script and step name the step being taken (as the registers stood

@@ -2,9 +2,6 @@
 // destruction become the quit message.
 #include "app/keyboard.h"
 
-unsigned char key[256];
-unsigned char rel[256];
-
 namespace {
 
 bool IsTableCode(WPARAM code) { return code <= 255; }
@@ -49,11 +46,5 @@ LRESULT CALLBACK WinProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         return DefWindowProcA(hwnd, msg, wParam, lParam);
     default:
         return DefWindowProcA(hwnd, msg, wParam, lParam);
-    }
-}
-
-void ReleaseKeys() {
-    for (int code = 0; code < 256; ++code) {
-        if (rel[code]) key[code] = 0;
     }
 }

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "gfx/frames.h"
 #include "gfx/texture.h"
 #include "gfx/tga_decode.h"
 
@@ -54,17 +55,18 @@ void PrepareFiles() {
     char pattern[] = "/tmp/stage-bench-XXXXXX";
     scratch = mkdtemp(pattern);
     std::vector<std::string> shipped;
-    for (auto [set, count] : {std::pair{1, 13}, {2, 11}, {3, 3}})
-        for (int n = 1; n <= count; ++n) {
-            char name[64];
-            std::snprintf(name, sizeof name, "%s/assets/Data/hk0%d_%02d.tga", STAGE_SOURCE_DIR, set, n);
+    // The program's own frame names, as it builds them for loading.
+    for (const FrameSet& f : FRAME_SETS)
+        for (int n = 1; n <= f.count; ++n) {
+            const char* file = frameText(f.set, n / 10, n % 10);
+            const std::string name = std::string(STAGE_SOURCE_DIR) + "/assets/" + file;
             if (fs::exists(name)) shipped.push_back(name);
         }
-    if (shipped.size() == 27) {
+    if (shipped.size() == static_cast<size_t>(FRAME_SLOTS)) {
         for (const std::string& p : shipped) Add(frames, p);
         std::printf("frames: the 27 files of assets/Data\n");
     } else {
-        for (int i = 0; i < 27; ++i) {
+        for (int i = 0; i < FRAME_SLOTS; ++i) {
             std::string p = scratch + "/frame" + std::to_string(i) + ".tga";
             WriteTga(p, 128, 128, static_cast<unsigned>(i));
             Add(frames, p);

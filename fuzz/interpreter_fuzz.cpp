@@ -11,19 +11,14 @@
 #include "actors/controls.h"
 #include "actors/interpreter.h"
 #include "actors/script.h"
-#include "app/keyboard.h"
+#include "input/keys.h"
 #include "diag/log.h"
+#include "diag/messages.h"
 
 namespace {
 
 const int kMaxTicks = 8;
 const int kMaxSlotsFilled = 6;
-const uint32_t kStepBound = 65536;
-
-const char kInvalid[] = "Error: Invalid script action format.\n";
-const char kNoWait[] = "Error: Script runs without a wait.\n";
-const char kOutOfRange[] = "Error: Script step out of range.\n";
-
 
 // The messages of one call, those the program logged and those the model expects, each kept
 // as a count and a hash of the order of message kinds (0 invalid, 1 no wait, 2 out of range,
@@ -43,7 +38,7 @@ LogTrail expectedLog;
 int32_t Wrap(uint32_t v) { return static_cast<int32_t>(v); }
 uint32_t U(int32_t v) { return static_cast<uint32_t>(v); }
 
-const char* const kMessages[] = {kInvalid, kNoWait, kOutOfRange};
+const char* const kMessages[] = {kErrInvalidAction, kErrNoWait, kErrStepOutOfRange};
 
 void LogModel(const char* line) {
     for (int k = 0; k < 3; ++k) {
@@ -76,23 +71,25 @@ void Speeds(int32_t* r) {
     r[reg::posY] = Wrap(U(r[reg::posY]) - U(r[reg::speedY]));
 }
 
-// One call of the interpreter as the file format and the error rules describe it.
-void ModelAdvance(int32_t* r) {
+// One call of the interpreter as the file format and the error rules describe it. A call that
+// reaches the step bound stalls the character: its later calls are waiting passes only.
+void ModelAdvance(int32_t* r, bool* stalled) {
     for (uint32_t taken = 0;; ++taken) {
-        if (r[reg::wait] > 0) {
-            r[reg::wait] -= 1;
+        if (r[reg::wait] > 0 || *stalled) {
+            if (r[reg::wait] > 0) r[reg::wait] -= 1;
             Speeds(r);
             return;
         }
-        if (taken == kStepBound) {
-            LogModel(kNoWait);
+        if (taken == STEP_BOUND) {
+            LogModel(kErrNoWait);
+            *stalled = true;
             Speeds(r);
             return;
         }
         const int32_t script = r[reg::script];
         const int32_t step = r[reg::step];
         if (script < 0 || script >= OSC_SLOTS || step < 0 || step >= SCRIPT_STEPS) {
-            LogModel(kOutOfRange);
+            LogModel(kErrStepOutOfRange);
             Speeds(r);
             return;
         }
@@ -105,7 +102,7 @@ void ModelAdvance(int32_t* r) {
             if (op == 2) r[n] = Wrap(U(r[n]) + U(operand));
             if (op == 3) r[n] = Wrap(U(r[n]) - U(operand));
         } else {
-            LogModel(kInvalid);
+            LogModel(kErrInvalidAction);
         }
         if (n == 4) r[reg::step] = Wrap(U(r[reg::entry]) - 1u);
         if (n == 5 || n == 7) r[reg::posX] = Wrap(U(r[reg::posX]) + U(operand) * U(r[reg::facing]));
@@ -187,8 +184,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::memset(rel, 0, sizeof rel);
     FillScripts(in);
     PlaceFuzzed(in);
+    ClearStalls();
 
     WinObject model[TEMP_OC];
+    bool modelStalled[OBJ_SLOTS] = {};
     std::memcpy(model, OBJ, sizeof model);
     const int ticks = in.ConsumeIntegralInRange<int>(1, kMaxTicks);
     for (int t = 0; t < ticks; ++t) {
@@ -201,15 +200,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             model[who].r[reg::script] = n;
             model[who].r[reg::step] = 0;
             model[who].r[reg::wait] = 0;
+            modelStalled[who] = false;
         }
         if (action & 4) {
             // The controls are tested on their own; here they only steer the characters.
             ParseCommands();
             std::memcpy(model, OBJ, sizeof model);
+            for (int i = 0; i < TEMP_OC; ++i) modelStalled[i] = IsStalled(&OBJ[i]);
         }
         for (int i = 0; i < TEMP_OC; ++i) {
             AdvanceScript(&OBJ[i]);
-            ModelAdvance(model[i].r);
+            ModelAdvance(model[i].r, &modelStalled[i]);
+            if (IsStalled(&OBJ[i]) != modelStalled[i]) std::abort();
             if (std::memcmp(&OBJ[i], &model[i], sizeof model[i]) != 0) std::abort();
             if (logged != expectedLog) std::abort();
             logged = LogTrail();

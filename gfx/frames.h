@@ -9,8 +9,8 @@ struct FrameSet {
 };
 // The sets, in loading order: 13 idle frames (slots 1-13), 11 walk frames (14-24), 3 turn
 // frames (25-27).
-const int FRAME_SET_COUNT = 3;
-const FrameSet FRAME_SETS[FRAME_SET_COUNT] = {{1, 13}, {2, 11}, {3, 3}};
+constexpr int FRAME_SET_COUNT = 3;
+constexpr FrameSet FRAME_SETS[FRAME_SET_COUNT] = {{1, 13}, {2, 11}, {3, 3}};
 const int FRAME_SLOTS = 27;   // slots 1 to 27 hold the frames of all sets
 
 extern char frameTextC[32];

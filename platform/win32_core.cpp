@@ -11,7 +11,7 @@
 
 namespace {
 
-const LPARAM kAltContext = 1 << 29; // lParam bit of a key message sent with Alt held
+const LPARAM kAltContext = LPARAM(KF_ALTDOWN) << 16;  // a key message sent with Alt held
 const int kMaxClasses = 16;
 
 struct WindowClass {

@@ -27,19 +27,15 @@ struct HeadlessContext {
 
 // All state of the backend, in one place.
 struct HeadlessState {
-    // The window (there is no real one: these are what CreateWindowExA asked for).
+    // The window (there is no real one: its client size is what CreateWindowExA asked for).
     bool windowOpen = false;
-    bool visible = false;
-    bool focused = false;
-    std::string title;
-    int x = 0, y = 0, width = 0, height = 0;
-    bool failWindow = false;      // tests: CreateWindowExA finds no display
-    bool failContext = false;     // tests: wglCreateContext finds no OpenGL
+    int width = 0, height = 0;
+    bool failWindow = false;      // CreateWindowExA finds no display (HeadlessSetFailures)
+    bool failContext = false;     // wglCreateContext finds no OpenGL (HeadlessSetFailures)
 
     // Virtual clock: each reading returns `now`, then `now` moves on by 1 ms.
     uint32_t now = 0;
     uint32_t lastReading = 0;
-    uint64_t reads = 0;
     int frozen = 0;               // > 0 while the backend posts messages itself: readings don't advance
 
     // OpenGL.
@@ -78,8 +74,14 @@ bool HeadlessChooseDriver(bool pixels, int threads);
 // --- Clock ---
 // The value the next reading returns.
 uint32_t HeadlessClockNow();
+// Sets the value the next reading returns.
+void HeadlessSetClock(uint32_t now);
 // Moves the clock on by ms without a reading, as if the program had been held up that long.
 void HeadlessAdvanceClock(uint32_t ms);
+
+// --- Failures, for tests of what the program does without a display or without OpenGL ---
+// From the next call on: CreateWindowExA fails (noWindow), wglCreateContext fails (noContext).
+void HeadlessSetFailures(bool noWindow, bool noContext);
 
 // --- Presents ---
 void HeadlessSetPresentHook(HeadlessPresentHook hook, void* user);
@@ -98,8 +100,6 @@ bool HeadlessKeyDown(int vk);
 bool HeadlessKeyUp(int vk);
 // The window's close box: WM_CLOSE.
 bool HeadlessClose();
-// The window loses the keyboard focus: WM_KILLFOCUS.
-bool HeadlessLoseFocus();
 // Any message, exactly as given, to the program's window (taking no virtual time).
 bool HeadlessPost(unsigned message, uintptr_t wParam, intptr_t lParam);
 

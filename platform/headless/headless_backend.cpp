@@ -20,15 +20,14 @@ HeadlessState headless;
 
 namespace {
 
-// The framebuffer-object entry points, which the OpenGL 1.1 headers do not declare.
+// The framebuffer-object entry points, which the OpenGL 1.1 headers do not declare. Nothing is
+// deleted one by one: a context's framebuffers go with the context.
 struct FboCalls {
     PFNGLGENFRAMEBUFFERSPROC genFramebuffers = nullptr;
-    PFNGLDELETEFRAMEBUFFERSPROC deleteFramebuffers = nullptr;
     PFNGLBINDFRAMEBUFFERPROC bindFramebuffer = nullptr;
     PFNGLFRAMEBUFFERRENDERBUFFERPROC framebufferRenderbuffer = nullptr;
     PFNGLCHECKFRAMEBUFFERSTATUSPROC checkFramebufferStatus = nullptr;
     PFNGLGENRENDERBUFFERSPROC genRenderbuffers = nullptr;
-    PFNGLDELETERENDERBUFFERSPROC deleteRenderbuffers = nullptr;
     PFNGLBINDRENDERBUFFERPROC bindRenderbuffer = nullptr;
     PFNGLRENDERBUFFERSTORAGEPROC renderbufferStorage = nullptr;
 };
@@ -43,17 +42,15 @@ void Load(T& fn, const char* name) {
 bool LoadFboCalls() {
     if (fbo.genFramebuffers != nullptr) return true;
     Load(fbo.genFramebuffers, "glGenFramebuffers");
-    Load(fbo.deleteFramebuffers, "glDeleteFramebuffers");
     Load(fbo.bindFramebuffer, "glBindFramebuffer");
     Load(fbo.framebufferRenderbuffer, "glFramebufferRenderbuffer");
     Load(fbo.checkFramebufferStatus, "glCheckFramebufferStatus");
     Load(fbo.genRenderbuffers, "glGenRenderbuffers");
-    Load(fbo.deleteRenderbuffers, "glDeleteRenderbuffers");
     Load(fbo.bindRenderbuffer, "glBindRenderbuffer");
     Load(fbo.renderbufferStorage, "glRenderbufferStorage");
-    return fbo.genFramebuffers && fbo.deleteFramebuffers && fbo.bindFramebuffer &&
-           fbo.framebufferRenderbuffer && fbo.checkFramebufferStatus && fbo.genRenderbuffers &&
-           fbo.deleteRenderbuffers && fbo.bindRenderbuffer && fbo.renderbufferStorage;
+    return fbo.genFramebuffers && fbo.bindFramebuffer && fbo.framebufferRenderbuffer &&
+           fbo.checkFramebufferStatus && fbo.genRenderbuffers && fbo.bindRenderbuffer &&
+           fbo.renderbufferStorage;
 }
 
 EGLDisplay Display() { return static_cast<EGLDisplay>(headless.display); }
@@ -141,14 +138,9 @@ int FrontIndex(const HeadlessContext& c) {
 
 // --- Window, messages and clock ---
 
-bool BackendOpenWindow(const char* title, int x, int y, int clientWidth, int clientHeight, bool visible) {
+bool BackendOpenWindow(const char*, int, int, int clientWidth, int clientHeight, bool) {
     if (headless.failWindow) return false;
     headless.windowOpen = true;
-    headless.visible = visible;
-    headless.focused = false;
-    headless.title = title;
-    headless.x = x;
-    headless.y = y;
     headless.width = clientWidth;
     headless.height = clientHeight;
     headless.presents = 0;
@@ -157,15 +149,11 @@ bool BackendOpenWindow(const char* title, int x, int y, int clientWidth, int cli
     return true;
 }
 
-void BackendCloseWindow() {
-    headless.windowOpen = false;
-    headless.visible = false;
-    headless.focused = false;
-}
+void BackendCloseWindow() { headless.windowOpen = false; }
 
-void BackendShowWindow(bool show) { headless.visible = show; }
-
-void BackendFocusWindow() { headless.focused = true; }
+// Nothing is shown and nothing can take the focus away.
+void BackendShowWindow(bool) {}
+void BackendFocusWindow() {}
 
 // Input comes only from what tests and the recorder post; there is nothing to fetch.
 void BackendPollEvents() {}
@@ -175,7 +163,6 @@ unsigned int BackendClock() {
     if (headless.frozen == 0) {
         headless.now += 1;
         headless.lastReading = reading;
-        headless.reads += 1;
     }
     return reading;
 }
@@ -278,6 +265,13 @@ bool HeadlessChooseDriver(bool pixels, int threads) {
 uint32_t HeadlessClockNow() { return headless.now; }
 
 void HeadlessAdvanceClock(uint32_t ms) { headless.now += ms; }
+
+void HeadlessSetClock(uint32_t now) { headless.now = now; }
+
+void HeadlessSetFailures(bool noWindow, bool noContext) {
+    headless.failWindow = noWindow;
+    headless.failContext = noContext;
+}
 
 void HeadlessSetPresentHook(HeadlessPresentHook hook, void* user) {
     headless.hook = hook;

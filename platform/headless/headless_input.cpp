@@ -7,9 +7,9 @@
 namespace {
 
 const LPARAM kRepeatOne = 1;
-const LPARAM kAltContext = LPARAM(1) << 29;
-const LPARAM kWasDown = LPARAM(1) << 30;
-const LPARAM kReleased = LPARAM(1) << 31;
+const LPARAM kAltContext = LPARAM(KF_ALTDOWN) << 16;
+const LPARAM kWasDown = LPARAM(KF_REPEAT) << 16;
+const LPARAM kReleased = LPARAM(KF_UP) << 16;
 
 bool IsKeyCode(int vk) { return vk >= 1 && vk <= 254; }
 
@@ -63,8 +63,3 @@ bool HeadlessPost(unsigned message, uintptr_t wParam, intptr_t lParam) {
 
 bool HeadlessClose() { return Post(WM_CLOSE, 0, 0); }
 
-bool HeadlessLoseFocus() {
-    if (CoreMainWindow() == nullptr) return false;
-    headless.focused = false;
-    return Post(WM_KILLFOCUS, 0, 0);
-}

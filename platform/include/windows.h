@@ -129,6 +129,13 @@ typedef struct tagPIXELFORMATDESCRIPTOR {
 #define WM_CHAR 0x0102
 #define WM_SYSKEYDOWN 0x0104
 #define WM_SYSKEYUP 0x0105
+// A key message's lParam: the repeat count in bits 0-15, the scan code in bits 16-23, and these
+// flags in bits 16-31 (shift them left by 16): extended key (bit 24), Alt held (bit 29), key
+// down before the message (bit 30), released (bit 31).
+#define KF_EXTENDED 0x0100
+#define KF_ALTDOWN 0x2000
+#define KF_REPEAT 0x4000
+#define KF_UP 0x8000
 #define WM_SYSCHAR 0x0106
 #define WM_SYSCOMMAND 0x0112
 #define SC_CLOSE 0xF060

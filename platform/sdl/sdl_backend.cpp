@@ -11,6 +11,7 @@
 
 #include "platform/backend.h"
 #include "platform/sdl/sdl_keys.h"
+#include "platform/sdl/sdl_x11_hints.h"
 
 namespace {
 
@@ -160,12 +161,15 @@ bool StartVideo() {
 }
 
 // Creates the window with the format's visual. The window manager draws its decorations
-// outside this window, so the window itself is the client area.
+// outside this window, so the window itself is the client area. It is created hidden so that
+// the window manager sees the frame hints before it first maps the window.
 bool CreateNativeWindow(const GlFormat& format) {
     SetGlAttributes(format);
-    Uint32 flags = SDL_WINDOW_OPENGL | (sdl.visible ? SDL_WINDOW_SHOWN : SDL_WINDOW_HIDDEN);
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN;
     sdl.window = SDL_CreateWindow(sdl.title.c_str(), sdl.x, sdl.y, sdl.width, sdl.height, flags);
     if (sdl.window == nullptr) return false;
+    SetFixedFrameHints(sdl.window);
+    if (sdl.visible) SDL_ShowWindow(sdl.window);
     sdl.format = format;
     // Keys come as key messages only; no text input or input method.
     SDL_StopTextInput();
@@ -194,6 +198,7 @@ void PostKey(const SDL_KeyboardEvent& key) {
     in.ctrl = (mod & KMOD_CTRL) != 0;
     in.numLock = (mod & KMOD_NUM) != 0;
     in.altUsed = sdl.altUsed;
+    in.keycode = key.keysym.sym;
     KeyMessage msg = TranslateKey(in);
     if (msg.message == 0) return;
     // Alt going down as a system key starts afresh; any other key's system message uses it.

@@ -1,5 +1,6 @@
 // The one key table of the SDL backend: each physical key's virtual-key code and PC scan code,
-// and the translation of an SDL key event into the key message Windows would post for it.
+// letters and digits by the layout's symbol, and the translation of an SDL key event into the
+// key message Windows would post for it.
 #include "platform/sdl/sdl_keys.h"
 
 #include <SDL2/SDL_scancode.h>
@@ -164,10 +165,10 @@ const KeyRow kKeys[] = {
     {SDL_SCANCODE_CALCULATOR, kVkLaunchApp2, 0, 0x21, E},
 };
 
-const uint32_t kExtendedBit = 1u << 24;
-const uint32_t kAltBit = 1u << 29;
-const uint32_t kPreviousDownBit = 1u << 30;
-const uint32_t kReleaseBit = 1u << 31;
+const uint32_t kExtendedBit = uint32_t(KF_EXTENDED) << 16;
+const uint32_t kAltBit = uint32_t(KF_ALTDOWN) << 16;
+const uint32_t kPreviousDownBit = uint32_t(KF_REPEAT) << 16;
+const uint32_t kReleaseBit = uint32_t(KF_UP) << 16;
 
 // The row of a scancode, or null for a key without one and for values out of SDL's range.
 const KeyRow* FindKey(int scancode) {
@@ -189,6 +190,14 @@ bool IsSystemKey(int vk, bool alt, bool ctrl) {
     return (alt || vk == VK_MENU) && !ctrl;
 }
 
+// The keys of the main block whose symbol a layout chooses: letters, digits and punctuation
+// (the OEM codes). Arrows, the keypad, function and modifier keys keep their codes in every
+// layout.
+bool IsTypingKey(int vk) {
+    return (vk >= 'A' && vk <= 'Z') || (vk >= '0' && vk <= '9') || (vk >= VK_OEM_1 && vk <= VK_OEM_3) ||
+           (vk >= VK_OEM_4 && vk <= VK_OEM_7) || vk == VK_OEM_102;
+}
+
 }  // namespace
 
 int VirtualKeyFromScancode(int scancode, bool numLock) {
@@ -196,11 +205,20 @@ int VirtualKeyFromScancode(int scancode, bool numLock) {
     return row ? RowVirtualKey(*row, numLock) : 0;
 }
 
+int VirtualKey(int scancode, int keycode, bool numLock) {
+    const KeyRow* row = FindKey(scancode);
+    if (row == nullptr) return 0;
+    if (!IsTypingKey(row->vk)) return RowVirtualKey(*row, numLock);
+    if (keycode >= 'a' && keycode <= 'z') return 'A' + (keycode - 'a');
+    if (keycode >= '0' && keycode <= '9') return keycode;
+    return RowVirtualKey(*row, numLock);
+}
+
 KeyMessage TranslateKey(const KeyInput& in) {
     KeyMessage out = {0, 0, 0};
     const KeyRow* row = FindKey(in.scancode);
     if (row == nullptr) return out;
-    int vk = RowVirtualKey(*row, in.numLock);
+    int vk = VirtualKey(in.scancode, in.keycode, in.numLock);
     uint32_t bits = 1u | (uint32_t(row->scan & 0xFF) << 16);
     if (row->extended) bits |= kExtendedBit;
     if (in.alt) bits |= kAltBit;

@@ -1,5 +1,6 @@
-// Keyboard translation for the SDL backend: SDL scancodes to Windows virtual-key codes, and one
-// SDL key event to the key message Windows would post for it. Pure functions, no SDL calls.
+// Keyboard translation for the SDL backend: SDL scancodes and keycodes to Windows virtual-key
+// codes, and one SDL key event to the key message Windows would post for it. Pure functions, no
+// SDL calls.
 #ifndef STAGE_PLATFORM_SDL_KEYS_H
 #define STAGE_PLATFORM_SDL_KEYS_H
 
@@ -19,7 +20,15 @@ struct KeyInput {
     bool ctrl;     // a Control key is down after this event
     bool numLock;  // NumLock is on
     bool altUsed = false;  // since Alt went down, another key has sent a system-key message
+    int keycode = 0;  // the key's symbol in the current layout (an SDL_Keycode), 0 if unknown
 };
+
+// As Windows does, letters and digits follow the layout: a key of the main block (letters,
+// digits, punctuation) whose symbol is a letter or a digit (SDL_Keycode 'a'-'z', '0'-'9') has
+// that letter's or digit's code, wherever it sits (the key labelled A on a French keyboard gives
+// 0x41). Every other key, and a main-block key whose symbol is something else (the French top
+// row), goes by its position.
+int VirtualKey(int scancode, int keycode, bool numLock);
 
 // The message Windows would post: message is 0 for a key without a virtual-key code (dropped).
 struct KeyMessage {

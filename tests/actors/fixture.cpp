@@ -5,7 +5,8 @@
 
 #include <cstring>
 
-#include "app/keyboard.h"
+#include "actors/interpreter.h"
+#include "input/keys.h"
 
 void ResetGlobals() {
     std::memset(OBJ, 0, sizeof OBJ);
@@ -13,6 +14,7 @@ void ResetGlobals() {
     std::memset(key, 0, sizeof key);
     std::memset(rel, 0, sizeof rel);
     scrLoadFail = 0;
+    ClearStalls();
 }
 
 void ActorsTest::SetUp() {

@@ -6,13 +6,14 @@
 #include <vector>
 
 #include "actors/interpreter.h"
+#include "diag/messages.h"
 #include "fixture.h"
 
 namespace {
 
-const char kInvalid[] = "Error: Invalid script action format.";
-const char kRange[] = "Error: Script step out of range.";
-const char kNoWait[] = "Error: Script runs without a wait.";
+const std::string kInvalid = LogLine(kErrInvalidAction);
+const std::string kRange = LogLine(kErrStepOutOfRange);
+const std::string kNoWait = LogLine(kErrNoWait);
 
 using Steps = std::vector<std::pair<int, int>>;
 using Regs = std::vector<std::pair<int, int32_t>>;
@@ -84,11 +85,17 @@ const Case kCases[] = {
     {"a negative entry", {{103, -1}, {204, 0}}, {}, 1, {{reg::step, -1}, {reg::script, 0}}, 0, 1},
     {"a negative wait is left as it is when the run stops early", {{101, -3}, {115, 200}}, {}, 2,
      {{reg::wait, -3}, {reg::step, 201}}, 0, 2},
-    {"a loop without a wait stops after 65536 steps; the next tick goes on",
-     {{200, 1}, {115, -1}, {101, 50}}, {{reg::speedX, 1}}, 2,
-     {{0, 65536}, {reg::step, 0}, {reg::posX, 102}}, 0, 0, 2},
-    {"a wait left by the 65536th step is an ordinary wait", {{200, 1}, {101, 0}, {115, -1}},
-     {{reg::speedX, 1}}, 1, {{0, 21846}, {reg::step, 65536 % 3}, {reg::posX, 101}}, 0, 0, 1},
+    {"a loop without a wait stops after 8192 steps and stalls: later calls only wait",
+     {{200, 1}, {115, -1}, {101, 50}}, {{reg::speedX, 1}}, 3,
+     {{0, 4096}, {reg::step, 0}, {reg::wait, 0}, {reg::posX, 103}}, 0, 0, 1},
+    {"a stalled loop of invalid steps logs its 8192 steps once, then nothing",
+     {{0, 0}, {215, -2}}, {}, 3, {{reg::step, 0}}, 4096, 0, 1},
+    {"a positive wait left by the 8192nd step is an ordinary wait",
+     {{200, 1}, {201, 1}, {115, -1}}, {{reg::wait, 1 - 2731}, {reg::speedX, 1}}, 1,
+     {{0, 2731}, {reg::wait, 0}, {reg::step, 2}, {reg::posX, 101}}, 0, 0, 0},
+    {"... and one step short of it stalls",
+     {{200, 1}, {201, 1}, {115, -1}}, {{reg::wait, -2731}, {reg::speedX, 1}}, 2,
+     {{0, 2731}, {reg::wait, 0}, {reg::step, 2}, {reg::posX, 102}}, 0, 0, 1},
     {"sums wrap modulo 2^32", {{200, INT32_MAX}, {200, 2}, {209, INT32_MIN}, {309, 1}, {101, 1}},
      {}, 1, {{0, INT32_MIN + 1}, {9, INT32_MAX}}, 0, 0},
     {"moves wrap modulo 2^32", {{107, INT32_MIN}, {108, INT32_MIN}, {105, 3}, {101, 1}},
@@ -106,6 +113,7 @@ TEST_F(ActorsTest, InterpreterCases) {
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);
         std::remove("debug.log");
+        ClearStalls();
         OSC[0] = MakeScript(c.script0);
         WinObject o = StartRecord();
         for (auto [n, v] : c.before) o.r[n] = v;
@@ -218,17 +226,58 @@ TEST_F(ActorsTest, PlaceCharactersFillsThreeSlotsOnly) {
     EXPECT_EQ(TEMP_OC, 3);
 }
 
-// A script that never waits costs one bounded call per tick and then goes on from where it
-// stopped; one error line per tick.
-TEST_F(ActorsTest, ScriptSwitchingToItselfWithoutAWaitEndsEachTick) {
-    OSC[0] = MakeScript({{103, 0}, {200, 1}, {104, 0}});
+// A script that never waits costs one bounded call, logged once; the character then stands
+// stalled, moved by its speeds, until ForceScript gives it a script again, which runs at once.
+TEST_F(ActorsTest, ScriptSwitchingToItselfWithoutAWaitStallsUntilForced) {
+    OSC[0] = MakeScript({{103, 0}, {200, 1}, {104, 0}, {105, 1}});
+    OSC[2] = MakeScript({{102, 9}, {101, 5}});
     WinObject o = StartRecord();
     AdvanceScript(&o);
-    EXPECT_EQ(o.r[0], 65536 / 3);
-    int stepAfterOne = o.r[reg::step];
-    EXPECT_EQ(stepAfterOne, 65536 % 3);
+    EXPECT_EQ(o.r[0], (STEP_BOUND + 1) / 3);
+    EXPECT_EQ(o.r[reg::step], static_cast<int32_t>(STEP_BOUND % 3));
+    EXPECT_TRUE(IsStalled(&o));
+    const WinObject stalled = o;
+    for (int t = 0; t < 10; ++t) AdvanceScript(&o);
+    for (int n = 0; n < 64; ++n) EXPECT_EQ(o.r[n], stalled.r[n]) << n;
+    EXPECT_EQ(CountLog(kNoWait), 1);
+    EXPECT_EQ(LogLines().size(), 1u);
+
+    ForceScript(&o, 2);
+    EXPECT_FALSE(IsStalled(&o));
     AdvanceScript(&o);
-    EXPECT_EQ(o.r[0], 21845 + 21846);  // from step 1: 200 runs first
-    EXPECT_EQ(CountLog(kNoWait), 2);
-    EXPECT_EQ(LogLines().size(), 2u);
+    EXPECT_EQ(o.r[reg::frame], 9);
+    EXPECT_EQ(o.r[reg::wait], 4);
+    ForceScript(&o, 0);
+    AdvanceScript(&o);
+    EXPECT_EQ(CountLog(kNoWait), 2);  // the loop, given again, stalls again
+}
+
+// The stall belongs to the record it was reached by: OBJ slots and records of a tool's own are
+// kept apart, ClearStalls ends every stall, and a saved Stalls value restores them all.
+TEST_F(ActorsTest, StallsAreKeptPerRecordAndCanBeSavedAndCleared) {
+    OSC[0] = MakeScript({{215, -1}});
+    OSC[2] = MakeScript({{102, 9}, {101, 5}});
+    PlaceCharacters();
+    WinObject mine[STALL_OTHERS + 1] = {};
+    AdvanceScript(&OBJ[1]);
+    for (WinObject& m : mine) AdvanceScript(&m);
+    EXPECT_FALSE(IsStalled(&OBJ[0]));
+    EXPECT_TRUE(IsStalled(&OBJ[1]));
+    for (int i = 0; i < STALL_OTHERS; ++i) EXPECT_TRUE(IsStalled(&mine[i])) << i;
+    // One record more than the table holds is not stalled: it runs to the bound at every call.
+    EXPECT_FALSE(IsStalled(&mine[STALL_OTHERS]));
+    AdvanceScript(&mine[STALL_OTHERS]);
+    EXPECT_EQ(CountLog(kNoWait), STALL_OTHERS + 3);
+
+    const Stalls saved = stalls;
+    ClearStalls();
+    EXPECT_FALSE(IsStalled(&OBJ[1]));
+    EXPECT_FALSE(IsStalled(&mine[0]));
+    stalls = saved;
+    EXPECT_TRUE(IsStalled(&OBJ[1]));
+    ForceScript(&mine[3], 2);
+    EXPECT_FALSE(IsStalled(&mine[3]));
+    EXPECT_TRUE(IsStalled(&mine[4]));
+    PlaceCharacters();
+    EXPECT_FALSE(IsStalled(&OBJ[1]));
 }

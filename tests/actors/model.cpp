@@ -1,5 +1,7 @@
 // The independent model and the random cases it is checked on.
 #include "model.h"
+#include "diag/messages.h"
+#include "support/support.h"
 
 #include <windows.h>
 
@@ -53,16 +55,20 @@ static void Speeds(int32_t* r) {
     r[12] = W(i64(r[12]) - r[6]);
 }
 
-void Advance(World& w, int32_t* r) {
+// A call runs steps until one leaves a positive wait; at 8192 steps it logs and stalls the
+// character, whose calls are then waiting passes only.
+void Advance(World& w, int i) {
+    int32_t* r = w.obj[i];
     for (int taken = 0;; ++taken) {
-        if (r[1] > 0) {
+        if (r[1] > 0 || w.stalled[i]) {
+            if (r[1] > 0) r[1] -= 1;
             w.steps += taken;
-            r[1] -= 1;
             Speeds(r);
             return;
         }
-        if (taken == 65536) {
+        if (taken == 8192) {
             w.log.push_back(kNoWait);
+            w.stalled[i] = true;
             w.steps += taken;
             Speeds(r);
             return;
@@ -90,10 +96,12 @@ void Advance(World& w, int32_t* r) {
     }
 }
 
-static void Force(int32_t* r, int n) {
+static void Force(World& w, int i, int n) {
+    int32_t* r = w.obj[i];
     r[4] = n;
     r[15] = 0;
     r[1] = 0;
+    w.stalled[i] = false;
 }
 
 void KeyMessage(World& w, bool down, unsigned char vk) {
@@ -113,11 +121,11 @@ void Controls(World& w) {
         bool la = L && r[11] > 0, ra = R && r[11] <= 487;
         bool move = (la != ra) && !(L && R);
         if (move) {
-            if (L && !R && r[13] != -1) { r[13] = -1; Force(r, 3); r[19] = 0; }
-            if (R && !L && r[13] != 1) { r[13] = 1; Force(r, 3); r[19] = 24; }
-            if (r[4] != 2 && r[4] != 3) { Force(r, 2); r[18] = W(i64(11) * r[13]); r[20] = -7; }
+            if (L && !R && r[13] != -1) { r[13] = -1; Force(w, i, 3); r[19] = 0; }
+            if (R && !L && r[13] != 1) { r[13] = 1; Force(w, i, 3); r[19] = 24; }
+            if (r[4] != 2 && r[4] != 3) { Force(w, i, 2); r[18] = W(i64(11) * r[13]); r[20] = -7; }
         } else if (r[4] != 0 && r[4] != 3) {
-            Force(r, 0);
+            Force(w, i, 0);
             r[18] = 0;
             r[20] = 0;
         }
@@ -249,8 +257,8 @@ RandomCase MakeCase(unsigned seed, int ticks) {
     }
     c.events = Timeline(g, ticks);
 
-    // A loop without a wait runs 65536 steps a tick, and logs as many lines if its steps are
-    // invalid: such cases are marked heavy and left to the dedicated tests.
+    // A loop without a wait runs 8192 steps once, and logs as many lines if its steps are
+    // invalid: cases with too many of those are marked heavy and left to the dedicated tests.
     model::World run = w;
     model::Place(run);
     size_t e = 0;
@@ -262,7 +270,7 @@ RandomCase MakeCase(unsigned seed, int ticks) {
         for (; e < c.events.size() && c.events[e].tick == t; ++e)
             model::KeyMessage(run, c.events[e].down, c.events[e].vk);
         model::Controls(run);
-        for (int i = 0; i < 3; ++i) model::Advance(run, run.obj[i]);
+        for (int i = 0; i < 3; ++i) model::Advance(run, i);
         std::vector<int32_t> row;
         for (int i = 0; i < 3; ++i) row.insert(row.end(), run.obj[i], run.obj[i] + 64);
         c.trace.push_back(row);
@@ -274,9 +282,9 @@ RandomCase MakeCase(unsigned seed, int ticks) {
 std::vector<int> LogKinds(const std::vector<std::string>& lines) {
     std::vector<int> kinds;
     for (const std::string& l : lines) {
-        if (l == "Error: Invalid script action format.") kinds.push_back(model::kInvalid);
-        else if (l == "Error: Script step out of range.") kinds.push_back(model::kRange);
-        else if (l == "Error: Script runs without a wait.") kinds.push_back(model::kNoWait);
+        if (l == LogLine(kErrInvalidAction)) kinds.push_back(model::kInvalid);
+        else if (l == LogLine(kErrStepOutOfRange)) kinds.push_back(model::kRange);
+        else if (l == LogLine(kErrNoWait)) kinds.push_back(model::kNoWait);
         else kinds.push_back(-1);
     }
     return kinds;

@@ -22,6 +22,7 @@ struct World {
     Scr osc[64];
     int32_t obj[3][64] = {};
     unsigned char key[256] = {}, rel[256] = {};
+    bool stalled[3] = {};  // reached the step bound; only waits until a script is forced
     std::vector<int> log;  // LogKind of every error line, in order
     int fails = 0;
     long long steps = 0;   // script steps run so far
@@ -32,7 +33,7 @@ Scr Default();
 void Place(World& w);
 void KeyMessage(World& w, bool down, unsigned char vk);
 void Controls(World& w);
-void Advance(World& w, int32_t* r);
+void Advance(World& w, int i);
 
 }  // namespace model
 

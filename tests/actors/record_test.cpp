@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "fixture.h"
+#include "diag/messages.h"
 #include "model.h"
 
 namespace {
@@ -76,8 +77,8 @@ TEST_F(RecordTest, WithAllScriptsMissingFramesOneAndTwoAlternateEvery30Ticks) {
     ASSERT_EQ(Record(150, ""), 0) << ReadFile("out.txt");
     std::vector<std::string> log = LogLines();
     ASSERT_GE(log.size(), 7u);
-    EXPECT_EQ(log[5], "Failed to load 3 scripts.");
-    EXPECT_EQ(log.back(), "End of log.");
+    EXPECT_EQ(log[5], LogLine(kLogFailedMany) + "3" + LogLine(kLogFailedManyEnd));
+    EXPECT_EQ(log.back(), LogLine(kLogEnd));
     EXPECT_EQ(log.size(), 7u);
     Trace t = ReadTrace();
     ASSERT_EQ(t.size(), 150u);

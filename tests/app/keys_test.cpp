@@ -9,14 +9,14 @@
 
 #include "app/keyboard.h"
 #include "app/window.h"
-#include "child.h"
+#include "support/program.h"
 #include "platform/backend.h"
 #include "platform/headless/headless.h"
 
 namespace {
 
 const UINT kStep = 0;  // in a script of messages: one controls step (read key, then release)
-const LPARAM kAlt = LPARAM(1) << 29;
+const LPARAM kAlt = LPARAM(KF_ALTDOWN) << 16;
 
 struct Act {
     UINT message;
@@ -145,13 +145,13 @@ struct SysResult {
 };
 
 // Opens the program's window (no OpenGL), posts the keys and pumps the queue dry.
-int PumpKeys(const SysCase& c, SysResult* out) {
+std::string PumpKeys(const SysCase& c, SysResult* out) {
     // The child starts from whatever the tables held in the parent: start it from clear tables.
     std::memset(key, 0, sizeof key);
     std::memset(rel, 0, sizeof rel);
-    if (!RegisterWindowClass(NULL)) return 2;
+    if (!RegisterWindowClass(NULL)) return "the window class is not registered";
     hwnd = CreateMainWindow(NULL);
-    if (hwnd == NULL) return 3;
+    if (hwnd == NULL) return "no window";
     for (auto [down, code] : c.keys) down ? HeadlessKeyDown(code) : HeadlessKeyUp(code);
     MSG msg;
     while (PeekMessageA(&msg, NULL, 0, 0, PM_REMOVE)) {
@@ -165,7 +165,7 @@ int PumpKeys(const SysCase& c, SysResult* out) {
     }
     out->windowGone = CoreMainWindow() == NULL;
     out->recorded = key[c.code];
-    return 0;
+    return "";
 }
 
 TEST(SystemKeys, GoToTheDefaultHandlingAndAltF4Closes) {
@@ -181,7 +181,7 @@ TEST(SystemKeys, GoToTheDefaultHandlingAndAltF4Closes) {
         SCOPED_TRACE(c.name);
         SysResult* result = MapShared<SysResult>();
         ASSERT_NE(result, nullptr);
-        EXPECT_EQ(RunForked([&]() { return PumpKeys(c, result); }), 0);
+        EXPECT_EQ(RunForkedCheck([&]() { return PumpKeys(c, result); }), "");
         EXPECT_EQ(result->quit, c.quits ? 1 : 0);
         EXPECT_EQ(result->quitCode, 0u);
         EXPECT_EQ(result->windowGone, c.quits ? 1 : 0);
@@ -202,8 +202,8 @@ struct PostedLog {
     Posted msgs[16];
 };
 
-const LPARAM kUp = LPARAM(1) << 31;
-const LPARAM kPrev = LPARAM(1) << 30;
+const LPARAM kUp = LPARAM(KF_UP) << 16;
+const LPARAM kPrev = LPARAM(KF_REPEAT) << 16;
 
 TEST(HeadlessInput, KeyMessagesCarryWindowsLParam) {
     struct Case {
@@ -233,18 +233,17 @@ TEST(HeadlessInput, KeyMessagesCarryWindowsLParam) {
         SCOPED_TRACE(c.name);
         PostedLog* log = MapShared<PostedLog>();
         ASSERT_NE(log, nullptr);
-        int status = RunForked([&]() {
-            if (!RegisterWindowClass(NULL) || (hwnd = CreateMainWindow(NULL)) == NULL) return 2;
+        EXPECT_EQ(RunForkedCheck([&]() -> std::string {
+            if (!RegisterWindowClass(NULL) || (hwnd = CreateMainWindow(NULL)) == NULL) return "no window";
             uint32_t before = HeadlessClockNow();
             for (auto [down, code] : c.keys) down ? HeadlessKeyDown(code) : HeadlessKeyUp(code);
-            if (HeadlessClockNow() != before) return 3;  // posting takes no virtual time
+            if (HeadlessClockNow() != before) return "posting took virtual time";
             MSG msg;
             while (log->count < 16 && PeekMessageA(&msg, NULL, 0, 0, PM_REMOVE)) {
                 log->msgs[log->count++] = {msg.message, msg.wParam, msg.lParam};
             }
-            return 0;
-        });
-        EXPECT_EQ(status, 0);
+            return "";
+        }), "");
         ASSERT_EQ(log->count, static_cast<int>(c.expected.size()));
         for (int i = 0; i < log->count; ++i) {
             SCOPED_TRACE(i);

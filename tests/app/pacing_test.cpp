@@ -6,8 +6,9 @@
 
 #include <map>
 
-#include "app/keyboard.h"
-#include "child.h"
+#include "input/keys.h"
+#include "diag/messages.h"
+#include "support/program.h"
 #include "platform/headless/headless.h"
 
 namespace {
@@ -43,7 +44,7 @@ PresentFn EndAfter(unsigned last, std::map<int, uint32_t> holds = {}) {
 }
 
 SetupFn StartClockAt(uint32_t start) {
-    return [start](ChildRecord&) { headless.now = start; };
+    return [start](ChildRecord&) { HeadlessSetClock(start); };
 }
 
 TEST(Pacing, FirstTickFiftyMsAfterStartThenSeventeenSeventeenSixteen) {
@@ -131,7 +132,7 @@ TEST(Pacing, NoTickRunsAfterEscapeOrClose) {
         EXPECT_EQ(run.record.presents, 8);
         std::vector<std::string> log = ReadLines(dir.path() + "/debug.log");
         ASSERT_FALSE(log.empty());
-        EXPECT_EQ(log.back(), "End of log.");
+        EXPECT_EQ(log.back(), LogLine(kLogEnd));
     }
 }
 
@@ -163,8 +164,7 @@ TEST(Pacing, NoWindowOrNoContextEndsWithOneAMessageAndNoLog) {
         TempDir dir;
         auto fail = [noWindow](ChildRecord&) {
             if (!std::freopen("stderr.txt", "w", stderr)) return;
-            if (noWindow) headless.failWindow = true;
-            else headless.failContext = true;
+            HeadlessSetFailures(noWindow, !noWindow);
         };
         ChildRun run = RunProgram(dir.path(), {}, fail);
         EXPECT_EQ(run.status, 1);

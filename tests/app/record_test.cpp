@@ -5,14 +5,13 @@
 #include <cstdio>
 #include <sstream>
 
-#include "child.h"
+#include "diag/messages.h"
+#include "support/program.h"
 
 namespace {
 
 // The built-in default script, written out: valid steps only, so a run logs no step error.
 const char kGoodScript[] = "102,1\n101,30\n102,2\n101,30\n103,0\n104,0\n";
-const char* const kHeader[] = {"Debugging Log:", "* Required scripts:", "- scr_idle.txt",
-                               "- scr_turn.txt", "- scr_walk.txt"};
 
 void WriteScripts(const std::string& dir, bool idle, bool walk, bool turn,
                   const std::string& idleText = kGoodScript) {
@@ -25,9 +24,27 @@ void WriteScripts(const std::string& dir, bool idle, bool walk, bool turn,
 }
 
 std::vector<std::string> WithHeader(std::vector<std::string> rest) {
-    std::vector<std::string> lines(std::begin(kHeader), std::end(kHeader));
+    std::vector<std::string> lines = LogHeader();
     lines.insert(lines.end(), rest.begin(), rest.end());
     return lines;
+}
+
+// The texts are the system's own, given once in diag/messages.h: this is the one place that
+// spells them out, so that a change to one of them is a change of the log users read.
+TEST(DebugLog, TextsAreTheSystemsOwn) {
+    const std::pair<const char*, const char*> texts[] = {
+        {kLogHeader, "Debugging Log:\n"},
+        {kLogRequired, "* Required scripts:\n- scr_idle.txt\n- scr_turn.txt\n- scr_walk.txt\n"},
+        {kLogAllLoaded, "All scripts loaded successfully.\n"},
+        {kLogFailedOne, "Failed to load 1 script.\n"},
+        {kLogFailedMany, "Failed to load "},
+        {kLogFailedManyEnd, " scripts.\n"},
+        {kLogEnd, "End of log.\n"},
+        {kErrInvalidAction, "Error: Invalid script action format.\n"},
+        {kErrStepOutOfRange, "Error: Script step out of range.\n"},
+        {kErrNoWait, "Error: Script runs without a wait.\n"},
+    };
+    for (auto [text, want] : texts) EXPECT_STREQ(text, want);
 }
 
 struct LogCase {
@@ -39,17 +56,17 @@ struct LogCase {
 
 TEST(DebugLog, CleanRunAndScriptFailures) {
     const std::string invalid = "5,0\n101,1000\n";
+    const std::string all = LogLine(kLogAllLoaded), end = LogLine(kLogEnd);
+    const std::string failed2 = LogLine(kLogFailedMany) + "2" + LogLine(kLogFailedManyEnd);
+    const std::string failed3 = LogLine(kLogFailedMany) + "3" + LogLine(kLogFailedManyEnd);
+    const std::string error = LogLine(kErrInvalidAction);
     const LogCase cases[] = {
-        {"clean run: exactly seven lines", true, true, true, kGoodScript,
-         {"All scripts loaded successfully.", "End of log."}},
-        {"walk missing", true, false, true, kGoodScript, {"Failed to load 1 script.", "End of log."}},
-        {"walk and turn missing", true, false, false, kGoodScript,
-         {"Failed to load 2 scripts.", "End of log."}},
-        {"all missing", false, false, false, kGoodScript, {"Failed to load 3 scripts.", "End of log."}},
+        {"clean run: exactly seven lines", true, true, true, kGoodScript, {all, end}},
+        {"walk missing", true, false, true, kGoodScript, {LogLine(kLogFailedOne), end}},
+        {"walk and turn missing", true, false, false, kGoodScript, {failed2, end}},
+        {"all missing", false, false, false, kGoodScript, {failed3, end}},
         {"an invalid step, run once by each character", true, true, true, invalid,
-         {"All scripts loaded successfully.", "Error: Invalid script action format.",
-          "Error: Invalid script action format.", "Error: Invalid script action format.",
-          "End of log."}},
+         {all, error, error, error, end}},
     };
     for (const LogCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -71,8 +88,7 @@ TEST(DebugLog, LandsInTheRunFolderAndHoldsOneRunOnly) {
     }
     EXPECT_FALSE(PathExists(cwd.path() + "/debug.log"));
     EXPECT_EQ(ReadFile(runDir.path() + "/debug.log"),
-              "Debugging Log:\n* Required scripts:\n- scr_idle.txt\n- scr_turn.txt\n- scr_walk.txt\n"
-              "All scripts loaded successfully.\nEnd of log.\n");
+              std::string(kLogHeader) + kLogRequired + kLogAllLoaded + kLogEnd);
 }
 
 // --- PNG frames ---
@@ -136,7 +152,7 @@ TEST(Record, ThreeTicksInAnEmptyFolder) {
     std::vector<std::string> log = ReadLines(dir.path() + "/debug.log");
     ASSERT_GE(log.size(), 6u);
     EXPECT_EQ(std::vector<std::string>(log.begin(), log.begin() + 5), WithHeader({}));
-    EXPECT_EQ(log.back(), "End of log.");
+    EXPECT_EQ(log.back(), LogLine(kLogEnd));
 }
 
 TEST(Record, FramesAreAsSeenOnScreenTopRowFirst) {
@@ -225,7 +241,7 @@ TEST(Record, ZeroTicksRunsNoTick) {
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(ReadLines(dir.path() + "/regs.csv"), std::vector<std::string>{TraceHeader()});
     EXPECT_FALSE(PathExists(dir.path() + "/out/tick_00001.png"));
-    EXPECT_EQ(ReadLines(dir.path() + "/debug.log").back(), "End of log.");
+    EXPECT_EQ(ReadLines(dir.path() + "/debug.log").back(), LogLine(kLogEnd));
 }
 
 // --- Key timelines ---
@@ -259,7 +275,7 @@ TEST(Timeline, EventsOfTickTAreTakenBeforeTickT) {
         RecordRun run = RunRecord(dir.path(), "--ticks 12 --keys keys.txt --trace regs.csv");
         EXPECT_EQ(run.status, 0) << run.err;
         EXPECT_EQ(LastTracedTick(dir.path()), c.lastTick);
-        EXPECT_EQ(ReadLines(dir.path() + "/debug.log").back(), "End of log.");
+        EXPECT_EQ(ReadLines(dir.path() + "/debug.log").back(), LogLine(kLogEnd));
     }
 }
 

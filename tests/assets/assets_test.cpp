@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "actors/script.h"
 #include "support/support.h"
 
 namespace {
@@ -14,16 +15,9 @@ namespace {
 const int SIZE = 128;
 
 std::vector<std::string> ExpectedFiles() {
-    std::vector<std::string> names = {"Scripts/scr_idle.txt", "Scripts/scr_walk.txt", "Scripts/scr_turn.txt",
-                                      "PNG9/hk01_01.png"};
-    const int counts[3] = {13, 11, 3};
-    for (int set = 1; set <= 3; ++set) {
-        for (int n = 1; n <= counts[set - 1]; ++n) {
-            char name[32];
-            std::snprintf(name, sizeof name, "Data/hk0%d_%02d.tga", set, n);
-            names.push_back(name);
-        }
-    }
+    std::vector<std::string> names = {"PNG9/hk01_01.png"};
+    for (const ScriptFile& f : SCRIPT_FILES) names.push_back(f.path);
+    for (const FrameName& f : FrameFiles()) names.push_back(f.path);
     return names;
 }
 
@@ -50,10 +44,23 @@ TEST(Assets, GeneratorReproducesTheCommittedFiles) {
     TempDir out;
     ASSERT_EQ(RunCommand(BuildPath("stage-assetgen") + " " + out.path()), 0);
     for (const std::string& name : ExpectedFiles()) {
-        std::vector<uint8_t> made, committed;
-        ASSERT_TRUE(ReadBytes(out.path() + "/" + name, made)) << name;
-        ASSERT_TRUE(ReadBytes(SourcePath("assets/" + name), committed)) << name << " is not committed";
-        EXPECT_TRUE(made == committed) << name << " differs from what the generator writes";
+        const std::string made = out.path() + "/" + name;
+        const std::string committed = SourcePath("assets/" + name);
+        ASSERT_TRUE(PathExists(made)) << name;
+        ASSERT_TRUE(PathExists(committed)) << name << " is not committed";
+        // A PNG is compared by its pixels: zlib's compressed bytes may change with its version.
+        if (name.size() > 4 && name.compare(name.size() - 4, 4, ".png") == 0) {
+            Image a, b;
+            ASSERT_TRUE(ReadPng(made, a, true)) << name;
+            ASSERT_TRUE(ReadPng(committed, b, true)) << name;
+            EXPECT_TRUE(a.width == b.width && a.height == b.height && a.pixels == b.pixels)
+                << name << " differs from what the generator draws";
+            continue;
+        }
+        std::vector<uint8_t> madeBytes, committedBytes;
+        ASSERT_TRUE(ReadBytes(made, madeBytes)) << name;
+        ASSERT_TRUE(ReadBytes(committed, committedBytes)) << name;
+        EXPECT_TRUE(madeBytes == committedBytes) << name << " differs from what the generator writes";
     }
 }
 

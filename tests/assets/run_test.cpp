@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "diag/messages.h"
 #include "support/support.h"
 #include "tools/gif/gif_decode.h"
 
@@ -57,7 +58,7 @@ TEST(AssetsRun, EveryStepStaysValidWhateverTheKeys) {
     std::vector<uint8_t> log;
     ASSERT_TRUE(ReadBytes(dir.path() + "/run/debug.log", log));
     std::string text(log.begin(), log.end());
-    EXPECT_NE(text.find("All scripts loaded successfully.\n"), std::string::npos) << text;
+    EXPECT_NE(text.find(kLogAllLoaded), std::string::npos) << text;
     EXPECT_EQ(text.find("Error"), std::string::npos) << text.substr(0, 2000);
 
     std::vector<TraceRow> rows;

@@ -287,13 +287,11 @@ TEST_F(Gl, StateAfterEachDraw) {
 struct FrameFolder {
     TempDir dir;
     void Write(int set, int frame) {
-        char name[32];
-        std::snprintf(name, sizeof name, "Data/hk0%d_%02d.tga", set, frame);
-        dir.Write(name, SolidTga(1, 1, {static_cast<uint8_t>(frame), static_cast<uint8_t>(set), 77}));
+        const uint8_t colour[3] = {static_cast<uint8_t>(frame), static_cast<uint8_t>(set), 77};
+        dir.Write(FrameFile(set, frame), SolidTga(1, 1, {colour[0], colour[1], colour[2]}));
     }
     void WriteAll() {
-        for (auto [set, count] : {std::pair{1, 13}, {2, 11}, {3, 3}})
-            for (int n = 1; n <= count; ++n) Write(set, n);
+        for (const FrameName& f : FrameFiles()) Write(f.set, f.frame);
     }
 };
 
@@ -319,8 +317,7 @@ TEST_F(Gl, FrameSetsFillSlotsOneToTwentySeven) {
     LoadTextures();
     EXPECT_EQ(TEMP_TL, 27);
     int slot = 1;
-    for (auto [set, count] : {std::pair{1, 13}, {2, 11}, {3, 3}})
-        for (int n = 1; n <= count; ++n) ExpectFrame(slot++, set, n);
+    for (const FrameName& f : FrameFiles()) ExpectFrame(slot++, f.set, f.frame);
     EXPECT_TRUE(Empty(0));
     EXPECT_TRUE(Empty(28));
     for (int a = 1; a <= 27; ++a)

@@ -10,7 +10,7 @@
 
 #include "actors/script.h"
 #include "gfx/texture.h"
-#include "support.h"
+#include "support/support.h"
 
 namespace {
 
@@ -29,24 +29,24 @@ bool SameScript(const Script& a, const Script& b) { return std::memcmp(&a, &b, s
 
 // Runs fn where the file at path cannot be opened for reading: as nobody when this process is
 // root (root reads any file), else as this user.
-int RunWithoutReadAccess(const std::string& path, const std::function<int()>& fn) {
-    if (chmod(path.c_str(), 0) != 0) return 97;
-    return RunForked(fn, CanDropPrivileges());
+std::string RunWithoutReadAccess(const std::string& path, const std::function<std::string()>& check) {
+    if (chmod(path.c_str(), 0) != 0) return "cannot take the read permission away";
+    return RunForkedCheck(check, CanDropPrivileges());
 }
 
 TEST(Unreadable, ScriptFileCountsAsAFailureAndGetsTheDefault) {
     TempDir dir;
     CopyAssets(dir.path());
-    ASSERT_EQ(RunWithoutReadAccess(dir / "Scripts/scr_walk.txt", [&] {
-                  if (chdir(dir.path().c_str()) != 0) return 2;
-                  if (FileExists("Scripts/scr_walk.txt")) return 3;  // really unreadable
+    EXPECT_EQ(RunWithoutReadAccess(dir / "Scripts/scr_walk.txt", [&]() -> std::string {
+                  if (chdir(dir.path().c_str()) != 0) return "cannot enter the folder";
+                  if (FileExists("Scripts/scr_walk.txt")) return "the file can still be opened";
                   LoadScripts();
-                  if (scrLoadFail != 1) return 4;
-                  if (!SameScript(OSC[2], s_def)) return 5;
-                  if (SameScript(OSC[0], s_def) || SameScript(OSC[3], s_def)) return 6;
-                  return 0;
+                  if (scrLoadFail != 1) return "scrLoadFail is " + std::to_string(scrLoadFail);
+                  if (!SameScript(OSC[2], s_def)) return "slot 2 is not the default script";
+                  if (SameScript(OSC[0], s_def) || SameScript(OSC[3], s_def)) return "another slot got the default";
+                  return "";
               }),
-              0);
+              "");
 }
 
 // The loader fails at the open, before any OpenGL call, so no context is needed.
@@ -54,15 +54,15 @@ TEST(Unreadable, FrameFileLeavesTheSlotAsItWas) {
     TempDir dir;
     const std::string path = dir / "frame.tga";
     WriteFile(path, Tga(2, 2, 32, 16));
-    ASSERT_EQ(RunWithoutReadAccess(path, [&] {
+    EXPECT_EQ(RunWithoutReadAccess(path, [&]() -> std::string {
                   unsigned char before = 0;
                   TextureImage image = {&before, 7, -5, -6, 99};
-                  if (LoadTGA(&image, path.c_str()) != 0) return 2;
+                  if (LoadTGA(&image, path.c_str()) != 0) return "LoadTGA accepted the file";
                   bool unchanged = image.pixels == &before && image.bpp == 7 && image.width == -5 &&
                                    image.height == -6 && image.texId == 99;
-                  return unchanged ? 0 : 3;
+                  return unchanged ? "" : "the slot changed";
               }),
-              0);
+              "");
 }
 
 // A short file declaring a big image: LoadTGA rejects it as "fewer than size bytes of pixel
@@ -86,21 +86,23 @@ TEST(HugeHeader, ShortFileIsRejectedWithoutReservingTheDeclaredSize) {
         const std::string path = dir / "huge.tga";
         WriteFile(path, Tga(row.width, row.height, row.depth, row.pixelBytes));
         const long fileKb = static_cast<long>(row.pixelBytes / 1024);
-        int result = RunForked([&] {
+        EXPECT_EQ(RunForkedCheck([&]() -> std::string {
             const long before = ProcStatusKb(getpid(), "VmPeak");
             TextureImage image = {};
-            if (LoadTGA(&image, path.c_str()) != 0) return 2;
+            if (LoadTGA(&image, path.c_str()) != 0) return "LoadTGA accepted the file";
             if (image.pixels != nullptr || image.width != row.width || image.height != row.height ||
                 image.bpp != static_cast<uint32_t>(row.depth) || image.texId != 0)
-                return 3;
+                return "the record is not width, height and depth alone";
             const long after = ProcStatusKb(getpid(), "VmPeak");
-            if (after - before > fileKb + kSlackKb) return 4;
+            if (after - before > fileKb + kSlackKb)
+                return "VmPeak grew by " + std::to_string(after - before) + " kB";
             void* control = std::malloc(256u << 20);
             const long controlPeak = ProcStatusKb(getpid(), "VmPeak");
             std::free(control);
-            return control != nullptr && controlPeak - after > 200 * 1024 ? 0 : 5;
-        });
-        EXPECT_EQ(result, 0) << row.what << " (2 accepted, 3 record, 4 reserved, 5 no control)";
+            if (control == nullptr || controlPeak - after <= 200 * 1024)
+                return "the control reservation does not show in VmPeak";
+            return "";
+        }), "") << row.what;
     }
 }
 

@@ -15,15 +15,18 @@
 #include <vector>
 
 #include "actors/character.h"
-#include "app/keyboard.h"
+#include "diag/messages.h"
+#include "actors/interpreter.h"
+#include "input/keys.h"
 #include "platform/headless/headless.h"
-#include "support.h"
+#include "support/support.h"
 
 namespace {
 
-const std::string kInvalid = "Error: Invalid script action format.";
-const std::string kNoWait = "Error: Script runs without a wait.";
-const std::string kOutOfRange = "Error: Script step out of range.";
+const std::string kInvalid = LogLine(kErrInvalidAction);
+const std::string kNoWait = LogLine(kErrNoWait);
+const std::string kOutOfRange = LogLine(kErrStepOutOfRange);
+const std::string kEnd = LogLine(kLogEnd);
 
 int Count(const std::vector<std::string>& lines, const std::string& line) {
     return static_cast<int>(std::count(lines.begin(), lines.end(), line));
@@ -134,20 +137,15 @@ TEST(BadData, EveryFrameRefusedDrawsWhiteRectangles) {
         garbage,
     };
     int n = 0;
-    for (int set = 1; set <= 3; ++set) {
-        const int count = set == 1 ? 13 : set == 2 ? 11 : 3;
-        for (int f = 1; f <= count; ++f) {
-            char name[32];
-            std::snprintf(name, sizeof name, "Data/hk%02d_%02d.tga", set, f);
-            const std::string path = s.dir / name;
-            std::remove(path.c_str());
-            if (n % (bad.size() + 1) == bad.size()) {
-                mkdir(path.c_str(), 0755);  // a folder in place of the file
-            } else {
-                WriteFile(path, bad[n % (bad.size() + 1)]);
-            }
-            ++n;
+    for (const FrameName& f : FrameFiles()) {
+        const std::string path = s.dir / f.path;
+        std::remove(path.c_str());
+        if (n % (bad.size() + 1) == bad.size()) {
+            mkdir(path.c_str(), 0755);  // a folder in place of the file
+        } else {
+            WriteFile(path, bad[n % (bad.size() + 1)]);
         }
+        ++n;
     }
     const uint32_t ticks = 120;
     Outcome o = s.Run(ticks, "20 down D\n60 up D\n", 30);
@@ -212,8 +210,8 @@ TEST(HostileScripts, EachRunsOnAndLogsWhatItShould) {
     const int T = 40;
     const std::vector<ScriptRow> rows = {
         {"empty file: 128 zero steps, then past the end", "", 3 * 128, 0, 3 * T, nullptr},
-        {"never waits (jumps back to itself)", "115,-1\n", 0, 3 * T, 0, nullptr},
-        {"never waits (switches to itself)", "103,0\n104,0\n", 0, 3 * T, 0, nullptr},
+        {"never waits (jumps back to itself)", "115,-1\n", 0, 3, 0, nullptr},
+        {"never waits (switches to itself)", "103,0\n104,0\n", 0, 3, 0, nullptr},
         {"jump past step 127", "115,500\n", 0, 0, 3 * T, nullptr},
         {"jump before step 0", "115,-9\n", 0, 0, 3 * T, nullptr},
         {"switch to slot 99", "103,0\n104,99\n", 0, 0, 3 * T, nullptr},
@@ -252,8 +250,8 @@ TEST(HostileScripts, EachRunsOnAndLogsWhatItShould) {
         ExpectCleanExit(o, T);
         ASSERT_GE(o.log.size(), 7u);
         EXPECT_EQ(std::vector<std::string>(o.log.begin(), o.log.begin() + 5), LogHeader());
-        EXPECT_EQ(o.log[5], "All scripts loaded successfully.");
-        EXPECT_EQ(o.log.back(), "End of log.");
+        EXPECT_EQ(o.log[5], LogLine(kLogAllLoaded));
+        EXPECT_EQ(o.log.back(), kEnd);
         const int errors = static_cast<int>(o.log.size()) - 7;
         EXPECT_EQ(Count(o.log, kInvalid) + Count(o.log, kNoWait) + Count(o.log, kOutOfRange), errors)
             << "only the error lines between start and end";
@@ -295,23 +293,54 @@ TEST(HostileScripts, RandomBytesInEveryScriptFile) {
                               "20 down Left\n45 up Left\n33 down L\n34 up L\n");
         ExpectCleanExit(o, 60);
         ASSERT_GE(o.log.size(), 7u);
-        EXPECT_EQ(o.log.back(), "End of log.");
+        EXPECT_EQ(o.log.back(), kEnd);
         const int errors = static_cast<int>(o.log.size()) - 7;
         EXPECT_EQ(Count(o.log, kInvalid) + Count(o.log, kNoWait) + Count(o.log, kOutOfRange), errors);
     }
 }
 
-// The costliest script there is: a loop of invalid steps without a wait. Each call runs its
-// 65,536 steps, each logged, and ends; the program runs on, slowly, and its log grows fast.
-TEST(HostileScripts, LoopOfInvalidStepsIsBoundedPerTick) {
-    Stage s;
-    s.Script("scr_idle.txt", "0,0\n4,0\n");  // 4: invalid, and back to step entry (0)
-    const uint32_t ticks = 2;
-    Outcome o = s.Run(ticks);
-    ExpectCleanExit(o, ticks);
-    EXPECT_EQ(Count(o.log, kInvalid), 3 * 2 * 65536);
-    EXPECT_EQ(Count(o.log, kNoWait), 3 * 2);
-    EXPECT_EQ(o.log.back(), "End of log.");
+// Scripts that never wait: each character's first call runs to the step bound, logs it once
+// and stalls the character, which then stands (moved by its speeds only) and logs nothing more
+// until a key forces a script on it. Character 0 is forced to walk at tick 20 and walks; D's
+// release at tick 40 forces the looping idle script on it again, which stalls it again.
+TEST(HostileScripts, LoopsWithoutAWaitStallUntilAKeyForcesAScript) {
+    struct Loop {
+        const char* what;
+        std::string idle;
+        int invalidPerCall;  // invalid steps a call runs before it stalls
+    };
+    const Loop rows[] = {
+        {"valid loop without a wait", "200,1\n115,-1\n", 0},
+        {"loop of invalid steps", "0,0\n4,0\n", static_cast<int>(STEP_BOUND)},
+        {"switch to itself", "103,0\n104,0\n", 0},
+    };
+    const uint32_t T = 60;
+    for (const Loop& row : rows) {
+        SCOPED_TRACE(row.what);
+        Stage s;
+        s.Script("scr_idle.txt", row.idle);
+        Outcome o = s.Run(T, "20 down D\n40 up D\n");
+        ExpectCleanExit(o, T);
+        const int stalls = 3 + 1;
+        EXPECT_EQ(Count(o.log, kNoWait), stalls);
+        EXPECT_EQ(Count(o.log, kInvalid), stalls * row.invalidPerCall);
+        EXPECT_EQ(static_cast<int>(o.log.size()), 7 + stalls * (row.invalidPerCall + 1));
+        EXPECT_EQ(o.log.back(), kEnd);
+        // Stalled characters stand still, every register as the stall left it.
+        for (int obj = 1; obj < 3; ++obj) {
+            const TraceRow* first = Row(o, 1, obj);
+            const TraceRow* last = Row(o, T, obj);
+            ASSERT_TRUE(first != nullptr && last != nullptr);
+            for (int n = 0; n < 64; ++n) EXPECT_EQ(last->r[n], first->r[n]) << obj << " " << n;
+        }
+        const TraceRow* before = Row(o, 19, 0);
+        const TraceRow* walking = Row(o, 40, 0);
+        const TraceRow* after = Row(o, T, 0);
+        ASSERT_TRUE(before != nullptr && walking != nullptr && after != nullptr);
+        EXPECT_EQ(walking->r[reg::script], 2);
+        EXPECT_GT(walking->r[reg::posX], before->r[reg::posX]) << "character 0 walks right";
+        EXPECT_EQ(after->r[reg::script], 0);
+    }
 }
 
 // --- Frames past the table ---
@@ -361,8 +390,8 @@ TEST(UnwritableLog, RunFolderIsReadOnly) {
 TEST(KeyCodes, AboveTwoFiftyFiveThroughTheMessageQueueChangeNothing) {
     TempDir dir;
     CopyAssets(dir.path());
-    const int status = RunForked([&] {
-        if (chdir(dir.path().c_str()) != 0) return 90;
+    EXPECT_EQ(RunForkedCheck([&]() -> std::string {
+        if (chdir(dir.path().c_str()) != 0) return "cannot enter the folder";
         static unsigned lastIndex = 0;
         HeadlessSetPresentHook(
             [](unsigned index, unsigned, void*) {
@@ -373,7 +402,7 @@ TEST(KeyCodes, AboveTwoFiftyFiveThroughTheMessageQueueChangeNothing) {
                                                ~uintptr_t(0)};
                     const unsigned messages[] = {WM_KEYDOWN, WM_SYSKEYDOWN, WM_KEYUP, WM_SYSKEYUP};
                     for (unsigned m : messages) {
-                        for (uintptr_t c : codes) HeadlessPost(m, c, 1 | (1 << 29));
+                        for (uintptr_t c : codes) HeadlessPost(m, c, 1 | (LPARAM(KF_ALTDOWN) << 16));
                     }
                 }
                 if (index == 40) HeadlessPost(WM_KEYDOWN, VK_ESCAPE, 1);
@@ -382,16 +411,15 @@ TEST(KeyCodes, AboveTwoFiftyFiveThroughTheMessageQueueChangeNothing) {
         char commandLine[] = "";
         const int result = WinMain(reinterpret_cast<HINSTANCE>(uintptr_t(0x400000)), nullptr, commandLine,
                                    SW_SHOWNORMAL);
-        if (result != 0) return 91;
-        if (lastIndex != 40) return 92;  // ended early (closed) or late
-        if (OBJ[0].r[reg::posX] != 100 || OBJ[1].r[reg::posX] != 250 || OBJ[2].r[reg::posX] != 150) return 93;
+        if (result != 0) return "WinMain returned " + std::to_string(result);
+        if (lastIndex != 40) return "the run ended at present " + std::to_string(lastIndex) + ", not 40";
+        if (OBJ[0].r[reg::posX] != 100 || OBJ[1].r[reg::posX] != 250 || OBJ[2].r[reg::posX] != 150)
+            return "a character moved";
         for (int code = 0; code < 256; ++code) {
-            if (key[code] != 0) return 94;
+            if (key[code] != 0) return "key " + std::to_string(code) + " is down";
         }
-        return ReadLines(dir / "debug.log") == CleanLog() ? 0 : 95;
-    });
-    EXPECT_EQ(status, 0) << "91 exit status, 92 ended at the wrong tick, 93 a character moved, "
-                            "94 a key is down, 95 log";
+        return ReadLines(dir / "debug.log") == CleanLog() ? "" : "the log is not the clean one";
+    }), "");
 }
 
 // The recorder's own timeline takes key codes 1 to 254 only and names a bad line.

@@ -109,6 +109,38 @@ TEST(SdlKeys, EveryScancodeGivesAKeyboardCodeOrNone) {
     }
 }
 
+// Letters and digits go by the layout's symbol, everything else by position: the French
+// layout's A sits where the US Q is, its top row gives symbols and still the digits' codes.
+struct LayoutCase {
+    const char* what;
+    int scancode;
+    int keycode;  // SDL_Keycode
+    int vk;
+};
+const LayoutCase kLayoutCases[] = {
+    {"US a", SDL_SCANCODE_A, 'a', 'A'},
+    {"French a at the US Q", SDL_SCANCODE_Q, 'a', 'A'},
+    {"French q at the US A", SDL_SCANCODE_A, 'q', 'Q'},
+    {"French z at the US W", SDL_SCANCODE_W, 'z', 'Z'},
+    {"German z at the US Y", SDL_SCANCODE_Y, 'z', 'Z'},
+    {"French m at the US semicolon", SDL_SCANCODE_SEMICOLON, 'm', 'M'},
+    {"French & at the US 1 is still 1", SDL_SCANCODE_1, '&', '1'},
+    {"a digit symbol elsewhere", SDL_SCANCODE_GRAVE, '5', '5'},
+    {"a letter position with another symbol keeps its position", SDL_SCANCODE_M, ',', 'M'},
+    {"an unknown symbol keeps the position", SDL_SCANCODE_D, 0, 'D'},
+    {"arrows ignore the symbol", SDL_SCANCODE_LEFT, 'a', VK_LEFT},
+    {"keypad digits follow NumLock, not the symbol", SDL_SCANCODE_KP_4, '4', VK_NUMPAD4},
+    {"a key without a position has no code", SDL_SCANCODE_UNKNOWN, 'a', 0},
+};
+
+TEST(SdlKeys, LettersAndDigitsFollowTheLayout) {
+    for (const LayoutCase& c : kLayoutCases) {
+        EXPECT_EQ(VirtualKey(c.scancode, c.keycode, true), c.vk) << c.what;
+        KeyInput in = {c.scancode, true, false, false, false, true, false, c.keycode};
+        EXPECT_EQ(TranslateKey(in).wParam, WPARAM(c.vk)) << c.what;
+    }
+}
+
 struct MessageCase {
     const char* what;
     KeyInput in;

@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "../hostile/support.h"
+#include "support/support.h"
 
 namespace {
 

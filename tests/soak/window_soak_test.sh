@@ -43,13 +43,14 @@ start_xvfb
 RANDOM=4242
 start_program "$WORK/stage.out" "$RUN" "$STAGE"
 STAGE_PID=$PROGRAM_PID
-wait_for_window "$STAGE_PID"
-wait_until 10 has_focus "$WINDOW" || fail "the window does not get the keyboard focus"
+wait_for_stage_ready "$STAGE_PID" "$RUN"
 ROOT=$(xwininfo -root | awk '/Window id:/ {print $4}')
 
-sleep 2
-BASE=$(rss_kb "$STAGE_PID")
-HIGHEST=$BASE
+# The resident size is taken once the first storm has run every drawing path (Mesa
+# allocates on the first frames); from then on it must stay flat.
+WARM_UP=1
+BASE=0
+HIGHEST=0
 storms=0
 end=$(( $(now_ms) + SECONDS_TO_RUN * 1000 ))
 while [ "$(now_ms)" -lt "$end" ]; do
@@ -59,19 +60,21 @@ while [ "$(now_ms)" -lt "$end" ]; do
         # Focus away while a movement key is held, and back.
         pick MOVE
         xdotool keydown "$KEY" windowfocus "$ROOT" keyup "$KEY" windowfocus "$WINDOW"
-        wait_until 5 has_focus "$WINDOW" || fail "the focus did not come back after storm $storms"
+        wait_until 30 has_focus "$WINDOW" || fail "the focus did not come back after storm $storms"
     fi
     kill -0 "$STAGE_PID" 2>/dev/null || fail "the program ended during storm $storms"
     rss=$(rss_kb "$STAGE_PID")
-    if [ "$rss" -gt "$HIGHEST" ]; then HIGHEST=$rss; fi
+    if [ "$storms" = "$WARM_UP" ]; then BASE=$rss; fi
+    if [ "$storms" -ge "$WARM_UP" ] && [ "$rss" -gt "$HIGHEST" ]; then HIGHEST=$rss; fi
 done
 
 xdotool key Escape
-wait_for_exit "$STAGE_PID" 20
+wait_for_exit "$STAGE_PID" 60
 [ "$EXIT_STATUS" = 0 ] || fail "exit status $EXIT_STATUS after $storms storms: $(cat "$WORK/stage.out.err")"
 [ "$(tail -n 1 "$RUN/debug.log")" = "End of log." ] || fail "last line of debug.log: '$(tail -n 1 "$RUN/debug.log")'"
 expected=$'Debugging Log:\n* Required scripts:\n- scr_idle.txt\n- scr_turn.txt\n- scr_walk.txt\nAll scripts loaded successfully.\nEnd of log.'
 [ "$(cat "$RUN/debug.log")" = "$expected" ] || fail "debug.log is not the clean one: $(head -c 2000 "$RUN/debug.log")"
-# Flat: at most 16 MB above the resident size two seconds after start-up.
+# Flat: at most 16 MB above the resident size after the warm-up storms.
+[ "$storms" -gt "$WARM_UP" ] || fail "only $storms storms ran"
 [ $((HIGHEST - BASE)) -le 16384 ] || fail "resident memory grew from $BASE kB to $HIGHEST kB"
-echo "PASS: $storms storms in $SECONDS_TO_RUN s; VmRSS $BASE kB at start, at most $HIGHEST kB"
+echo "PASS: $storms storms in $SECONDS_TO_RUN s; VmRSS $BASE kB after $WARM_UP storms, at most $HIGHEST kB"

@@ -6,6 +6,7 @@
 #include <grp.h>
 #include <png.h>
 #include <signal.h>
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -20,6 +21,9 @@
 #include <sstream>
 #include <stdexcept>
 #include <thread>
+
+#include "diag/messages.h"
+#include "gfx/frames.h"
 
 namespace fs = std::filesystem;
 
@@ -119,6 +123,40 @@ std::vector<std::string> ReadLines(const std::string& path) {
     return lines;
 }
 
+std::string LogLine(const char* message) {
+    std::string line = message;
+    if (!line.empty() && line.back() == '\n') line.pop_back();
+    return line;
+}
+
+std::vector<std::string> LogHeader() {
+    std::vector<std::string> lines;
+    std::istringstream text(std::string(kLogHeader) + kLogRequired);
+    for (std::string line; std::getline(text, line);) lines.push_back(line);
+    return lines;
+}
+
+std::vector<std::string> CleanLog() {
+    std::vector<std::string> lines = LogHeader();
+    lines.push_back(LogLine(kLogAllLoaded));
+    lines.push_back(LogLine(kLogEnd));
+    return lines;
+}
+
+std::string FrameFile(int set, int frame) {
+    char name[32];
+    std::snprintf(name, sizeof name, "Data/hk0%d_%02d.tga", set, frame);
+    return name;
+}
+
+std::vector<FrameName> FrameFiles() {
+    std::vector<FrameName> files;
+    for (const FrameSet& f : FRAME_SETS) {
+        for (int n = 1; n <= f.count; ++n) files.push_back({f.set, n, FrameFile(f.set, n)});
+    }
+    return files;
+}
+
 void CopyAssets(const std::string& dir) {
     fs::create_directories(dir);
     for (const char* folder : {"Data", "PNG9", "Scripts"}) {
@@ -143,6 +181,25 @@ int RunForked(const std::function<int()>& fn, bool asNobody) {
     int status = 0;
     if (waitpid(child, &status, 0) != child) return -1;
     return StatusOf(status);
+}
+
+std::string RunForkedCheck(const std::function<std::string()>& check, bool asNobody) {
+    const size_t kSize = 4096;
+    void* shared = mmap(nullptr, kSize, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+    if (shared == MAP_FAILED) return "no shared memory for the child's message";
+    char* message = static_cast<char*>(shared);
+    message[0] = '\0';
+    const int status = RunForked([&]() {
+        const std::string found = check();
+        std::snprintf(message, kSize, "%s", found.c_str());
+        return found.empty() ? 0 : 1;
+    }, asNobody);
+    std::string result = message;
+    munmap(shared, kSize);
+    if (status == 0 || (status == 1 && !result.empty())) return result;
+    if (status == 99 && asNobody) return "the child could not become nobody";
+    if (status >= 100) return "the child died of signal " + std::to_string(status - 100);
+    return "the child ended with status " + std::to_string(status);
 }
 
 int RunCommand(const std::string& command) {

@@ -1,5 +1,6 @@
-// Helpers shared by the test folders: fresh temp folders, small file readers and writers, forked
-// children (optionally unprivileged), stage-record runs, and readers for its trace and PNG frames.
+// Helpers shared by the test folders: fresh temp folders, small file readers and writers, the
+// program's log lines and frame files, forked children (optionally unprivileged), stage-record
+// runs, and readers for its trace and PNG frames.
 #ifndef STAGE_TESTS_SUPPORT_SUPPORT_H
 #define STAGE_TESTS_SUPPORT_SUPPORT_H
 
@@ -43,6 +44,21 @@ bool ReadBytes(const std::string& path, std::vector<uint8_t>& out);
 std::vector<std::string> ReadLines(const std::string& path);
 // Copies the program's data (Data/, PNG9/, Scripts/ of assets/) into dir, making dir.
 void CopyAssets(const std::string& dir);
+// The program's log: a message of diag/messages.h as its line reads back (without the line end);
+// the first five lines every log starts with; the whole log of a run in which nothing went wrong.
+std::string LogLine(const char* message);
+std::vector<std::string> LogHeader();
+std::vector<std::string> CleanLog();
+
+// One frame file, "Data/hk0S_NN.tga" for set S and frame NN.
+std::string FrameFile(int set, int frame);
+// Every frame file the program loads, in slot order (slot 1 first), by the program's frame sets.
+struct FrameName {
+    int set;
+    int frame;
+    std::string path;
+};
+std::vector<FrameName> FrameFiles();
 
 // The unprivileged user that "as nobody" runs use, and whether this process can switch to it.
 const uid_t kNobody = 65534;
@@ -51,6 +67,11 @@ bool CanDropPrivileges();
 // Runs fn in a forked child (as nobody when asked; a child that runs two minutes is stopped).
 // The result is the child's exit status, 100 + signal number when it died, -1 if fork failed.
 int RunForked(const std::function<int()>& fn, bool asNobody = false);
+
+// Runs check in a forked child (as nobody when asked) and brings back what it found: "" when it
+// returned "" (all held), else its message, or how the child ended when it ended otherwise (a
+// signal, an exit, the two-minute stop). Use: EXPECT_EQ(RunForkedCheck(...), "").
+std::string RunForkedCheck(const std::function<std::string()>& check, bool asNobody = false);
 
 struct RecordOptions {
     bool asNobody = false;

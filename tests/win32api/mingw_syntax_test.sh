@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# app/, actors/, gfx/ and diag/ (and any other folder of the program) compile unchanged against
+# app/, actors/, gfx/, diag/ and input/ (and any other folder of the program) compile unchanged against
 # the real Windows API: every .cpp is compiled, syntax only, by the mingw-w64 cross-compiler
 # against its own Windows headers (not the layer's windows.h), and no file there includes SDL,
 # a POSIX-only header or the layer's own internals.
@@ -8,7 +8,7 @@ set -euo pipefail
 
 SRC=$1
 CXX=x86_64-w64-mingw32-g++
-FOLDERS=(app actors gfx diag)
+FOLDERS=(app actors gfx diag input)
 # Any other folder of the program: one whose CMakeLists.txt adds sources to stage_core.
 for list in "$SRC"/*/CMakeLists.txt; do
     [ -f "$list" ] || continue

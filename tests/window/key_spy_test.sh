@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Real keys in a real window: xdotool types into key_spy's window on a private Xvfb server, and
-# key_spy prints what its window procedure receives. Also the window's place and size, the
-# pixel format, focus messages, the close box and Alt+F4.
+# key_spy prints what its window procedure receives, with the US and the French layout. Also the
+# window's place and size, the pixel format, focus messages, the close box and Alt+F4.
 # Usage: key_spy_test.sh KEY_SPY X_CLOSE
 source "$(dirname "$0")/xvfb_lib.sh"
 
@@ -17,7 +17,7 @@ has_line() { grep -qx "$1" "$OUT"; }
 # expect LINE...: the next lines key_spy prints are exactly these, in this order.
 expect() {
     local want=$#
-    if ! wait_until 5 has_lines $((CURSOR + want)); then
+    if ! wait_until 30 has_lines $((CURSOR + want)); then
         fail "expected $want more lines after line $CURSOR: $*; got: $(tail -n +$((CURSOR + 1)) "$OUT")"
     fi
     local i=0 line
@@ -34,7 +34,7 @@ start_spy() {
     CURSOR=0
     start_program "$OUT" "$WORK" "$SPY" "$@"
     SPY_PID=$PROGRAM_PID
-    wait_until 20 has_line "ready.*" || fail "key_spy did not start: $(cat "$OUT" "$OUT.err")"
+    wait_until 60 has_line "ready.*" || fail "key_spy did not start: $(cat "$OUT" "$OUT.err")"
     wait_for_window "$SPY_PID"
 }
 
@@ -50,7 +50,7 @@ check_start() {
     [ "$double" = 1 ] || fail "not double-buffered: $ready"
     CURSOR=2
     expect "WM_SETFOCUS 0x00 0x00000000"
-    wait_until 5 has_focus "$WINDOW" || fail "the window does not have the keyboard focus"
+    wait_until 30 has_focus "$WINDOW" || fail "the window does not have the keyboard focus"
 }
 
 # One row per key: the xdotool arguments, then the messages in the order they must arrive.
@@ -83,9 +83,24 @@ KEY_CASES=(
     "keydown Alt_L keydown d keyup Alt_L keyup d|WM_SYSKEYDOWN 0x12 0x20380001|WM_SYSKEYDOWN 0x44 0x20200001|WM_KEYUP 0x12 0xc0380001|WM_KEYUP 0x44 0xc0200001"
 )
 
+# The same keys with the French (AZERTY) layout: letters and digits follow the layout's symbols,
+# as Windows' codes do, while the scan codes stay those of the keys' places.
+FRENCH_CASES=(
+    "key a|WM_KEYDOWN 0x41 0x00100001|WM_KEYUP 0x41 0xc0100001"
+    "key q|WM_KEYDOWN 0x51 0x001e0001|WM_KEYUP 0x51 0xc01e0001"
+    "key z|WM_KEYDOWN 0x5a 0x00110001|WM_KEYUP 0x5a 0xc0110001"
+    "key w|WM_KEYDOWN 0x57 0x002c0001|WM_KEYUP 0x57 0xc02c0001"
+    "key m|WM_KEYDOWN 0x4d 0x00270001|WM_KEYUP 0x4d 0xc0270001"
+    "key d|WM_KEYDOWN 0x44 0x00200001|WM_KEYUP 0x44 0xc0200001"
+    "key ampersand|WM_KEYDOWN 0x31 0x00020001|WM_KEYUP 0x31 0xc0020001"
+    "key Left|WM_KEYDOWN 0x25 0x014b0001|WM_KEYUP 0x25 0xc14b0001"
+)
+
+# run_key_cases [ARRAY]: sends each row's keys and expects its messages (KEY_CASES by default).
 run_key_cases() {
+    local -n cases=${1:-KEY_CASES}
     local row
-    for row in "${KEY_CASES[@]}"; do
+    for row in "${cases[@]}"; do
         IFS='|' read -r -a fields <<<"$row"
         # shellcheck disable=SC2086 # the xdotool arguments are words
         xdotool ${fields[0]}
@@ -98,9 +113,9 @@ count_lines_like() { grep -c -x "$1" "$OUT" || true; }
 has_repeat() { [ "$(count_lines_like 'WM_KEYDOWN 0x44 0x40200001')" -ge 2 ]; }
 check_auto_repeat() {
     xdotool keydown d
-    wait_until 10 has_repeat || { xdotool keyup d; fail "no auto-repeat of a held key"; }
+    wait_until 30 has_repeat || { xdotool keyup d; fail "no auto-repeat of a held key"; }
     xdotool keyup d
-    wait_until 5 has_line "WM_KEYUP 0x44 0xc0200001" || fail "no key-up after the repeats"
+    wait_until 30 has_line "WM_KEYUP 0x44 0xc0200001" || fail "no key-up after the repeats"
     expect "WM_KEYDOWN 0x44 0x00200001"
     local line
     while line=$(sed -n "$((CURSOR + 1))p" "$OUT") && [ "$line" = "WM_KEYDOWN 0x44 0x40200001" ]; do
@@ -117,17 +132,19 @@ check_focus() {
     expect "WM_KILLFOCUS 0x00 0x00000000"
     xdotool windowfocus "$WINDOW"
     expect "WM_SETFOCUS 0x00 0x00000000"
-    wait_until 5 has_focus "$WINDOW" || fail "the focus did not come back"
+    wait_until 30 has_focus "$WINDOW" || fail "the focus did not come back"
 }
 
 check_ends_cleanly() {
-    wait_for_exit "$SPY_PID" 10
+    wait_for_exit "$SPY_PID" 30
     [ "$EXIT_STATUS" = 0 ] || fail "key_spy exit status $EXIT_STATUS: $(cat "$OUT.err")"
     expect "quit 0"
     [ "$(line_count)" = "$CURSOR" ] || fail "lines after the quit: $(tail -n +$((CURSOR + 1)) "$OUT")"
 }
 
-start_xvfb
+# The server's auto-repeat starts only after 3 s: on a loaded machine xdotool's press and release
+# of one key can lie further apart than the usual 660 ms, which would add repeats to the key cases.
+start_xvfb -ardelay 3000 -arinterval 30
 
 # Run 1: the program's pixel format; every key of the table; the close box.
 start_spy
@@ -154,6 +171,16 @@ expect "WM_SYSKEYDOWN 0x12 0x20380001" "WM_SYSKEYDOWN 0x73 0x203e0001" \
        "WM_SYSCOMMAND 0xf060 0x00000000" "WM_CLOSE 0x00 0x00000000" "WM_KILLFOCUS 0x00 0x00000000" \
        "WM_DESTROY 0x00 0x00000000"
 xdotool keyup F4 keyup Alt_L
+check_ends_cleanly
+
+# Run 3: the French layout, set before the program starts.
+setxkbmap -layout fr || fail "setxkbmap cannot set the French layout (Debian package x11-xkb-utils)"
+start_spy
+check_start 0 16
+run_key_cases FRENCH_CASES
+"$X_CLOSE" "$WINDOW"
+expect "WM_SYSCOMMAND 0xf060 0x00000000" "WM_CLOSE 0x00 0x00000000" "WM_KILLFOCUS 0x00 0x00000000" \
+       "WM_DESTROY 0x00 0x00000000"
 check_ends_cleanly
 
 echo "PASS"

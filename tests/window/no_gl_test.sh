@@ -11,7 +11,7 @@ mkdir -p "$RUN"
 
 start_xvfb -extension GLX
 start_program "$WORK/stage.out" "$RUN" "$STAGE"
-wait_for_exit "$PROGRAM_PID" 20
+wait_for_exit "$PROGRAM_PID" 60
 ERR=$WORK/stage.out.err
 [ "$EXIT_STATUS" = 1 ] || fail "exit status $EXIT_STATUS, expected 1; stderr: $(cat "$ERR")"
 [ "$(wc -l <"$ERR")" = 1 ] || fail "stderr is not one line: $(cat "$ERR")"

@@ -43,6 +43,8 @@ wait_until() {
 # --- The X server ---
 
 xvfb_answers() { xdpyinfo -display ":$1" >/dev/null 2>&1; }
+# xvfb_holds N PID: the lock file of display N names process PID.
+xvfb_holds() { [ "$(tr -d ' \n' <"/tmp/.X$1-lock" 2>/dev/null)" = "$2" ]; }
 
 # start_xvfb [XVFB-ARGS...]: starts Xvfb on a display number nobody uses (no lock file, no
 # socket) and exports DISPLAY. Another server can take the same number between the check and
@@ -56,11 +58,16 @@ start_xvfb() {
         if [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ]; then continue; fi
         # A server of another /tmp (a chroot, a container) can still hold the number's abstract socket.
         if xvfb_answers "$n"; then continue; fi
-        Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp "$@" >"$WORK/xvfb.log" 2>&1 &
+        # -noreset: the server keeps running when its last client leaves. Without it, a
+        # program starting just as the previous one ends finds the server resetting.
+        Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp -noreset "$@" >"$WORK/xvfb.log" 2>&1 &
         XVFB_PID=$!
-        deadline=$(( $(now_ms) + 10000 ))
+        deadline=$(( $(now_ms) + 30000 ))
         while kill -0 "$XVFB_PID" 2>/dev/null && [ "$(now_ms)" -lt "$deadline" ]; do
-            if xvfb_answers "$n"; then
+            # The server that answers must be this one: another test can start one on the
+            # same number at the same moment, and ours then answers through theirs until it
+            # exits. The lock file names the server that holds the number.
+            if xvfb_answers "$n" && xvfb_holds "$n" "$XVFB_PID"; then
                 export DISPLAY=":$n"
                 # The programs under test use X11 only, with nothing of the caller's session.
                 unset WAYLAND_DISPLAY
@@ -80,15 +87,18 @@ start_xvfb() {
 # --- Programs and their windows ---
 
 # start_program OUTFILE DIR PROGRAM ARGS...: runs PROGRAM in DIR with stdout to OUTFILE and
-# stderr to OUTFILE.err; sets PROGRAM_PID.
+# stderr to OUTFILE.err; sets PROGRAM_PID, and PROGRAM_ERR to that stderr file.
 start_program() {
     local out=$1 dir=$2 program=$3
     shift 3
     case $program in /*) ;; */*) program=$PWD/$program ;; esac
     (cd "$dir" && exec "$program" "$@" >"$out" 2>"$out.err") &
     PROGRAM_PID=$!
+    PROGRAM_ERR=$out.err
     STARTED_PIDS+=("$PROGRAM_PID")
 }
+
+has_focus() { [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ]; }
 
 # The first window of process PID that is mapped; sets WINDOW.
 window_of() {
@@ -100,10 +110,30 @@ window_of() {
     return 1
 }
 
+# wait_for_window PID [SECONDS]: waits until the process has a mapped window (sets WINDOW).
+# When the process ends first, its exit status and the stderr of the last started program say
+# why.
 window_or_gone() { window_of "$1" || ! kill -0 "$1" 2>/dev/null; }
 wait_for_window() {
-    wait_until "${2:-20}" window_or_gone "$1" || fail "no window of process $1 appeared"
-    kill -0 "$1" 2>/dev/null || fail "process $1 ended before its window appeared"
+    wait_until "${2:-60}" window_or_gone "$1" ||
+        fail "no window of process $1 appeared; stderr: $(cat "${PROGRAM_ERR:-/dev/null}" 2>/dev/null)"
+    if ! kill -0 "$1" 2>/dev/null; then
+        local status=0
+        wait "$1" 2>/dev/null || status=$?
+        fail "process $1 ended (status $status) before its window appeared; stderr:" \
+            "$(cat "${PROGRAM_ERR:-/dev/null}" 2>/dev/null)"
+    fi
+}
+
+# wait_for_stage_ready PID RUN_DIR: the program's window is mapped and has the keyboard focus,
+# and its start-up is over (debug.log has its sixth line, the script outcome), so keys sent
+# now reach the main loop. Sets WINDOW.
+log_has_outcome() { [ -f "$1/debug.log" ] && [ "$(wc -l <"$1/debug.log")" -ge 6 ]; }
+wait_for_stage_ready() {
+    wait_for_window "$1"
+    wait_until 30 has_focus "$WINDOW" || fail "the window does not get the keyboard focus"
+    wait_until 60 log_has_outcome "$2" ||
+        fail "debug.log has no script outcome: $(cat "$2/debug.log" 2>/dev/null)"
 }
 
 # wait_for_exit PID SECONDS: waits for the process to end; sets EXIT_STATUS.
@@ -114,18 +144,22 @@ wait_for_exit() {
     wait "$1" || EXIT_STATUS=$?
 }
 
-has_focus() { [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ]; }
+
+# window_area WINDOW: sets AREA_X, AREA_Y (the screen position) and AREA_W, AREA_H of the window.
+window_area() {
+    local info
+    info=$(xwininfo -id "$1")
+    AREA_X=$(awk '/Absolute upper-left X:/ {print $4}' <<<"$info")
+    AREA_Y=$(awk '/Absolute upper-left Y:/ {print $4}' <<<"$info")
+    AREA_W=$(awk '/Width:/ {print $2}' <<<"$info")
+    AREA_H=$(awk '/Height:/ {print $2}' <<<"$info")
+}
 
 # check_geometry WINDOW X Y WIDTH HEIGHT: the window's area on the screen, exactly.
 check_geometry() {
-    local info x y w h
-    info=$(xwininfo -id "$1")
-    x=$(awk '/Absolute upper-left X:/ {print $4}' <<<"$info")
-    y=$(awk '/Absolute upper-left Y:/ {print $4}' <<<"$info")
-    w=$(awk '/Width:/ {print $2}' <<<"$info")
-    h=$(awk '/Height:/ {print $2}' <<<"$info")
-    [ "$x $y $w $h" = "$2 $3 $4 $5" ] ||
-        fail "window at ($x, $y) size $w x $h, expected ($2, $3) size $4 x $5"
+    window_area "$1"
+    [ "$AREA_X $AREA_Y $AREA_W $AREA_H" = "$2 $3 $4 $5" ] ||
+        fail "window at ($AREA_X, $AREA_Y) size $AREA_W x $AREA_H, expected ($2, $3) size $4 x $5"
 }
 
 # check_title WINDOW TITLE: the window's name, exactly.

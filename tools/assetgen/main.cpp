@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <string>
 
+#include "actors/script.h"
+#include "gfx/frames.h"
 #include "tools/assetgen/motion.h"
 #include "tools/assetgen/poses.h"
 #include "tools/assetgen/scripts.h"
@@ -26,12 +28,16 @@ bool WriteSet(const std::string& dir, int set, int count, Pose (*pose)(int)) {
 bool WriteAll(const std::string& dir) {
     std::error_code ec;
     for (const char* sub : {"Scripts", "Data", "PNG9"}) std::filesystem::create_directories(dir + "/" + sub, ec);
-    bool ok = WriteText(dir + "/Scripts/scr_idle.txt", IdleScript());
-    ok = WriteText(dir + "/Scripts/scr_walk.txt", WalkScript()) && ok;
-    ok = WriteText(dir + "/Scripts/scr_turn.txt", TurnScript()) && ok;
-    ok = WriteSet(dir, 1, IDLE_FRAMES, IdlePose) && ok;
-    ok = WriteSet(dir, 2, WALK_FRAMES, WalkPose) && ok;
-    ok = WriteSet(dir, 3, TURN_FRAMES, TurnPose) && ok;
+    // The scripts by the slots the program loads their files into, the frames by set.
+    bool ok = true;
+    for (const ScriptFile& f : SCRIPT_FILES) {
+        const std::string text = f.slot == 0 ? IdleScript() : f.slot == 2 ? WalkScript() : TurnScript();
+        ok = WriteText(dir + "/" + f.path, text) && ok;
+    }
+    Pose (*const poses[FRAME_SET_COUNT])(int) = {IdlePose, WalkPose, TurnPose};
+    for (int i = 0; i < FRAME_SET_COUNT; ++i) {
+        ok = WriteSet(dir, FRAME_SETS[i].set, FRAME_SETS[i].count, poses[i]) && ok;
+    }
     ok = WritePng(dir + "/PNG9/hk01_01.png", DrawFigure(IdlePose(0))) && ok;
     return ok;
 }

@@ -1,12 +1,15 @@
-// The numbers that the frames and the scripts share: frame counts and slots, ticks per frame,
-// walking speed and stride, and where the figure stands in each picture.
+// The numbers that the frames and the scripts share: frame counts and slots (the program's own
+// frame sets), ticks per frame, walking speed and stride, and where the figure stands in each
+// picture.
 #ifndef STAGE_ASSETGEN_MOTION_H
 #define STAGE_ASSETGEN_MOTION_H
 
-// Frame sets: set digit, number of frames, first texture slot.
-const int IDLE_FRAMES = 13;
-const int WALK_FRAMES = 11;
-const int TURN_FRAMES = 3;
+#include "gfx/frames.h"
+
+// Frame sets, as the program loads them: number of frames, first texture slot.
+const int IDLE_FRAMES = FRAME_SETS[0].count;
+const int WALK_FRAMES = FRAME_SETS[1].count;
+const int TURN_FRAMES = FRAME_SETS[2].count;
 const int IDLE_FIRST_SLOT = 1;
 const int WALK_FIRST_SLOT = IDLE_FIRST_SLOT + IDLE_FRAMES;   // 14
 const int TURN_FIRST_SLOT = WALK_FIRST_SLOT + WALK_FRAMES;   // 25

@@ -153,7 +153,8 @@ void HandleEvent(Viewer& v, const SDL_Event& ev, double now) {
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
         const SDL_Keysym& k = ev.key.keysym;
-        int vk = VirtualKeyFromScancode(k.scancode, (k.mod & KMOD_NUM) != 0);
+        // The program's own mapping: letters and digits follow the layout, as in its window.
+        int vk = VirtualKey(k.scancode, k.sym, (k.mod & KMOD_NUM) != 0);
         bool ctrl = (k.mod & KMOD_CTRL) != 0;
         bool down = ev.type == SDL_KEYDOWN;
         if (vk <= 0 || vk > 255) break;

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "actors/character.h"
-#include "app/keyboard.h"
+#include "input/keys.h"
 #include "tools/record/timeline.h"
 
 namespace {

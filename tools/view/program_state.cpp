@@ -9,15 +9,16 @@
 #include <cstring>
 
 #include "actors/script.h"
-#include "app/keyboard.h"
 #include "gfx/frames.h"
 #include "gfx/texture.h"
+#include "input/keys.h"
 
 ProgramState SaveProgramState() {
     ProgramState s;
     std::memcpy(s.obj, OBJ, sizeof OBJ);
     std::memcpy(s.key, key, sizeof key);
     std::memcpy(s.rel, rel, sizeof rel);
+    s.stalls = stalls;
     return s;
 }
 
@@ -25,6 +26,7 @@ void RestoreProgramState(const ProgramState& s) {
     std::memcpy(OBJ, s.obj, sizeof OBJ);
     std::memcpy(key, s.key, sizeof key);
     std::memcpy(rel, s.rel, sizeof rel);
+    stalls = s.stalls;
 }
 
 void ClearTextures() {
@@ -43,6 +45,7 @@ void ClearProgramState() {
     std::memset(OBJ, 0, sizeof OBJ);
     std::memset(key, 0, sizeof key);
     std::memset(rel, 0, sizeof rel);
+    ClearStalls();
     std::memset(OSC, 0, sizeof OSC);
     scrLoadFail = 0;
 }

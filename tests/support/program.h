@@ -1,8 +1,8 @@
 // Runs the program's WinMain on the headless backend in a forked child, in a fresh folder, with
 // a present hook, and brings back its exit code, every present's clock reading and test notes.
 // The shared test helpers (TempDir, file helpers, RunForked, RunRecord) come with it.
-#ifndef STAGE_TESTS_APP_CHILD_H
-#define STAGE_TESTS_APP_CHILD_H
+#ifndef STAGE_TESTS_SUPPORT_PROGRAM_H
+#define STAGE_TESTS_SUPPORT_PROGRAM_H
 
 #include <cstdint>
 #include <functional>

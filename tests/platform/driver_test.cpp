@@ -22,14 +22,14 @@ LRESULT CALLBACK Proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 }
 
 // In a fresh child: a window and a current context made as the program makes them, then one
-// red clear presented. Exit status 0 when the renderer and the read-back are as expected.
-int ClearAndRead(bool pixels, const char* wantRenderer) {
-    if (!HeadlessChooseDriver(pixels, 0)) return 10;
+// red clear presented. "" when the renderer and the read-back are as expected, else what is not.
+std::string ClearAndRead(bool pixels, const char* wantRenderer) {
+    if (!HeadlessChooseDriver(pixels, 0)) return "the driver cannot be chosen";
     WNDCLASSEXA wc = {};
     wc.cbSize = sizeof wc;
     wc.lpfnWndProc = Proc;
     wc.lpszClassName = "DriverTest";
-    if (RegisterClassExA(&wc) == 0) return 11;
+    if (RegisterClassExA(&wc) == 0) return "the window class is not registered";
     HWND window = CreateWindowExA(0, "DriverTest", "t", WS_POPUP | WS_VISIBLE, 0, 0, 64, 48, NULL, NULL, NULL, NULL);
     HDC dc = GetDC(window);
     PIXELFORMATDESCRIPTOR pfd = {};
@@ -38,49 +38,50 @@ int ClearAndRead(bool pixels, const char* wantRenderer) {
     pfd.dwFlags = PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL | PFD_DOUBLEBUFFER;
     pfd.iPixelType = PFD_TYPE_RGBA;
     pfd.cColorBits = 24;
-    if (!SetPixelFormat(dc, ChoosePixelFormat(dc, &pfd), &pfd)) return 12;
+    if (!SetPixelFormat(dc, ChoosePixelFormat(dc, &pfd), &pfd)) return "the pixel format is refused";
     HGLRC rc = wglCreateContext(dc);
-    if (rc == nullptr || !wglMakeCurrent(dc, rc)) return 13;
-    if (HeadlessRenderer().find(wantRenderer) == std::string::npos) return 14;
-    if (HeadlessChooseDriver(!pixels, 0)) return 15;  // too late once a context exists
+    if (rc == nullptr || !wglMakeCurrent(dc, rc)) return "no current context";
+    if (HeadlessRenderer().find(wantRenderer) == std::string::npos) return "renderer " + HeadlessRenderer();
+    if (HeadlessChooseDriver(!pixels, 0)) return "the driver changed once a context existed";
     glClearColor(1, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT);
     SwapBuffers(dc);
     std::vector<uint8_t> px(64 * 48 * 4, 7);
     bool read = HeadlessReadFrame(px.data(), 64, 48);
-    if (read != pixels) return 16;
-    if (pixels && (px[0] != 255 || px[1] != 0 || px[2] != 0)) return 17;
-    if (!pixels && px[0] != 7) return 18;  // nothing written into the caller's buffer
-    return 0;
+    if (read != pixels) return read ? "a frame was read back without pixels" : "no frame was read back";
+    if (pixels && (px[0] != 255 || px[1] != 0 || px[2] != 0)) return "the frame is not the red clear";
+    if (!pixels && px[0] != 7) return "the caller's buffer was written";
+    return "";
 }
 
 TEST(Driver, NoPixelsTakesTheCallsWithoutDrawing) {
-    EXPECT_EQ(RunForked([] { return ClearAndRead(false, "NOOP"); }), 0);
+    EXPECT_EQ(RunForkedCheck([] { return ClearAndRead(false, "NOOP"); }), "");
 }
 
 TEST(Driver, PixelsDrawOnLlvmpipeEvenWhenTheEnvironmentAskedForTheNoOpDriver) {
-    EXPECT_EQ(RunForked([] {
+    EXPECT_EQ(RunForkedCheck([] {
                   setenv("GALLIUM_NOOP", "1", 1);
                   return ClearAndRead(true, "llvmpipe");
               }),
-              0);
+              "");
 }
 
 TEST(Driver, ThreadCountIsTheUsersWhenSet) {
-    EXPECT_EQ(RunForked([] {
-                  setenv("LP_NUM_THREADS", "3", 1);
-                  int status = ClearAndRead(true, "llvmpipe");
-                  const char* threads = std::getenv("LP_NUM_THREADS");
-                  return status != 0 ? status : (threads != nullptr && std::string(threads) == "3" ? 0 : 20);
-              }),
-              0);
-    EXPECT_EQ(RunForked([] {
-                  unsetenv("LP_NUM_THREADS");
-                  int status = ClearAndRead(true, "llvmpipe");
-                  const char* threads = std::getenv("LP_NUM_THREADS");
-                  return status != 0 ? status : (threads != nullptr && std::string(threads) == "0" ? 0 : 21);
-              }),
-              0);
+    // threads: the LP_NUM_THREADS the driver was started with ("" for none given).
+    for (const char* given : {"3", ""}) {
+        const std::string want = *given ? given : "0";
+        EXPECT_EQ(RunForkedCheck([&]() -> std::string {
+                      if (*given) setenv("LP_NUM_THREADS", given, 1);
+                      else unsetenv("LP_NUM_THREADS");
+                      const std::string found = ClearAndRead(true, "llvmpipe");
+                      if (!found.empty()) return found;
+                      const char* threads = std::getenv("LP_NUM_THREADS");
+                      if (threads == nullptr) return "LP_NUM_THREADS is not set";
+                      return threads == want ? "" : "LP_NUM_THREADS is " + std::string(threads);
+                  }),
+                  "")
+            << "LP_NUM_THREADS given: '" << given << "'";
+    }
 }
 
 // A seeded storm: movement keys held and tapped, Alt combinations, any code, ups without downs.

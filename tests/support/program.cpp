@@ -1,5 +1,5 @@
 // Forked runs of the program on the headless backend, with a hook at every present.
-#include "child.h"
+#include "support/program.h"
 
 #include <windows.h>
 
