@@ -4,6 +4,7 @@
 #include "platform/headless/headless.h"
 
 #include "platform/backend.h"
+#include "platform/gl_fbo.h"
 
 #define EGL_EGLEXT_PROTOTYPES
 #include <EGL/egl.h>
@@ -20,37 +21,13 @@ HeadlessState headless;
 
 namespace {
 
-// The framebuffer-object entry points, which the OpenGL 1.1 headers do not declare. Nothing is
-// deleted one by one: a context's framebuffers go with the context.
-struct FboCalls {
-    PFNGLGENFRAMEBUFFERSPROC genFramebuffers = nullptr;
-    PFNGLBINDFRAMEBUFFERPROC bindFramebuffer = nullptr;
-    PFNGLFRAMEBUFFERRENDERBUFFERPROC framebufferRenderbuffer = nullptr;
-    PFNGLCHECKFRAMEBUFFERSTATUSPROC checkFramebufferStatus = nullptr;
-    PFNGLGENRENDERBUFFERSPROC genRenderbuffers = nullptr;
-    PFNGLBINDRENDERBUFFERPROC bindRenderbuffer = nullptr;
-    PFNGLRENDERBUFFERSTORAGEPROC renderbufferStorage = nullptr;
-};
-
+// Nothing is deleted one by one: a context's framebuffers go with the context.
 FboCalls fbo;
-
-template <typename T>
-void Load(T& fn, const char* name) {
-    fn = reinterpret_cast<T>(eglGetProcAddress(name));
-}
+bool fboLoaded = false;
 
 bool LoadFboCalls() {
-    if (fbo.genFramebuffers != nullptr) return true;
-    Load(fbo.genFramebuffers, "glGenFramebuffers");
-    Load(fbo.bindFramebuffer, "glBindFramebuffer");
-    Load(fbo.framebufferRenderbuffer, "glFramebufferRenderbuffer");
-    Load(fbo.checkFramebufferStatus, "glCheckFramebufferStatus");
-    Load(fbo.genRenderbuffers, "glGenRenderbuffers");
-    Load(fbo.bindRenderbuffer, "glBindRenderbuffer");
-    Load(fbo.renderbufferStorage, "glRenderbufferStorage");
-    return fbo.genFramebuffers && fbo.bindFramebuffer && fbo.framebufferRenderbuffer &&
-           fbo.checkFramebufferStatus && fbo.genRenderbuffers && fbo.bindRenderbuffer &&
-           fbo.renderbufferStorage;
+    if (!fboLoaded) fboLoaded = LoadFboCalls(fbo, eglGetProcAddress);
+    return fboLoaded;
 }
 
 EGLDisplay Display() { return static_cast<EGLDisplay>(headless.display); }

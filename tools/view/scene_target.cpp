@@ -1,36 +1,20 @@
-// The scene framebuffer: a framebuffer object with one colour renderbuffer, entry points fetched
-// from SDL since OpenGL 1.1's headers do not declare them.
+// The scene framebuffer: a framebuffer object with one colour renderbuffer, its entry points
+// fetched through SDL.
 #include "tools/view/scene_target.h"
 
 #include <SDL2/SDL.h>
-#include <GL/gl.h>
-#include <GL/glext.h>
 
 #include <cstring>
 #include <vector>
 
-namespace {
+#include "platform/gl_fbo.h"
 
-struct FboCalls {
-    PFNGLGENFRAMEBUFFERSPROC genFramebuffers = nullptr;
-    PFNGLBINDFRAMEBUFFERPROC bindFramebuffer = nullptr;
-    PFNGLFRAMEBUFFERRENDERBUFFERPROC framebufferRenderbuffer = nullptr;
-    PFNGLCHECKFRAMEBUFFERSTATUSPROC checkFramebufferStatus = nullptr;
-    PFNGLGENRENDERBUFFERSPROC genRenderbuffers = nullptr;
-    PFNGLBINDRENDERBUFFERPROC bindRenderbuffer = nullptr;
-    PFNGLRENDERBUFFERSTORAGEPROC renderbufferStorage = nullptr;
-    PFNGLBLITFRAMEBUFFERPROC blitFramebuffer = nullptr;
-};
+namespace {
 
 FboCalls gl;
 GLuint sceneFbo = 0;
 int sceneWidth = 0;
 int sceneHeight = 0;
-
-template <typename T>
-void Load(T& fn, const char* name) {
-    fn = reinterpret_cast<T>(SDL_GL_GetProcAddress(name));
-}
 
 void FlipRows(const std::vector<uint8_t>& rows, uint8_t* out, int width, int height) {
     size_t stride = static_cast<size_t>(width) * 4;
@@ -52,19 +36,7 @@ void ReadRgba(uint8_t* out, int width, int height) {
 }  // namespace
 
 bool MakeSceneTarget(int width, int height) {
-    Load(gl.genFramebuffers, "glGenFramebuffers");
-    Load(gl.bindFramebuffer, "glBindFramebuffer");
-    Load(gl.framebufferRenderbuffer, "glFramebufferRenderbuffer");
-    Load(gl.checkFramebufferStatus, "glCheckFramebufferStatus");
-    Load(gl.genRenderbuffers, "glGenRenderbuffers");
-    Load(gl.bindRenderbuffer, "glBindRenderbuffer");
-    Load(gl.renderbufferStorage, "glRenderbufferStorage");
-    Load(gl.blitFramebuffer, "glBlitFramebuffer");
-    if (!gl.genFramebuffers || !gl.bindFramebuffer || !gl.framebufferRenderbuffer ||
-        !gl.checkFramebufferStatus || !gl.genRenderbuffers || !gl.bindRenderbuffer ||
-        !gl.renderbufferStorage || !gl.blitFramebuffer) {
-        return false;
-    }
+    if (!LoadFboCalls(gl, SDL_GL_GetProcAddress)) return false;
     GLuint colour = 0;
     gl.genFramebuffers(1, &sceneFbo);
     gl.genRenderbuffers(1, &colour);
