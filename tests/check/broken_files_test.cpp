@@ -250,20 +250,20 @@ TEST(CheckCommand, ExitStatusFormatsAndUsage) {
     EXPECT_EQ(RunCheck("a b").status, 2);
 }
 
-// The README's example: its walk script, checked in a copy of assets/, gives its output.
-std::string ReadmeBlock(const std::string& readme, const std::string& marker) {
-    size_t at = readme.find(marker);
+// The stage-check page's example: its walk script, checked in a copy of assets/, gives its output.
+std::string PageBlock(const std::string& page, const std::string& marker) {
+    size_t at = page.find(marker);
     if (at == std::string::npos) return "";
-    size_t begin = readme.find("```text\n", at);
-    size_t end = readme.find("```\n", begin + 8);
+    size_t begin = page.find("```text\n", at);
+    size_t end = page.find("```\n", begin + 8);
     if (begin == std::string::npos || end == std::string::npos) return "";
-    return readme.substr(begin + 8, end - begin - 8);
+    return page.substr(begin + 8, end - begin - 8);
 }
 
-TEST(CheckCommand, TheReadmeExampleIsWhatItPrints) {
-    const std::string readme = ReadFile(SourcePath("README.md"));
-    const std::string script = ReadmeBlock(readme, "<!-- check example: script -->");
-    const std::string output = ReadmeBlock(readme, "<!-- check example: output -->");
+TEST(CheckCommand, ThePagesExampleIsWhatItPrints) {
+    const std::string page = ReadFile(SourcePath("docs/stage-check.md"));
+    const std::string script = PageBlock(page, "<!-- check example: script -->");
+    const std::string output = PageBlock(page, "<!-- check example: output -->");
     ASSERT_FALSE(script.empty());
     ASSERT_FALSE(output.empty());
     TempDir dir;
