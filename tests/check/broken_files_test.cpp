@@ -273,4 +273,33 @@ TEST(CheckCommand, ThePagesExampleIsWhatItPrints) {
     EXPECT_EQ(run.out, output);
 }
 
+// stage-record's page runs the same walk script with a colour-mapped frame and D held from tick
+// 30 to 90 of 120: the lines it shows of --report are the run's, in order (the walk repeats its
+// errors, the page shows the first two), each in full or up to its "…", the last one last.
+TEST(CheckCommand, TheRecordPagesReportIsWhatTheRunReports) {
+    const std::string script = PageBlock(ReadFile(SourcePath("docs/stage-check.md")), "<!-- check example: script -->");
+    const std::string shown = PageBlock(ReadFile(SourcePath("docs/stage-record.md")), "<!-- report example -->");
+    ASSERT_FALSE(script.empty());
+    ASSERT_FALSE(shown.empty());
+    TempDir dir;
+    MakeFolder(dir, {{kWalk, Bytes(script)}, {"Data/hk01_05.tga", Tga(0, 1, 1, 128, 128, 8, 0, 16384)}});
+    ASSERT_TRUE(WriteFile(dir / "keys.txt", std::string("30 down D\n90 up D\n")));
+    RecordRun rec = RunRecord(dir.path(), "--dir . --ticks 120 --keys keys.txt --report report.jsonl");
+    ASSERT_EQ(rec.status, 0) << rec.err;
+    const std::vector<std::string> lines = ReadLines(dir / "report.jsonl");
+    size_t n = 0;
+    for (size_t at = 0, end; at < shown.size(); at = end + 1) {
+        end = shown.find('\n', at);
+        const std::string line = shown.substr(at, end - at);
+        const std::string head = line.substr(0, line.find("…"));
+        auto matches = [&](const std::string& got) {
+            return head.size() < line.size() ? got.compare(0, head.size(), head) == 0 : got == line;
+        };
+        while (n < lines.size() && !matches(lines[n])) ++n;
+        ASSERT_LT(n, lines.size()) << "not in the run's report, in the page's order: " << line;
+        ++n;
+    }
+    EXPECT_EQ(n, lines.size()) << "the page's last line is not the run's last";
+}
+
 }  // namespace
