@@ -41,6 +41,22 @@ void ReportUnopened(const ScriptSource& s, int openErrno, Findings& out) {
              ""});
 }
 
+// Where the first Ctrl+Z byte stands: its line (kept bytes, then skipped ones, line by line) and
+// column. Past the 128th line neither system reads it.
+void FindCtrlZ(const std::string& bytes, ScriptSource& s) {
+    size_t at = bytes.find('\x1A');
+    if (at == std::string::npos) return;
+    for (size_t i = 0; i < s.lines.size(); ++i) {
+        const size_t length = s.lines[i].size() + s.skipped[i];
+        if (at < length) {
+            s.ctrlZLine = static_cast<int>(i) + 1;
+            s.ctrlZColumn = static_cast<int>(at) + 1;
+            return;
+        }
+        at -= length;
+    }
+}
+
 }  // namespace
 
 std::vector<ScriptSource> ReadScripts(const std::string& dir, Findings& out) {
@@ -67,6 +83,7 @@ std::vector<ScriptSource> ReadScripts(const std::string& dir, Findings& out) {
             ReadScriptLines(data, bytes.size(), KeepLine, &s, &used);
             s.after = bytes.substr(used);
             s.bytesAfter = s.after.size();
+            FindCtrlZ(bytes, s);
         }
         sources.push_back(std::move(s));
     }
