@@ -11,6 +11,7 @@
 #include "actors/interpreter.h"
 #include "actors/script_text.h"
 #include "gfx/frames.h"
+#include "shipped.h"
 #include "support/support.h"
 #include "tga_bytes.h"
 #include "tools/check/check.h"
@@ -50,19 +51,6 @@ std::string Lines(int n, const std::string& line) {
     return s;
 }
 
-// A shipped file with every line `from` (its step, before the note) changed to `to`.
-std::string Shipped(const char* file, const std::string& from = "", const std::string& to = "") {
-    std::string s = ReadFile(SourcePath(std::string("assets/") + file));
-    for (size_t at = 0; !from.empty() && (at = s.find(from, at)) != std::string::npos; at += to.size()) {
-        if (at == 0 || s[at - 1] == '\n') {
-            s.replace(at, from.size(), to);
-        } else {
-            at += from.size() - to.size();
-        }
-    }
-    return s;
-}
-
 std::vector<Case> Cases() {
     const Severity E = Severity::Error, W = Severity::Warning, N = Severity::Note;
     auto idle = [](const std::string& text) { return std::vector<FileBytes>{{kIdle, Bytes(text)}}; };
@@ -78,7 +66,7 @@ std::vector<Case> Cases() {
         {"speedY set in the idle script", idle("105,0\n106,1\n102,1\n101,6\n115,1\n"), kIdle, 2, 1, W, "drift", "6 px up (posY) each pass of Scripts/scr_idle.txt lines 3–5 (6 ticks a pass), by the speedY of 1 set here: character 0 leaves the 640 × 480 screen in tick"},
         {"a nudge in the idle loop", idle("105,0\n106,0\n102,1\n101,6\n107,1\n115,1\n"), kIdle, 5, 1, W, "drift", "1 px right (posX)"},
         {"speedX without its nudge", walk(Shipped(kWalk, "105,2", "105,3")), kWalk, 1, 1, N, "speed-jump", "takes back 2: the character jumps 1 px forward"},
-        {"feet slide", walk(Shipped(kWalk, "101,3", "101,4")), kWalk, 1, 1, N, "stride", "feet slide: the script moves 88 px a cycle, the frames step 66 px"},
+        {"feet slide", walk(Shipped(kWalk, "101,3", "101,4", true)), kWalk, 1, 1, N, "stride", "feet slide: the script moves 88 px a cycle, the frames step 66 px"},
         {"loop jump one step too far", walk(Shipped(kWalk, "115,2", "115,3")), kWalk, 26, 1, N, "jump-off-by-one", "the next step is step 4 (line 5), so the loop leaves out line 4 (102,14)"},
         // Words.
         {"byte-order mark", idle("\xEF\xBB\xBF" + kIdleOk), kIdle, 1, 1, E, "bom", "save the file as UTF-8 without BOM"},
