@@ -280,7 +280,8 @@ TEST(CheckCommand, ExitStatusFormatsAndUsage) {
     EXPECT_EQ(RunCheck("a b").status, 2);
 }
 
-// The stage-check page's example: its walk script, checked in a copy of assets/, gives its output.
+// The stage-check page's examples: its walk script and its idle script, each checked in a copy of
+// assets/, give their outputs.
 std::string PageBlock(const std::string& page, const std::string& marker) {
     size_t at = page.find(marker);
     if (at == std::string::npos) return "";
@@ -292,15 +293,35 @@ std::string PageBlock(const std::string& page, const std::string& marker) {
 
 TEST(CheckCommand, ThePagesExampleIsWhatItPrints) {
     const std::string page = ReadFile(SourcePath("docs/stage-check.md"));
-    const std::string script = PageBlock(page, "<!-- check example: script -->");
-    const std::string output = PageBlock(page, "<!-- check example: output -->");
-    ASSERT_FALSE(script.empty());
-    ASSERT_FALSE(output.empty());
-    TempDir dir;
-    MakeFolder(dir, {{kWalk, Bytes(script)}});
-    Cli run = RunCheck(dir.path());
-    EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.out, output);
+    struct Example {
+        const char* file;
+        const char* script;
+        const char* output;
+        int status;
+    } examples[] = {
+        {kWalk, "<!-- check example: script -->", "<!-- check example: output -->", 1},
+        {kIdle, "<!-- check example: idle script -->", "<!-- check example: idle output -->", 0},
+    };
+    for (const Example& e : examples) {
+        SCOPED_TRACE(e.script);
+        const std::string script = PageBlock(page, e.script);
+        const std::string output = PageBlock(page, e.output);
+        ASSERT_FALSE(script.empty());
+        ASSERT_FALSE(output.empty());
+        TempDir dir;
+        MakeFolder(dir, {{e.file, Bytes(script)}});
+        Cli run = RunCheck(dir.path());
+        EXPECT_EQ(run.status, e.status);
+        EXPECT_EQ(run.out, output);
+    }
+}
+
+// Every code the table of broken folders finds is in the page's list of codes.
+TEST(CheckCommand, ThePageListsEveryCode) {
+    const std::string page = ReadFile(SourcePath("docs/stage-check.md"));
+    const size_t list = page.find("The codes are stable:");
+    ASSERT_NE(list, std::string::npos);
+    for (const Case& c : Cases()) EXPECT_NE(page.find("`" + c.code + "`", list), std::string::npos) << c.code;
 }
 
 // stage-record's page runs the same walk script with a colour-mapped frame and D held from tick
