@@ -12,8 +12,10 @@
 namespace {
 
 const int64_t kScreenWidth = 640, kScreenHeight = 480;
-// Ticks run before giving up on finding a pass: far more than any loop of frames and waits.
+// Ticks and steps run before giving up on finding a pass: far more than any loop of frames and
+// waits takes, and few enough to stay quick when a script never repeats.
 const int kMaxTicks = 20000;
+const size_t kMaxSteps = 1000000;
 const int32_t kIdle = 0, kWalk = 2, kTurn = 3;
 
 int32_t Wrap(uint64_t v) { return static_cast<int32_t>(static_cast<uint32_t>(v)); }
@@ -102,11 +104,12 @@ struct Pass {
 Pass RunUntilRepeat(Sim s, void (*controls)(Sim&)) {
     Pass p;
     // Brent's method: the state at each power of two is compared with every later one.
-    size_t saved = 0, power = 1;
-    for (int t = 0; t < kMaxTicks; ++t) {
+    size_t saved = 0, power = 1, steps = 0;
+    for (int t = 0; t < kMaxTicks && steps < kMaxSteps; ++t) {
         controls(s);
         p.steps.emplace_back();
         Advance(s, p.steps.back());
+        steps += p.steps.back().size();
         p.ticks.push_back(s);
         const size_t at = p.ticks.size() - 1;
         if (at > 0 && SameState(p.ticks[saved], s)) {
