@@ -128,15 +128,8 @@ Pass RunUntilRepeat(Sim s, void (*controls)(Sim&)) {
     return p;
 }
 
-const ScriptSource* FileOf(const std::vector<ScriptSource>& sources, int32_t slot) {
-    for (const ScriptSource& s : sources) {
-        if (s.slot == slot && s.opened) return &s;
-    }
-    return nullptr;
-}
-
 bool InFile(const std::vector<ScriptSource>& sources, StepAt at) {
-    const ScriptSource* s = at.Valid() ? FileOf(sources, at.slot) : nullptr;
+    const ScriptSource* s = at.Valid() ? OpenedFile(sources, at.slot) : nullptr;
     return s != nullptr && at.step < static_cast<int32_t>(s->lines.size());
 }
 
@@ -147,7 +140,7 @@ std::string PassLines(const std::vector<ScriptSource>& sources, const Pass& p) {
         std::vector<bool> in(s.lines.size(), false);
         for (size_t t = p.first + 1; t <= p.first + p.length; ++t) {
             for (StepAt at : p.steps[t]) {
-                if (FileOf(sources, at.slot) == &s && at.step < static_cast<int32_t>(in.size())) in[at.step] = true;
+                if (OpenedFile(sources, at.slot) == &s && at.step < static_cast<int32_t>(in.size())) in[at.step] = true;
             }
         }
         std::string part;
@@ -241,7 +234,7 @@ void Drift(const std::vector<ScriptSource>& sources, const std::vector<WinObject
     if (!InFile(sources, at)) at = FirstMover(sources, p, !alongY);
     if (!InFile(sources, at)) at = FirstMover(sources, p, alongY);
     if (!InFile(sources, at)) return;
-    const ScriptSource& file = *FileOf(sources, at.slot);
+    const ScriptSource& file = *OpenedFile(sources, at.slot);
 
     std::string moved;
     if (p.dx != 0) moved = Moves(p.dx, "right", "left") + " (posX)";
@@ -296,20 +289,9 @@ Foot LowestRow(const std::string& path) {
     return foot;
 }
 
-// "Data/hk02_01.tga" for slot 14.
-std::string FramePath(int32_t slot) {
-    int at = 0;
-    for (const FrameSet& set : FRAME_SETS) {
-        for (int n = 1; n <= set.count; ++n) {
-            if (++at == slot) return frameText(set.set, n / 10, n % 10);
-        }
-    }
-    return "";
-}
-
 void Stride(const std::string& dir, const std::vector<ScriptSource>& sources, const FrameSlots& frames,
             const std::vector<WinObject>& placed, Findings& out) {
-    const ScriptSource* walk = FileOf(sources, kWalk);
+    const ScriptSource* walk = OpenedFile(sources, kWalk);
     if (walk == nullptr) return;
     Sim start;
     start.o = placed[0];

@@ -112,6 +112,10 @@ void CheckMotion(const std::string& dir, const std::vector<ScriptSource>& source
 void CheckStepNotes(const ScriptSource& s, const Reach& reach, Findings& out);
 // A file missing that is there with other letter case (tools/check/case_check.cpp).
 void CheckLetterCase(const std::string& dir, Findings& out);
+// The file that fills a slot, when it opened; null otherwise.
+const ScriptSource* OpenedFile(const std::vector<ScriptSource>& sources, int32_t slot);
+// "Data/hk02_01.tga" for frame slot 14, as the frame sets name their files; "" outside 1–27.
+std::string FramePath(int32_t slot);
 // "step 3 (line 4)".
 std::string StepAndLine(int64_t step);
 

@@ -8,16 +8,9 @@
 
 namespace {
 
-const ScriptSource* FileOf(const std::vector<ScriptSource>& sources, int32_t slot) {
-    for (const ScriptSource& s : sources) {
-        if (s.slot == slot && s.opened) return &s;
-    }
-    return nullptr;
-}
-
 // "line 6 (102,15)" in the same file, "Scripts/scr_walk.txt line 3 (102,14)" in another.
 std::string LineNamed(const std::vector<ScriptSource>& sources, const ScriptSource& here, StepAt at) {
-    const ScriptSource* s = FileOf(sources, at.slot);
+    const ScriptSource* s = OpenedFile(sources, at.slot);
     if (s == nullptr || at.step >= static_cast<int32_t>(s->lines.size())) return StepAndLine(at.step);
     return (s == &here ? std::string() : s->path + " ") + "line " + std::to_string(at.step + 1) + " (" +
            StepText(s->lines[at.step]) + ")";
@@ -51,7 +44,7 @@ void NeverShown(const std::vector<ScriptSource>& sources, const ScriptSource& s,
                         " is never drawn: " + LineNamed(sources, s, fate.replacedBy) +
                         " writes frame again before any tick is waited";
         if (fate.zeroWait.Valid()) {
-            const Script& z = FileOf(sources, fate.zeroWait.slot)->script;
+            const Script& z = OpenedFile(sources, fate.zeroWait.slot)->script;
             const int32_t zc = z.codes[fate.zeroWait.step], zo = z.operands[fate.zeroWait.step];
             m += ", and the wait " + (zc / 100 == 1 ? "of " + std::to_string(zo) + " " : std::string()) + "at " +
                  LineNamed(sources, s, fate.zeroWait) + " does not pause (only a wait of 1 or more does)";
@@ -59,7 +52,7 @@ void NeverShown(const std::vector<ScriptSource>& sources, const ScriptSource& s,
         m += "; put a wait (101,N with N of 1 or more) between them";
         Finding f{s.path, static_cast<int>(i) + 1, 1, Severity::Warning, "frame-never-shown", m, Shown(s.lines[i])};
         f.lines = {static_cast<int>(i) + 1};
-        if (FileOf(sources, fate.replacedBy.slot) == &s) f.lines.push_back(fate.replacedBy.step + 1);
+        if (OpenedFile(sources, fate.replacedBy.slot) == &s) f.lines.push_back(fate.replacedBy.step + 1);
         out.Add(f);
     }
 }
@@ -103,15 +96,6 @@ void Unreached(const ScriptSource& s, const Reach& reach, Findings& out) {
     }
 }
 
-// "Data/hk01_05.tga" for slot 5, as the frame sets name their files.
-std::vector<std::string> FramePaths() {
-    std::vector<std::string> paths(1);
-    for (const FrameSet& set : FRAME_SETS) {
-        for (int n = 1; n <= set.count; ++n) paths.push_back(frameText(set.set, n / 10, n % 10));
-    }
-    return paths;
-}
-
 // Frame slots no run draws, in one note on the first of their files. Left out when a script file
 // did not open: the default script standing in shows only frames 1 and 2, said already.
 void Unused(const std::vector<ScriptSource>& sources, const Reach& reach, Findings& out) {
@@ -123,18 +107,17 @@ void Unused(const std::vector<ScriptSource>& sources, const Reach& reach, Findin
         if (!reach.drawn[slot]) unused.push_back(slot);
     }
     if (unused.empty()) return;
-    const std::vector<std::string> paths = FramePaths();
     std::string files;
     for (size_t i = 0; i < unused.size();) {
         size_t j = i;
         while (j + 1 < unused.size() && unused[j + 1] == unused[j] + 1) ++j;
-        files += (i ? ", " : "") + paths[static_cast<size_t>(unused[i])] +
-                 (j > i ? " to " + paths[static_cast<size_t>(unused[j])] : "");
+        files += (i ? ", " : "") + FramePath(unused[i]) +
+                 (j > i ? " to " + FramePath(unused[j]) : "");
         i = j + 1;
     }
     std::string m = std::string("no script ever shows frame ") + (unused.size() > 1 ? "slots " : "slot ") +
                     Ranges(unused) + " (" + files + "): loaded at start-up and never drawn";
-    out.Add({paths[static_cast<size_t>(unused.front())], 0, 0, Severity::Note, "frame-unused", m, ""});
+    out.Add({FramePath(unused.front()), 0, 0, Severity::Note, "frame-unused", m, ""});
 }
 
 }  // namespace

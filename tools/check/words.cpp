@@ -110,3 +110,20 @@ std::string DescribeStep(int32_t code, int32_t operand, const FrameSlots& frames
 std::string StepAndLine(int64_t step) {
     return "step " + std::to_string(step) + " (line " + std::to_string(step + 1) + ")";
 }
+
+const ScriptSource* OpenedFile(const std::vector<ScriptSource>& sources, int32_t slot) {
+    for (const ScriptSource& s : sources) {
+        if (s.slot == slot && s.opened) return &s;
+    }
+    return nullptr;
+}
+
+std::string FramePath(int32_t slot) {
+    int at = 0;
+    for (const FrameSet& set : FRAME_SETS) {
+        for (int n = 1; n <= set.count; ++n) {
+            if (++at == slot) return frameText(set.set, n / 10, n % 10);
+        }
+    }
+    return "";
+}
