@@ -77,18 +77,26 @@ bool PlaceInFrame(Picture pic, const Placement& how, bool othersFull, Picture& f
         frame = pic;
         return true;
     }
-    // Top-left corner of the picture in the frame.
+    // Top-left corner of the picture in the frame. Clear pixels that fall outside are dropped;
+    // a pixel with any opacity there refuses the placement.
     const int left = how.anchored ? side / 2 - ax : (side - pic.width) / 2;
     const int top = how.anchored ? side - ay : side - pic.height;
-    if (left < 0 || top < 0 || left + pic.width > side || top + pic.height > side) {
-        why = "placed with its pivot " + std::to_string(how.anchorX) + "," + std::to_string(how.anchorY) +
-              " on the frame's bottom centre, its " + was + " pixels reach outside the " + Size(side, side) + " frame";
-        return false;
-    }
     frame = Picture{};
     frame.width = frame.height = side;
     frame.rgba.assign(static_cast<size_t>(side) * side * 4, 0);
-    for (int y = 0; y < pic.height; ++y)
-        std::copy(pic.At(0, y), pic.At(0, y) + static_cast<size_t>(pic.width) * 4, frame.At(left, top + y));
+    for (int y = 0; y < pic.height; ++y) {
+        for (int x = 0; x < pic.width; ++x) {
+            const uint8_t* p = pic.At(x, y);
+            const int fx = left + x, fy = top + y;
+            if (fx >= 0 && fy >= 0 && fx < side && fy < side) {
+                std::copy(p, p + 4, frame.At(fx, fy));
+            } else if (p[3] != 0) {
+                why = "placed with its pivot " + std::to_string(how.anchorX) + "," + std::to_string(how.anchorY) +
+                      " on the frame's bottom centre, its " + was + " pixels reach outside the " + Size(side, side) +
+                      " frame";
+                return false;
+            }
+        }
+    }
     return true;
 }
