@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -217,6 +218,61 @@ TEST(Placement, SmallerPicturesAnchoredLargerOnesFittedOrRefused) {
         EXPECT_NE(r.err.find("is 20 × 30 pixels while the other pictures are 128 × 128"), std::string::npos) << r.err;
         EXPECT_TRUE(FolderState(into.path()).empty());
     }
+}
+
+// The contact sheet of a folder with a missing and a refused frame: every other slot shows its
+// frame over black in its cell, those two are white with their reason written in them, and the
+// shipped set's sheet is the picture in docs/.
+TEST(Contact, EachSlotShowsItsFrameOrWhiteWithTheReason) {
+    TempDir dir;
+    CopyAssets(dir.path());
+    std::remove((dir / "Data/hk02_04.tga").c_str());             // slot 17
+    WriteFile(dir / "Data/hk03_02.tga", std::string("GIF89a"));  // slot 26
+    const ToolRun r = RunTool("stage-frames", {"contact", "--from", dir.path(), dir / "contact.png"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("(2 empty)"), std::string::npos) << r.out;
+    Image sheet;
+    ASSERT_TRUE(ReadPng(dir / "contact.png", sheet));
+    // A row per set (13, 11, 3 frames), cells 128 pixels wide 10 apart, after a column of tags.
+    const int pitchX = 138, pitchY = (sheet.height - 10) / 3;
+    EXPECT_EQ(sheet.width, 10 + 44 + 13 * pitchX);
+    int slot = 0;
+    for (const FrameName& f : FrameFiles()) {
+        ++slot;
+        const int row = f.set - 1, left = 54 + (f.frame - 1) * pitchX, top = 10 + row * pitchY;
+        TextureImage img = {};
+        const bool loads = DecodeTGAFile(&img, (dir / f.path).c_str()) == 1;
+        int differ = 0, white = 0, red = 0;
+        for (int y = 0; y < 128; ++y) {
+            for (int x = 0; x < 128; ++x) {
+                const uint8_t* got = sheet.At(left + x, top + y);
+                if (loads) {
+                    const unsigned char* p = img.pixels + ((127 - y) * 128 + x) * 4;
+                    for (int c = 0; c < 3; ++c) differ += got[c] != (p[c] * p[3] + 127) / 255;
+                } else {
+                    white += got[0] == 255 && got[1] == 255 && got[2] == 255;
+                    red += got[0] > got[1] + 60;
+                }
+            }
+        }
+        std::free(img.pixels);
+        if (loads) {
+            EXPECT_EQ(differ, 0) << "slot " << slot << " does not show " << f.path;
+        } else {
+            EXPECT_GT(white, 128 * 128 * 3 / 4) << "slot " << slot;
+            EXPECT_GT(red, 20) << "slot " << slot << ": no reason written";
+        }
+        // Its label (slot number and file name) stands in the strip under the cell.
+        int text = 0;
+        for (int y = top + 129; y < top + pitchY - 10; ++y)
+            for (int x = left; x < left + 128; ++x) text += sheet.At(x, y)[0] > 128;
+        EXPECT_GT(text, 40) << "slot " << slot << " has no label";
+    }
+    const ToolRun shipped = RunTool("stage-frames", {"contact", "--from", SourcePath("assets"), dir / "shipped.png"});
+    ASSERT_EQ(shipped.status, 0);
+    EXPECT_EQ(ReadFile(dir / "shipped.png"), ReadFile(SourcePath("docs/contact-sheet.png")))
+        << "docs/contact-sheet.png is not what stage-frames contact makes of assets/: "
+           "build/stage-frames contact --from assets docs/contact-sheet.png";
 }
 
 }  // namespace

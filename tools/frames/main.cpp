@@ -34,6 +34,7 @@ void PrintHelp() {
         "import reads both back to the same files.\n"
         "contact writes one picture of all slots as the program draws them, each labelled with its\n"
         "slot number and file name; a slot the program leaves empty is white, with the reason.\n\n"
+        "  --help             show this help\n\n"
         "Nothing is written unless every input is read; files are written whole, then renamed.\n"
         "Exit status: 0 done, 1 refused input (one line FILE: what is wrong each), 2 bad usage.\n",
         stdout);
