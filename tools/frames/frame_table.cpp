@@ -50,24 +50,7 @@ int TagSet(const std::string& tag) {
     return 0;
 }
 
-std::vector<uint8_t> FrameTga(const Picture& frame) {
-    std::vector<uint8_t> out(18, 0);
-    out[2] = 2;
-    out[12] = kFrameSide & 0xff;
-    out[13] = kFrameSide >> 8;
-    out[14] = kFrameSide & 0xff;
-    out[15] = kFrameSide >> 8;
-    out[16] = 32;
-    out[17] = 8;
-    out.reserve(18 + static_cast<size_t>(kFrameSide) * kFrameSide * 4);
-    for (int y = kFrameSide - 1; y >= 0; --y) {
-        for (int x = 0; x < kFrameSide; ++x) {
-            const uint8_t* p = frame.At(x, y);
-            out.insert(out.end(), {p[2], p[1], p[0], p[3]});
-        }
-    }
-    return out;
-}
+std::vector<uint8_t> FrameTga(const Picture& frame) { return FrameTgaBytes(frame.rgba.data()); }
 
 Picture FrameAsShown(const TextureImage& img) {
     Picture pic;

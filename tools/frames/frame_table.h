@@ -8,10 +8,8 @@
 #include <vector>
 
 #include "gfx/texture.h"
+#include "tools/frames/frame_tga.h"
 #include "tools/frames/picture.h"
-
-// The side of every frame: the characters draw their frames 128 x 128.
-const int kFrameSide = 128;
 
 struct FrameEntry {
     int slot;          // 1 to 27
@@ -32,8 +30,7 @@ std::string SetTag(int set);
 // The set digit of a tag name, 0 for none.
 int TagSet(const std::string& tag);
 
-// A 128 x 128 picture as the file the program reads: type 2, no image ID, no colour map, origin
-// 0, 0, 32 bits with 8 alpha bits, bottom row first.
+// A 128 x 128 picture as the file the program reads (FrameTgaBytes).
 std::vector<uint8_t> FrameTga(const Picture& frame);
 
 // A decoded frame (rows in stored order, the first at the bottom) as the picture it shows: top row
