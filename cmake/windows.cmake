@@ -12,15 +12,18 @@ if(STAGE_SOIL_SOURCE_DIR)
   get_filename_component(soil_src ${STAGE_SOIL_SOURCE_DIR} ABSOLUTE)
   set(soil_sources ${soil_src}/SOIL.c ${soil_src}/image_DXT.c ${soil_src}/image_helper.c
                    ${soil_src}/stb_image_aug.c)
-  foreach(file ${soil_sources} ${soil_src}/SOIL.h)
+  foreach(file ${soil_sources} ${soil_src}/SOIL.h ${soil_src}/stb_image_aug.h)
     if(NOT EXISTS ${file})
       message(WARNING "stage.exe skipped: SOIL source ${file} not found (STAGE_SOIL_SOURCE_DIR)")
       return()
     endif()
   endforeach()
   add_library(soil STATIC ${soil_sources})
-  # The program includes <SOIL/SOIL.h>, as Debian's libsoil-dev installs it.
-  configure_file(${soil_src}/SOIL.h ${CMAKE_BINARY_DIR}/soil/include/SOIL/SOIL.h COPYONLY)
+  # The program includes <SOIL/SOIL.h> and <SOIL/stb_image_aug.h>, as Debian's libsoil-dev
+  # installs them.
+  foreach(header SOIL.h stb_image_aug.h)
+    configure_file(${soil_src}/${header} ${CMAKE_BINARY_DIR}/soil/include/SOIL/${header} COPYONLY)
+  endforeach()
   target_include_directories(soil PUBLIC ${CMAKE_BINARY_DIR}/soil/include)
   # An outside library: built as it is, its warnings are not ours to fix.
   target_compile_options(soil PRIVATE -w)
