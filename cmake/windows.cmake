@@ -47,6 +47,11 @@ add_library(stage_core OBJECT)
 target_include_directories(stage_core PUBLIC ${CMAKE_SOURCE_DIR})
 target_link_libraries(stage_core PUBLIC soil opengl32 gdi32 user32)
 include(${CMAKE_CURRENT_LIST_DIR}/program_dirs.cmake)
+# zlib's counting inflate for the test image's check, from zlib's static library (Debian's
+# libz-mingw-w64-dev), so stage.exe still needs only Windows' own DLLs.
+set(ZLIB_USE_STATIC_LIBS ON)
+add_subdirectory(${CMAKE_SOURCE_DIR}/inflate ${CMAKE_BINARY_DIR}/inflate)
+target_link_libraries(stage_core PUBLIC stage_inflate)
 
 # stage.exe: a GUI program whose time base is the runtime's clock(). libgcc and libstdc++ are
 # linked in, so it needs only Windows' own DLLs.
@@ -56,16 +61,22 @@ if(MINGW)
   target_link_options(stage PRIVATE -static -static-libgcc -static-libstdc++)
 endif()
 
-# stage-windows.zip: stage/ with stage.exe, Scripts/, Data/, PNG9/ and keys.txt.
+# stage-windows.zip: stage/ with stage.exe, Scripts/, Data/, PNG9/, keys.txt and the licence of
+# zlib, which stage.exe holds.
 set(package_dir ${CMAKE_BINARY_DIR}/package)
 set(package_zip ${CMAKE_BINARY_DIR}/stage-windows.zip)
 configure_file(${CMAKE_SOURCE_DIR}/windows/keys.txt ${package_dir}/keys.txt @ONLY NEWLINE_STYLE WIN32)
+set(zlib_notice /usr/share/doc/libz-mingw-w64-dev/copyright)
+if(EXISTS ${zlib_notice})
+  configure_file(${zlib_notice} ${package_dir}/zlib-licence.txt COPYONLY NEWLINE_STYLE WIN32)
+endif()
 file(GLOB_RECURSE asset_files CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/assets/*)
 add_custom_command(
   OUTPUT ${package_zip}
   COMMAND ${CMAKE_COMMAND} -E rm -rf ${package_dir}/stage
   COMMAND ${CMAKE_COMMAND} -E copy_directory ${CMAKE_SOURCE_DIR}/assets ${package_dir}/stage
   COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:stage> ${package_dir}/keys.txt ${package_dir}/stage/
+  COMMAND ${CMAKE_COMMAND} -E copy_if_different ${package_dir}/zlib-licence.txt ${package_dir}/stage/
   COMMAND ${CMAKE_COMMAND} -E rm -f ${package_zip}
   COMMAND ${CMAKE_COMMAND} -E chdir ${package_dir} ${CMAKE_COMMAND} -E tar cf ${package_zip} --format=zip stage
   DEPENDS stage ${asset_files} ${package_dir}/keys.txt

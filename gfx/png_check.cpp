@@ -1,8 +1,6 @@
-// The test image's check: a walk over the PNG's chunks and one inflate of its image data, with
-// SOIL's own inflater into a buffer of exactly the declared size, which stops at the buffer's end.
+// The test image's check: a walk over the PNG's chunks, the declared size checked against the
+// bounds, and one counting inflate of the image data.
 #include "gfx/png_check.h"
-
-#include <SOIL/stb_image_aug.h>
 
 #include <cstdint>
 #include <cstring>
@@ -98,11 +96,7 @@ PngRefusal CheckPngBytes(const unsigned char* data, size_t size) {
     const size_t streamSize = idatChunks == 1 ? singleSize : gathered.size();
     // Each row is a filter byte and its samples; within the bounds this is at most about 16 MiB.
     const size_t expected = size_t(header.height) * (1 + size_t(header.width) * size_t(header.samples));
-    std::vector<char> out(expected);
-    const int got = stbi_zlib_decode_buffer(out.data(), static_cast<int>(expected),
-                                            reinterpret_cast<const char*>(stream),
-                                            static_cast<int>(streamSize));
-    return got >= 0 && size_t(got) == expected ? PngRefusal::None : PngRefusal::BadStream;
+    return InflatesToExactly(stream, streamSize, expected) ? PngRefusal::None : PngRefusal::BadStream;
 }
 
 PngRefusal CheckPngFile(const char* path) {

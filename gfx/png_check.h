@@ -1,6 +1,7 @@
 // The check the start-up test image passes before SOIL is given it: a regular file holding a PNG
-// that SOIL's decoder takes, of a bounded size, whose compressed data inflates to exactly the
-// declared image and no further (so a small file cannot make the decoder grow without end).
+// that SOIL's decoder takes, of a bounded size, whose compressed data is a valid zlib stream
+// inflating to exactly the declared image and no further (so a small file cannot make the
+// decoder grow without end, nor feed it a stream it is not made for).
 #ifndef STAGE_GFX_PNG_CHECK_H
 #define STAGE_GFX_PNG_CHECK_H
 
@@ -17,6 +18,11 @@ const int kMaxTestImageSide = 2048;
 // an unknown colour type, compression or filter), a width or height of 0 or past
 // kMaxTestImageSide, compressed data that does not inflate to exactly the declared size.
 enum class PngRefusal { None, CannotOpen, FileTooLarge, NotPng, BadChunks, Unsupported, TooLarge, BadStream };
+
+// Whether the zlib stream of size bytes is whole and valid (checksum included) and inflates to
+// exactly `expected` bytes; the inflate stops at the first byte past them. Defined with zlib
+// outside the program's folders (inflate/), which every build links.
+bool InflatesToExactly(const unsigned char* stream, size_t size, size_t expected);
 
 // Checks the size bytes at data as a PNG file's contents.
 PngRefusal CheckPngBytes(const unsigned char* data, size_t size);
