@@ -68,7 +68,7 @@ set(package_zip ${CMAKE_BINARY_DIR}/stage-windows.zip)
 configure_file(${CMAKE_SOURCE_DIR}/windows/keys.txt ${package_dir}/keys.txt @ONLY NEWLINE_STYLE WIN32)
 set(zlib_notice /usr/share/doc/libz-mingw-w64-dev/copyright)
 if(EXISTS ${zlib_notice})
-  configure_file(${zlib_notice} ${package_dir}/zlib-licence.txt COPYONLY NEWLINE_STYLE WIN32)
+  configure_file(${zlib_notice} ${package_dir}/zlib-licence.txt @ONLY NEWLINE_STYLE WIN32)
 endif()
 file(GLOB_RECURSE asset_files CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/assets/*)
 add_custom_command(
