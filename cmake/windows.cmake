@@ -1,62 +1,29 @@
 # The Windows build: stage.exe from the program's folders against the real Windows API (no
-# platform/ code), SOIL as a static library, and stage-windows.zip ready to unpack and run.
+# platform/ code), SOIL (cmake/soil.cmake), and stage-windows.zip ready to unpack and run.
 # Included by the top-level CMakeLists.txt when the target system is Windows.
-if(MINGW)
-  add_compile_options(-Wall -Wextra)
+set(STAGE_GL_LIBRARY opengl32)
+include(${CMAKE_CURRENT_LIST_DIR}/soil.cmake)
+if(NOT TARGET SOIL::SOIL)
+  message(WARNING "stage.exe skipped: ${STAGE_SOIL_MISSING}")
+  return()
 endif()
 
-# SOIL: built from its sources when STAGE_SOIL_SOURCE_DIR names them, otherwise an installed one
-# (vcpkg's soil or MSYS2's, found the usual way). Without either nothing is built.
-set(STAGE_SOIL_SOURCE_DIR "" CACHE PATH "SOIL's source folder (SOIL.c, SOIL.h, ...) to build it from")
-if(STAGE_SOIL_SOURCE_DIR)
-  get_filename_component(soil_src ${STAGE_SOIL_SOURCE_DIR} ABSOLUTE)
-  set(soil_sources ${soil_src}/SOIL.c ${soil_src}/image_DXT.c ${soil_src}/image_helper.c
-                   ${soil_src}/stb_image_aug.c)
-  foreach(file ${soil_sources} ${soil_src}/SOIL.h ${soil_src}/stb_image_aug.h)
-    if(NOT EXISTS ${file})
-      message(WARNING "stage.exe skipped: SOIL source ${file} not found (STAGE_SOIL_SOURCE_DIR)")
-      return()
-    endif()
-  endforeach()
-  add_library(soil STATIC ${soil_sources})
-  # The program includes <SOIL/SOIL.h> and <SOIL/stb_image_aug.h>, as Debian's libsoil-dev
-  # installs them.
-  foreach(header SOIL.h stb_image_aug.h)
-    configure_file(${soil_src}/${header} ${CMAKE_BINARY_DIR}/soil/include/SOIL/${header} COPYONLY)
-  endforeach()
-  target_include_directories(soil PUBLIC ${CMAKE_BINARY_DIR}/soil/include)
-  # An outside library: built as it is, its warnings are not ours to fix.
-  target_compile_options(soil PRIVATE -w)
-  target_link_libraries(soil PUBLIC opengl32)
-else()
-  find_path(SOIL_INCLUDE_DIR SOIL/SOIL.h)
-  find_library(SOIL_LIBRARY NAMES SOIL soil)
-  if(NOT SOIL_INCLUDE_DIR OR NOT SOIL_LIBRARY)
-    message(WARNING "stage.exe skipped: SOIL not found (set STAGE_SOIL_SOURCE_DIR to SOIL's source "
-                    "folder, or install vcpkg's soil or MSYS2's SOIL)")
-    return()
-  endif()
-  add_library(soil INTERFACE)
-  target_include_directories(soil INTERFACE ${SOIL_INCLUDE_DIR})
-  target_link_libraries(soil INTERFACE ${SOIL_LIBRARY} opengl32)
-endif()
-
-# The program itself: the same folders and sources as the Linux build. An object library, so
-# that WinMain goes into stage.exe whole (the runtime's start-up code is what calls it).
-add_library(stage_core OBJECT)
-target_include_directories(stage_core PUBLIC ${CMAKE_SOURCE_DIR})
-target_link_libraries(stage_core PUBLIC soil opengl32 gdi32 user32)
+# What the program's folders compile against: the real Windows API, OpenGL and SOIL.
+add_library(stage_program_api INTERFACE)
+target_include_directories(stage_program_api INTERFACE ${CMAKE_SOURCE_DIR})
+target_link_libraries(stage_program_api INTERFACE SOIL::SOIL opengl32 gdi32 user32)
 include(${CMAKE_CURRENT_LIST_DIR}/program_dirs.cmake)
-# zlib's counting inflate for the test image's check, from zlib's static library (Debian's
+
+# stage.exe: a GUI program whose time base is the runtime's clock(). The folders' object
+# libraries are linked straight in, so WinMain is there for the runtime's start-up code to call.
+# libgcc and libstdc++ are linked in, so it needs only Windows' own DLLs.
+# zlib's counting inflate for the test image's check comes from zlib's static library (Debian's
 # libz-mingw-w64-dev), so stage.exe still needs only Windows' own DLLs.
 set(ZLIB_USE_STATIC_LIBS ON)
 add_subdirectory(${CMAKE_SOURCE_DIR}/inflate ${CMAKE_BINARY_DIR}/inflate)
-target_link_libraries(stage_core PUBLIC stage_inflate)
-
-# stage.exe: a GUI program whose time base is the runtime's clock(). libgcc and libstdc++ are
-# linked in, so it needs only Windows' own DLLs.
 add_executable(stage WIN32 ${CMAKE_SOURCE_DIR}/app/clock_windows.cpp)
-target_link_libraries(stage PRIVATE stage_core)
+target_link_libraries(stage PRIVATE ${STAGE_PROGRAM_LIBS} stage_inflate)
+stage_own(stage)
 if(MINGW)
   target_link_options(stage PRIVATE -static -static-libgcc -static-libstdc++)
 endif()
@@ -66,20 +33,18 @@ endif()
 set(package_dir ${CMAKE_BINARY_DIR}/package)
 set(package_zip ${CMAKE_BINARY_DIR}/stage-windows.zip)
 configure_file(${CMAKE_SOURCE_DIR}/windows/keys.txt ${package_dir}/keys.txt @ONLY NEWLINE_STYLE WIN32)
-set(zlib_notice /usr/share/doc/libz-mingw-w64-dev/copyright)
-if(EXISTS ${zlib_notice})
-  configure_file(${zlib_notice} ${package_dir}/zlib-licence.txt @ONLY NEWLINE_STYLE WIN32)
-endif()
+configure_file(/usr/share/doc/libz-mingw-w64-dev/copyright ${package_dir}/zlib-licence.txt @ONLY
+               NEWLINE_STYLE WIN32)
 file(GLOB_RECURSE asset_files CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/assets/*)
 add_custom_command(
   OUTPUT ${package_zip}
   COMMAND ${CMAKE_COMMAND} -E rm -rf ${package_dir}/stage
   COMMAND ${CMAKE_COMMAND} -E copy_directory ${CMAKE_SOURCE_DIR}/assets ${package_dir}/stage
-  COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:stage> ${package_dir}/keys.txt ${package_dir}/stage/
-  COMMAND ${CMAKE_COMMAND} -E copy_if_different ${package_dir}/zlib-licence.txt ${package_dir}/stage/
+  COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:stage> ${package_dir}/keys.txt
+          ${package_dir}/zlib-licence.txt ${package_dir}/stage/
   COMMAND ${CMAKE_COMMAND} -E rm -f ${package_zip}
   COMMAND ${CMAKE_COMMAND} -E chdir ${package_dir} ${CMAKE_COMMAND} -E tar cf ${package_zip} --format=zip stage
-  DEPENDS stage ${asset_files} ${package_dir}/keys.txt
+  DEPENDS stage ${asset_files} ${package_dir}/keys.txt ${package_dir}/zlib-licence.txt
   COMMENT "Packing stage-windows.zip")
 add_custom_target(stage_zip ALL DEPENDS ${package_zip})
 
