@@ -1,0 +1,77 @@
+# The web build, configured with emcmake (Debian's emscripten): stage.js and stage.wasm from the
+# program's folders, the Win32 core and the web backend, with SOIL built from its sources; and
+# site/, a static folder for any web server: the page, the program and its data.
+# Included by the top-level CMakeLists.txt when the compiler is emscripten.
+set(STAGE_SOIL_SOURCE_DIR "" CACHE PATH "SOIL's source folder (SOIL.c, SOIL.h, ...) to build it from")
+if(NOT STAGE_SOIL_SOURCE_DIR)
+  message(WARNING "web build skipped: set STAGE_SOIL_SOURCE_DIR to SOIL's source folder")
+  return()
+endif()
+include(${CMAKE_CURRENT_LIST_DIR}/soil_source.cmake)
+if(STAGE_SOIL_MISSING)
+  message(WARNING "web build skipped: SOIL source ${STAGE_SOIL_MISSING} not found (STAGE_SOIL_SOURCE_DIR)")
+  return()
+endif()
+add_compile_options(-Wall -Wextra)
+
+# The program itself: the same folders and sources as the other builds.
+add_library(win32_api INTERFACE)
+target_include_directories(win32_api INTERFACE ${CMAKE_SOURCE_DIR}/platform/include ${CMAKE_SOURCE_DIR})
+add_library(stage_core STATIC)
+target_link_libraries(stage_core PUBLIC win32_api soil)
+include(${CMAKE_CURRENT_LIST_DIR}/program_dirs.cmake)
+
+set(site ${CMAKE_BINARY_DIR}/site)
+set(web ${CMAKE_SOURCE_DIR}/platform/web)
+# The shared key table is written against SDL2's scancode enum, which emscripten ships as SDL/.
+file(WRITE ${CMAKE_BINARY_DIR}/web_include/SDL2/SDL_scancode.h "#include <SDL/SDL_scancode.h>\n")
+
+add_executable(stage ${CMAKE_SOURCE_DIR}/platform/win32_core.cpp ${CMAKE_SOURCE_DIR}/platform/sdl/sdl_keys.cpp
+               ${web}/web_backend.cpp ${web}/web_keys.cpp ${web}/web_gl.cpp ${web}/web_files.cpp
+               ${web}/web_main.cpp)
+target_include_directories(stage PRIVATE ${CMAKE_BINARY_DIR}/web_include)
+target_link_libraries(stage PRIVATE stage_core)
+target_compile_options(stage_core PRIVATE -O2)
+set(stage_link_flags
+  -O2 -sENVIRONMENT=web -sMODULARIZE=1 -sEXPORT_NAME=createStage
+  # The program's OpenGL 1.1 drawn on WebGL; its loop suspended while the browser paints.
+  -sLEGACY_GL_EMULATION=1 -sASYNCIFY=1
+  -sALLOW_MEMORY_GROWTH=1 -sFORCE_FILESYSTEM=1 "-sEXPORTED_RUNTIME_METHODS=[FS,ccall]"
+  "-sEXPORTED_FUNCTIONS=[_main,_StageFrameRefusal,_StageClose]")
+target_link_options(stage PRIVATE ${stage_link_flags})
+set_target_properties(stage PROPERTIES SUFFIX .js RUNTIME_OUTPUT_DIRECTORY ${site})
+# Debian's emscripten runs its JavaScript optimiser with node, which finds Debian's node
+# modules only when told where they are.
+set_property(TARGET stage PROPERTY RULE_LAUNCH_LINK "${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs")
+
+# The page and the program's data: Scripts/, Data/ and PNG9/ in one gzipped tar, which the page
+# unpacks itself (a plain static server sends it as it is).
+file(GLOB_RECURSE asset_files CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/assets/*)
+# stage-files.txt: every file the program reads, so that the page can name those a folder lacks.
+file(GLOB_RECURSE asset_names RELATIVE ${CMAKE_SOURCE_DIR}/assets CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/assets/*)
+list(SORT asset_names)
+list(JOIN asset_names "\n" asset_lines)
+file(WRITE ${site}/stage-files.txt "${asset_lines}\n")
+add_custom_command(
+  OUTPUT ${site}/stage-data.tar.gz
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${site}
+  COMMAND ${CMAKE_COMMAND} -E chdir ${CMAKE_SOURCE_DIR}/assets
+          ${CMAKE_COMMAND} -E tar czf ${site}/stage-data.tar.gz --format=gnutar --mtime=2000-01-01
+          Scripts Data PNG9
+  DEPENDS ${asset_files}
+  COMMENT "Packing the program's data for the page")
+set(page_files index.html page.js page.css LICENSES.txt)
+set(page_outputs "")
+foreach(file ${page_files})
+  add_custom_command(OUTPUT ${site}/${file}
+                     COMMAND ${CMAKE_COMMAND} -E copy ${web}/page/${file} ${site}/${file}
+                     DEPENDS ${web}/page/${file})
+  list(APPEND page_outputs ${site}/${file})
+endforeach()
+add_custom_target(site ALL DEPENDS ${site}/stage-data.tar.gz ${page_outputs})
+add_dependencies(site stage)
+
+# Tests of the page in Chromium; STAGE_HOST_BUILD_DIR, the Linux build, gives stage-record.
+set(STAGE_HOST_BUILD_DIR "" CACHE PATH "The Linux build folder, for stage-record")
+enable_testing()
+add_subdirectory(${CMAKE_SOURCE_DIR}/tests/web ${CMAKE_BINARY_DIR}/tests/web)
