@@ -122,7 +122,11 @@
   async function runFolder(list, label) {
     const kept = [];
     for (const { path, file } of list) {
-      const p = programPath(path);
+      let p = programPath(path);
+      // A file dropped on its own goes by its kind.
+      if (p === null && !path.includes('/') && folderOfLooseFile(path) !== null) {
+        p = folderOfLooseFile(path) + '/' + path;
+      }
       if (p !== null) kept.push({ path: p, file });
     }
     if (shipped === null) return;
@@ -326,6 +330,10 @@
         await walk(entry, '', list);
       }
     }
+    // A browser that gives no entries gives the files alone.
+    if (list.length === 0) {
+      for (const file of Array.from(e.dataTransfer.files)) list.push({ path: file.name, file });
+    }
     await endRunThen(() => runFolder(list, label));
   });
 
@@ -337,11 +345,7 @@
   });
 
   $('pick-files').addEventListener('change', async (e) => {
-    const list = [];
-    for (const file of Array.from(e.target.files)) {
-      const folder = folderOfLooseFile(file.name);
-      if (folder !== null) list.push({ path: folder + '/' + file.name, file });
-    }
+    const list = Array.from(e.target.files).map((file) => ({ path: file.name, file }));
     e.target.value = '';
     await endRunThen(() => runFolder(list, 'the chosen files'));
   });
