@@ -24,7 +24,8 @@ include(${CMAKE_CURRENT_LIST_DIR}/program_dirs.cmake)
 set(site ${CMAKE_BINARY_DIR}/site)
 set(web ${CMAKE_SOURCE_DIR}/platform/web)
 # The shared key table is written against SDL2's scancode enum, which emscripten ships as SDL/.
-file(WRITE ${CMAKE_BINARY_DIR}/web_include/SDL2/SDL_scancode.h "#include <SDL/SDL_scancode.h>\n")
+file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/web_include/SDL2/SDL_scancode.h
+     CONTENT "#include <SDL/SDL_scancode.h>\n")
 
 add_executable(stage ${CMAKE_SOURCE_DIR}/platform/win32_core.cpp ${CMAKE_SOURCE_DIR}/platform/sdl/sdl_keys.cpp
                ${web}/web_backend.cpp ${web}/web_keys.cpp ${web}/web_gl.cpp ${web}/web_files.cpp
@@ -51,7 +52,7 @@ file(GLOB_RECURSE asset_files CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/assets/*)
 file(GLOB_RECURSE asset_names RELATIVE ${CMAKE_SOURCE_DIR}/assets CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/assets/*)
 list(SORT asset_names)
 list(JOIN asset_names "\n" asset_lines)
-file(WRITE ${site}/stage-files.txt "${asset_lines}\n")
+file(CONFIGURE OUTPUT ${site}/stage-files.txt CONTENT "${asset_lines}\n")
 add_custom_command(
   OUTPUT ${site}/stage-data.tar.gz
   COMMAND ${CMAKE_COMMAND} -E make_directory ${site}
@@ -60,7 +61,7 @@ add_custom_command(
           Scripts Data PNG9
   DEPENDS ${asset_files}
   COMMENT "Packing the program's data for the page")
-set(page_files index.html page.js page.css LICENSES.txt)
+set(page_files index.html page.js page.css)
 set(page_outputs "")
 foreach(file ${page_files})
   add_custom_command(OUTPUT ${site}/${file}
@@ -68,6 +69,15 @@ foreach(file ${page_files})
                      DEPENDS ${web}/page/${file})
   list(APPEND page_outputs ${site}/${file})
 endforeach()
+# The licences of what ships inside stage.js and stage.wasm, musl's notice as emscripten has it.
+set(musl_notice ${EMSCRIPTEN_ROOT_PATH}/system/lib/libc/musl/COPYRIGHT)
+if(NOT EXISTS ${musl_notice})
+  set(musl_notice "")
+endif()
+add_custom_command(OUTPUT ${site}/LICENSES.txt
+                   COMMAND ${CMAKE_COMMAND} -E cat ${web}/page/LICENSES.txt ${musl_notice} > ${site}/LICENSES.txt
+                   DEPENDS ${web}/page/LICENSES.txt)
+list(APPEND page_outputs ${site}/LICENSES.txt)
 add_custom_target(site ALL DEPENDS ${site}/stage-data.tar.gz ${page_outputs})
 add_dependencies(site stage)
 

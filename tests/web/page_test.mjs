@@ -1,7 +1,8 @@
 // stage's page in headless Chromium: the web build's site/ served on 127.0.0.1 by our server,
 // every frame check against stage-record's frames (the Linux program on the same data), keys
 // through Chromium's own input, and the run's debug.log against the Linux program's bytes.
-// Environment (set by CMake): STAGE_SITE, STAGE_RECORD, STAGE_ASSETS, STAGE_SERVE, STAGE_WEB_OUT.
+// Environment (set by CMake): STAGE_SOURCE, STAGE_SITE, STAGE_RECORD, STAGE_ASSETS, STAGE_SERVE,
+// STAGE_WEB_OUT.
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync, spawn } from 'node:child_process';
@@ -10,7 +11,7 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { chromium } from 'playwright-core';
 
-const { STAGE_SITE, STAGE_RECORD, STAGE_ASSETS, STAGE_SERVE, STAGE_WEB_OUT } = process.env;
+const { STAGE_SOURCE, STAGE_SITE, STAGE_RECORD, STAGE_ASSETS, STAGE_SERVE, STAGE_WEB_OUT } = process.env;
 const TITLE = 'K52807 : WASD, Arrows, IJKL (Vorlent)';
 // The characters' rows of the screen: each stands in its own 128-pixel band.
 const BANDS = [[54, 182], [182, 310], [310, 438]];
@@ -23,15 +24,7 @@ let work = '';
 before(async () => {
   work = mkdtempSync(join(tmpdir(), 'stage-web-'));
   server = spawn(process.execPath, [STAGE_SERVE, STAGE_SITE, '0'], { stdio: ['ignore', 'pipe', 'inherit'] });
-  url = await new Promise((resolve, reject) => {
-    let out = '';
-    server.stdout.on('data', (data) => {
-      out += data;
-      const m = /^http:\/\/127\.0\.0\.1:\d+\/$/m.exec(out);
-      if (m) resolve(m[0]);
-    });
-    server.on('exit', (code) => reject(new Error('the server exited with ' + code)));
-  });
+  url = await address(server);
   // The network is closed: nothing of Chromium's own may try to reach it.
   const args = ['--disable-background-networking', '--disable-component-update', '--disable-sync',
                 '--no-first-run'];
@@ -39,6 +32,19 @@ before(async () => {
   const executablePath = ['/usr/lib/chromium/chromium', '/usr/bin/chromium'].find(existsSync);
   browser = await chromium.launch({ executablePath, headless: true, args });
 });
+
+// The address a server prints once it listens, "http://127.0.0.1:PORT/" on a line of its own.
+function address(child) {
+  return new Promise((resolve, reject) => {
+    let out = '';
+    child.stdout.on('data', (data) => {
+      out += data;
+      const m = /^http:\/\/127\.0\.0\.1:\d+\/$/m.exec(out);
+      if (m) resolve(m[0]);
+    });
+    child.on('exit', (code) => reject(new Error('the server exited with ' + code + ':\n' + out)));
+  });
+}
 
 after(async () => {
   if (browser) await browser.close();
@@ -62,13 +68,13 @@ function record(dir, ticks) {
 }
 
 // A fresh page at the given device pixel ratio, its errors collected, the first frame shown.
-async function openPage(dpr = 1) {
+async function openPage(dpr = 1, at = url) {
   const context = await browser.newContext({ viewport: { width: 1000, height: 1500 }, deviceScaleFactor: dpr });
   const page = await context.newPage();
   const errors = [];
   page.on('pageerror', (e) => errors.push('page error: ' + e.message));
   page.on('console', (m) => { if (m.type() === 'error') errors.push('console: ' + m.text()); });
-  await page.goto(url);
+  await page.goto(at);
   await firstFrame(page);
   return { page, errors, close: () => context.close() };
 }
@@ -283,4 +289,25 @@ test('Escape ends the run, debug.log is the Linux program\'s, and the run starts
   assert.ok(await page.evaluate(() => !stage.ended && stage.presents > 5));
   assert.deepEqual(errors, []);
   await close();
+});
+
+test('./run --web DIR serves the page with DIR\'s data on 127.0.0.1; Ctrl+C stops it', async () => {
+  const folder = dataFolder('served', (dir) => {
+    const script = join(dir, 'Scripts', 'scr_idle.txt');
+    writeFileSync(script, readFileSync(script, 'latin1').replace('102,1 frame 1\n', '102,14 frame 14\n'), 'latin1');
+  });
+  const ref = record(folder, 1);
+  const run = spawn('bash', [join(STAGE_SOURCE, 'run'), '--web', folder],
+                    { env: { ...process.env, STAGE_WEB_PORT: '0' }, stdio: ['ignore', 'pipe', 'inherit'] });
+  const exited = new Promise((resolve) => run.on('exit', (code, signal) => resolve({ code, signal })));
+  try {
+    const served = await address(run);
+    const { page, errors, close } = await openPage(1, served);
+    assert.ok((await firstFrameDiff(page, ref.frame)).max <= 2);
+    assert.deepEqual(errors, []);
+    await close();
+  } finally {
+    run.kill('SIGINT');
+  }
+  assert.deepEqual(await exited, { code: 0, signal: null });
 });

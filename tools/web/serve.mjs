@@ -1,6 +1,6 @@
 // A static web server for the web build's site/ folder, on 127.0.0.1 only: prints the page's
 // address as "http://127.0.0.1:PORT/" once it listens; Ctrl+C (or SIGTERM) stops it.
-// Usage: node serve.mjs DIR [PORT]   (PORT 0 or none: any free port)
+// Usage: node serve.mjs DIR [PORT]   (PORT 0 or none: any free port; a taken one: a free one)
 import { createServer } from 'node:http';
 import { readFile } from 'node:fs/promises';
 import { extname, join, normalize, sep } from 'node:path';
@@ -39,9 +39,22 @@ const server = createServer(async (request, response) => {
   }
 });
 
-server.listen(port, '127.0.0.1', () => {
-  console.log('http://127.0.0.1:' + server.address().port + '/');
+server.on('listening', () => console.log('http://127.0.0.1:' + server.address().port + '/'));
+// A port asked for but taken gives way to any free one.
+server.on('error', (e) => {
+  if (e.code === 'EADDRINUSE' && server.triedPort !== 0) {
+    console.error('port ' + server.triedPort + ' is in use: serving on a free one');
+    listen(0);
+    return;
+  }
+  console.error(e.message);
+  process.exit(1);
 });
+function listen(p) {
+  server.triedPort = p;
+  server.listen(p, '127.0.0.1');
+}
+listen(port);
 for (const signal of ['SIGINT', 'SIGTERM']) {
   process.on(signal, () => {
     server.close(() => process.exit(0));
