@@ -188,6 +188,7 @@ test('the first frame is stage-record\'s tick 1 within 2 per channel', async () 
   const { page, errors, close } = await openPage();
   const diff = await firstFrameDiff(page, ref.frame);
   assert.deepEqual(diff.size, [640, 480]);
+  console.log('first frame against stage-record\'s tick 1: largest difference ' + diff.max);
   assert.ok(diff.max <= 2, JSON.stringify(diff));
   assert.deepEqual(errors, []);
   await close();
