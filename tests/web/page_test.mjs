@@ -150,7 +150,7 @@ test('the page: title, the 640 x 480 canvas crisp at any pixel ratio, first fram
       const at = await page.evaluate(() => stage.firstFrameTime);
       assert.ok(at < 5000, 'first frame ' + at + ' ms after navigation');
       await ticksFrom(page, 30);
-      await page.screenshot({ path: join(STAGE_WEB_OUT, 'page.png') });
+      await page.locator('main').screenshot({ path: join(STAGE_WEB_OUT, 'page.png') });
       console.log('first frame ' + Math.round(at) + ' ms after navigation');
     }
     assert.deepEqual(errors, []);
