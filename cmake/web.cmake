@@ -2,23 +2,21 @@
 # program's folders, the Win32 core and the web backend, with SOIL built from its sources; and
 # site/, a static folder for any web server: the page, the program and its data.
 # Included by the top-level CMakeLists.txt when the compiler is emscripten.
-set(STAGE_SOIL_SOURCE_DIR "" CACHE PATH "SOIL's source folder (SOIL.c, SOIL.h, ...) to build it from")
-if(NOT STAGE_SOIL_SOURCE_DIR)
-  message(WARNING "web build skipped: set STAGE_SOIL_SOURCE_DIR to SOIL's source folder")
-  return()
-endif()
-include(${CMAKE_CURRENT_LIST_DIR}/soil_source.cmake)
-if(STAGE_SOIL_MISSING)
-  message(WARNING "web build skipped: SOIL source ${STAGE_SOIL_MISSING} not found (STAGE_SOIL_SOURCE_DIR)")
-  return()
-endif()
-add_compile_options(-Wall -Wextra)
 
-# The program itself: the same folders and sources as the other builds.
-add_library(win32_api INTERFACE)
-target_include_directories(win32_api INTERFACE ${CMAKE_SOURCE_DIR}/platform/include ${CMAKE_SOURCE_DIR})
-add_library(stage_core STATIC)
-target_link_libraries(stage_core PUBLIC win32_api soil)
+# SOIL from its sources (cmake/soil.cmake); emscripten's OpenGL is in its runtime.
+set(STAGE_GL_LIBRARY "")
+include(${CMAKE_CURRENT_LIST_DIR}/soil.cmake)
+if(NOT TARGET SOIL::SOIL)
+  message(WARNING "web build skipped: ${STAGE_SOIL_MISSING}")
+  return()
+endif()
+
+# What the program's folders compile against: the Win32 subset's declarations (platform/include),
+# emscripten's OpenGL 1.1 emulation and SOIL; the folders as object libraries, linked straight in.
+add_library(stage_program_api INTERFACE)
+target_include_directories(stage_program_api INTERFACE ${CMAKE_SOURCE_DIR}/platform/include
+                                                       ${CMAKE_SOURCE_DIR})
+target_link_libraries(stage_program_api INTERFACE SOIL::SOIL)
 include(${CMAKE_CURRENT_LIST_DIR}/program_dirs.cmake)
 
 set(site ${CMAKE_BINARY_DIR}/site)
@@ -31,8 +29,8 @@ add_executable(stage ${CMAKE_SOURCE_DIR}/platform/win32_core.cpp ${CMAKE_SOURCE_
                ${web}/web_backend.cpp ${web}/web_keys.cpp ${web}/web_gl.cpp ${web}/web_files.cpp
                ${web}/web_main.cpp)
 target_include_directories(stage PRIVATE ${CMAKE_BINARY_DIR}/web_include)
-target_link_libraries(stage PRIVATE stage_core)
-target_compile_options(stage_core PRIVATE -O2)
+target_link_libraries(stage PRIVATE ${STAGE_PROGRAM_LIBS} stage_program_api)
+stage_own(stage)
 set(stage_link_flags
   -O2 -sENVIRONMENT=web -sMODULARIZE=1 -sEXPORT_NAME=createStage
   # The program's OpenGL 1.1 drawn on WebGL; its loop suspended while the browser paints.
