@@ -60,6 +60,14 @@ function dataFolder(name, change) {
   return dir;
 }
 
+// Changes the idle script of a data folder to show frame n where it shows frame 1.
+function firstIdleFrame(dir, n) {
+  const script = join(dir, 'Scripts', 'scr_idle.txt');
+  const text = readFileSync(script, 'latin1');
+  assert.ok(text.includes('102,1 frame 1\n'));
+  writeFileSync(script, text.replace('102,1 frame 1\n', '102,' + n + ' frame ' + n + '\n'), 'latin1');
+}
+
 function record(dir, ticks) {
   const png = join(work, 'png-' + dir.split('/').pop() + '-' + ticks);
   execFileSync(STAGE_RECORD, ['--dir', dir, '--ticks', String(ticks), '--png', png, '--every', String(ticks)]);
@@ -217,11 +225,8 @@ test('holding D, Left and L walks characters 0, 1 and 2; the others stay', async
 });
 
 test('a chosen folder with one changed script runs it', async () => {
-  const folder = dataFolder('changed', (dir) => {
-    const script = join(dir, 'Scripts', 'scr_idle.txt');
-    // The idle script's first frame becomes the first turn frame.
-    writeFileSync(script, readFileSync(script, 'latin1').replace('102,1 frame 1\n', '102,25 frame 25\n'), 'latin1');
-  });
+  // The idle script's first frame becomes the first turn frame.
+  const folder = dataFolder('changed', (dir) => firstIdleFrame(dir, 25));
   const ref = record(folder, 1);
   const shipped = record(dataFolder('shipped-again'), 1);
   const { page, errors, close } = await openPage();
@@ -293,10 +298,7 @@ test('Escape ends the run, debug.log is the Linux program\'s, and the run starts
 });
 
 test('./run --web DIR serves the page with DIR\'s data on 127.0.0.1; Ctrl+C stops it', async () => {
-  const folder = dataFolder('served', (dir) => {
-    const script = join(dir, 'Scripts', 'scr_idle.txt');
-    writeFileSync(script, readFileSync(script, 'latin1').replace('102,1 frame 1\n', '102,14 frame 14\n'), 'latin1');
-  });
+  const folder = dataFolder('served', (dir) => firstIdleFrame(dir, 14));
   const ref = record(folder, 1);
   const run = spawn('bash', [join(STAGE_SOURCE, 'run'), '--web', folder],
                     { env: { ...process.env, STAGE_WEB_PORT: '0' }, stdio: ['ignore', 'pipe', 'inherit'] });
