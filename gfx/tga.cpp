@@ -1,4 +1,4 @@
-// The texture table and LoadTGA: uncompressed 24/32-bit TGA files decoded and uploaded as textures.
+// LoadTGA: uncompressed 24/32-bit TGA files decoded and uploaded as textures.
 // The decode is kept apart from OpenGL so it can be run on a file or a memory buffer alone.
 #include <windows.h>
 
@@ -10,8 +10,6 @@
 
 #include "gfx/texture.h"
 #include "gfx/tga_decode.h"
-
-TextureImage textures[TEXTURE_SLOTS];
 
 namespace {
 

@@ -10,8 +10,6 @@
 
 namespace {
 
-const int kDrawnSize = 128;   // the characters' drawWidth and drawHeight at placement
-
 // 65536 as "65,536".
 std::string Grouped(uint64_t v) {
     std::string digits = std::to_string(v), s;
@@ -96,62 +94,56 @@ struct Loaded {
 }  // namespace
 
 void CheckFrames(const std::string& dir, FrameSlots& frames, Findings& out) {
-    char savedName[sizeof frameTextC];
-    std::memcpy(savedName, frameTextC, sizeof savedName);
     std::vector<Loaded> loaded;
-    int slot = 0;
-    for (const FrameSet& set : FRAME_SETS) {
-        for (int n = 1; n <= set.count; ++n) {
-            ++slot;
-            const std::string path = frameText(set.set, n / 10, n % 10);
-            const std::string full = dir + "/" + path;
-            TextureImage img = {};
-            TgaRefusal why = TgaRefusal::None;
-            const int ok = DecodeTGAFile(&img, full.c_str(), &why);
-            std::free(img.pixels);
-            const std::string where = "slot " + std::to_string(slot) + " stays empty and shows as a white rectangle";
-            if (!ok && why == TgaRefusal::CannotOpen) {
-                errno = 0;
-                std::FILE* f = std::fopen(full.c_str(), "rb");
-                const bool missing = f == nullptr && errno == ENOENT;
-                if (f != nullptr) std::fclose(f);
-                out.Add({path, 0, 0, Severity::Error, missing ? "frame-missing-file" : "frame-unreadable",
-                         std::string(missing ? "no such file" : "cannot be read") + ": " + where, ""});
-                continue;
-            }
-            const Head h = ReadHead(full);
-            if (!ok && h.readError) {
-                out.Add({path, 0, 0, Severity::Error, "frame-unreadable", "cannot be read: " + where, ""});
-                continue;
-            }
-            if (!ok) {
-                out.Add({path, 0, 0, Severity::Error, "frame-refused",
-                         "refused: " + Refusal(why, h, img) + ": " + where +
-                             "; the program takes only uncompressed true-colour TGAs (type 2, no image ID, no "
-                             "colour map, origin 0, 0, 24 or 32 bits)" +
-                             (why == TgaRefusal::HeaderBlock && (h.b[2] == 1 || h.b[2] == 9)
-                                  ? "; ImageMagick writes images of few colours colour-mapped unless told "
-                                    "-type TrueColorAlpha"
-                                  : ""),
-                         ""});
-                continue;
-            }
-            frames.loaded[slot] = true;
-            loaded.push_back({slot, path, img.bpp});
-            if (h.b[17] & 0x20) {
-                out.Add({path, 0, 0, Severity::Warning, "frame-upside-down",
-                         "stored top row first (descriptor bit 5 set): the program ignores the bit and takes the "
-                         "first stored row as the bottom one, so the picture shows upside down (ImageMagick 6 "
-                         "writes such files unless told -auto-orient)",
-                         ""});
-            }
-            if (img.width != kDrawnSize || img.height != kDrawnSize) {
-                out.Add({path, 0, 0, Severity::Warning, "frame-size",
-                         "is " + std::to_string(img.width) + " × " + std::to_string(img.height) +
-                             " pixels: it is drawn stretched to " + std::to_string(kDrawnSize) + " × " +
-                             std::to_string(kDrawnSize) + " (drawWidth × drawHeight)",
-                         ""});
-            }
+    for (int slot = 1; slot <= FRAME_SLOTS; ++slot) {
+        const std::string path = FramePath(slot);
+        const std::string full = dir + "/" + path;
+        TextureImage img = {};
+        TgaRefusal why = TgaRefusal::None;
+        const int ok = DecodeTGAFile(&img, full.c_str(), &why);
+        std::free(img.pixels);
+        const std::string where = "slot " + std::to_string(slot) + " stays empty and shows as a white rectangle";
+        if (!ok && why == TgaRefusal::CannotOpen) {
+            errno = 0;
+            std::FILE* f = std::fopen(full.c_str(), "rb");
+            const bool missing = f == nullptr && errno == ENOENT;
+            if (f != nullptr) std::fclose(f);
+            out.Add({path, 0, 0, Severity::Error, missing ? "frame-missing-file" : "frame-unreadable",
+                     std::string(missing ? "no such file" : "cannot be read") + ": " + where, ""});
+            continue;
+        }
+        const Head h = ReadHead(full);
+        if (!ok && h.readError) {
+            out.Add({path, 0, 0, Severity::Error, "frame-unreadable", "cannot be read: " + where, ""});
+            continue;
+        }
+        if (!ok) {
+            out.Add({path, 0, 0, Severity::Error, "frame-refused",
+                     "refused: " + Refusal(why, h, img) + ": " + where +
+                         "; the program takes only uncompressed true-colour TGAs (type 2, no image ID, no "
+                         "colour map, origin 0, 0, 24 or 32 bits)" +
+                         (why == TgaRefusal::HeaderBlock && (h.b[2] == 1 || h.b[2] == 9)
+                              ? "; ImageMagick writes images of few colours colour-mapped unless told "
+                                "-type TrueColorAlpha"
+                              : ""),
+                     ""});
+            continue;
+        }
+        frames.loaded[slot] = true;
+        loaded.push_back({slot, path, img.bpp});
+        if (h.b[17] & 0x20) {
+            out.Add({path, 0, 0, Severity::Warning, "frame-upside-down",
+                     "stored top row first (descriptor bit 5 set): the program ignores the bit and takes the "
+                     "first stored row as the bottom one, so the picture shows upside down (ImageMagick 6 "
+                     "writes such files unless told -auto-orient)",
+                     ""});
+        }
+        if (img.width != DRAWN_SIZE || img.height != DRAWN_SIZE) {
+            out.Add({path, 0, 0, Severity::Warning, "frame-size",
+                     "is " + std::to_string(img.width) + " × " + std::to_string(img.height) +
+                         " pixels: it is drawn stretched to " + std::to_string(DRAWN_SIZE) + " × " +
+                         std::to_string(DRAWN_SIZE) + " (drawWidth × drawHeight)",
+                     ""});
         }
     }
     int deep = 0;
@@ -163,5 +155,4 @@ void CheckFrames(const std::string& dir, FrameSlots& frames, Findings& out) {
                      " 32-bit frames: its background is drawn opaque where the others are clear",
                  ""});
     }
-    std::memcpy(frameTextC, savedName, sizeof savedName);
 }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "actors/character.h"
 #include "actors/script.h"
 #include "gfx/frames.h"
 #include "tools/check/check.h"

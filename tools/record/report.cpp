@@ -3,11 +3,8 @@
 #include "tools/record/report.h"
 
 #include <cstdio>
-#include <cstring>
 
-#include "actors/character.h"
-#include "actors/interpreter.h"
-#include "actors/script.h"
+#include "actors/actors.h"
 #include "diag/log.h"
 #include "gfx/frames.h"
 #include "tools/check/check.h"
@@ -29,23 +26,9 @@ void Put(const std::string& line) {
     if (std::fputs(line.c_str(), report.f) < 0 || std::fputc('\n', report.f) == EOF) report.failed = true;
 }
 
-// "Data/hk02_03.tga" is slot 16.
-int FrameSlot(const std::string& file) {
-    char saved[sizeof frameTextC];
-    std::memcpy(saved, frameTextC, sizeof saved);
-    int slot = 0, found = 0;
-    for (const FrameSet& set : FRAME_SETS) {
-        for (int n = 1; n <= set.count; ++n) {
-            ++slot;
-            if (file == frameText(set.set, n / 10, n % 10)) found = slot;
-        }
-    }
-    std::memcpy(frameTextC, saved, sizeof saved);
-    return found;
-}
-
 // Where the step in stepPlace comes from: its script file and line, the default script, or none.
 std::string Place() {
+    const StepPlace& stepPlace = CurrentActors().stepPlace;
     const int32_t slot = stepPlace.script, step = stepPlace.step;
     std::string s = ",\"slot\":" + std::to_string(slot) + ",\"step\":" + std::to_string(step);
     const bool inRange = slot >= 0 && slot < OSC_SLOTS && step >= 0 && step < SCRIPT_STEPS;
@@ -64,9 +47,10 @@ void OnLog(const char* text, const int* number, void*) {
     std::string message = text != nullptr ? text : "";
     if (number != nullptr && *number != lognull) message += std::to_string(*number);
     while (!message.empty() && message.back() == '\n') message.pop_back();
+    const StepPlace& stepPlace = CurrentActors().stepPlace;
     const bool inScript = stepPlace.obj != nullptr;
     std::string line = "{\"tick\":" + std::to_string(inScript ? report.presented + 1 : report.presented);
-    if (inScript) line += ",\"character\":" + std::to_string(stepPlace.obj - OBJ);
+    if (inScript) line += ",\"character\":" + std::to_string(stepPlace.obj - CurrentActors().OBJ);
     line += ",\"message\":" + JsonString(message);
     if (inScript) line += Place();
     Put(line + "}");
