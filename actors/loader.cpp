@@ -4,6 +4,7 @@
 
 #include "actors/actors.h"
 #include "actors/script_text.h"
+#include "files/regular_file.h"
 
 namespace {
 
@@ -114,7 +115,7 @@ Script ReadScriptText(const unsigned char* data, size_t size, ScriptLineVisitor 
 }
 
 bool FileExists(const char* path) {
-    FILE* f = std::fopen(path, "r");
+    FILE* f = OpenRegularFile(path, "r");
     if (f == nullptr) return false;
     std::fclose(f);
     return true;
@@ -123,12 +124,16 @@ bool FileExists(const char* path) {
 Script LoadScript(const char* path) { return LoadScriptLines(path, nullptr, nullptr); }
 
 // The file is opened once, as text: a file that does not open is a failure, and so is one that
-// opens but cannot be read at all (a folder, on systems that open one).
+// opens but cannot be read at all (a folder, on systems that open one) and anything but a regular
+// file. At most SCRIPT_READ_LIMIT bytes are read: a longer file reads as one ending there.
 Script LoadScriptLines(const char* path, ScriptLineVisitor visit, void* user) {
-    FILE* f = std::fopen(path, "r");
+    FILE* f = OpenRegularFile(path, "r");
     if (f == nullptr) return Failed();
     bool anyByte = false;
+    size_t taken = 0;
     auto next = [&]() -> int {
+        if (taken == SCRIPT_READ_LIMIT) return EOF;
+        ++taken;
         int c = std::fgetc(f);
         if (c != EOF) anyByte = true;
         return c;

@@ -8,6 +8,10 @@
 
 #include "actors/script.h"
 
+// The most bytes read from one script file, far past 128 lines of 127 characters: the rest of a
+// longer file is ignored, as if the file ended there.
+const size_t SCRIPT_READ_LIMIT = size_t(1) << 20;
+
 // Parses the first length bytes of text (or fewer, up to a NUL) as "code,operand".
 // A text without a comma gives code 0 and operand 0. Numbers wrap modulo 2^32.
 void ParseLine(const char* text, int length, int32_t* code, int32_t* operand);

@@ -17,6 +17,7 @@
 #include "diag/messages.h"
 #include "gfx/draw.h"
 #include "gfx/frames.h"
+#include "gfx/png_check.h"
 
 namespace {
 
@@ -95,8 +96,11 @@ void LoadProgram() {
     CreateLog();
     LogScriptOutcome();
     PlaceCharacters();
-    CurrentWindow().test_png_tex = SOIL_load_OGL_texture(kTestImagePath, SOIL_LOAD_AUTO,
-                                                         SOIL_CREATE_NEW_ID, kTestImageFlags);
+    // SOIL sees the test image only once it has passed the check; otherwise it is as broken.
+    if (CheckPngFile(kTestImagePath) == PngRefusal::None) {
+        CurrentWindow().test_png_tex = SOIL_load_OGL_texture(kTestImagePath, SOIL_LOAD_AUTO,
+                                                             SOIL_CREATE_NEW_ID, kTestImageFlags);
+    }
 }
 
 void UnloadProgram() {

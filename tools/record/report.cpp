@@ -17,6 +17,7 @@ struct Report {
     bool failed = false;
     unsigned presented = 0;                      // the last tick presented
     bool fileLoaded[OSC_SLOTS] = {};             // slots whose script file loaded
+    int fileLines[OSC_SLOTS] = {};               // the lines (steps) each of those files holds
 };
 
 Report report;
@@ -39,8 +40,26 @@ std::string Place() {
     if (!inRange) return s + ",\"source\":\"outside the script table\"";
     if (path == nullptr) return s + ",\"source\":\"empty slot\"";
     if (!report.fileLoaded[slot]) return s + ",\"source\":\"built-in default script\"";
+    const int lines = report.fileLines[slot];
+    if (step >= lines) {
+        return s + ",\"source\":" + JsonString("past the end of " + std::string(path) + " (" + std::to_string(lines) +
+                                               (lines == 1 ? " line)" : " lines)"));
+    }
     std::string place = std::string(path) + ":" + std::to_string(step + 1);
     return s + ",\"source\":" + JsonString(path) + ",\"place\":" + JsonString(place);
+}
+
+void CountLine(int, const char*, int, size_t, void* user) { ++*static_cast<int*>(user); }
+
+// The lines the loader takes from a script file (at most one per step), read by the loader itself
+// on a state of its own.
+int LinesOf(const std::string& path) {
+    Actors scratch = {};
+    Actors* was = SetCurrentActors(&scratch);
+    int lines = 0;
+    LoadScriptLines(path.c_str(), CountLine, &lines);
+    SetCurrentActors(was);
+    return lines;
 }
 
 void OnLog(const char* text, const int* number, void*) {
@@ -66,7 +85,10 @@ bool OpenReport(const std::string& path) {
 void StartReport(const std::string& dir) {
     if (report.f == nullptr) return;
     CheckResult checked = CheckFolder(dir);
-    for (const ScriptFile& f : SCRIPT_FILES) report.fileLoaded[f.slot] = true;
+    for (const ScriptFile& f : SCRIPT_FILES) {
+        report.fileLoaded[f.slot] = true;
+        report.fileLines[f.slot] = LinesOf(dir + "/" + f.path);
+    }
     for (const Finding& x : checked.findings) {
         if (x.code == "script-missing" || x.code == "script-unreadable") {
             for (const ScriptFile& f : SCRIPT_FILES) {
