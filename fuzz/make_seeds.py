@@ -1,10 +1,12 @@
 #!/usr/bin/env python3
 # Writes the seed corpus of the fuzz targets into fuzz/corpus/: small TGA files of every kind the
-# loader meets, script texts (the program's own among them) and raw bytes for the interpreter.
+# loader meets, script texts (the program's own among them), raw bytes for the interpreter, and
+# pictures and sheet JSON for stage-frames' readers.
 import os
 import random
 import shutil
 import struct
+import zlib
 
 here = os.path.dirname(os.path.abspath(__file__))
 root = os.path.dirname(here)
@@ -88,9 +90,41 @@ def check_seeds():
     out('check', 'entry_drift', sep.join([b'203,1\n104,0\n', b'101,-1\n201,1\n115,-1\n', b'']))
 
 
+def png(width, height, colour_type, depth, rows, extra_chunks=()):
+    def chunk(kind, data):
+        return struct.pack('>I', len(data)) + kind + data + struct.pack('>I', zlib.crc32(kind + data))
+    ihdr = struct.pack('>IIBBBBB', width, height, depth, colour_type, 0, 0, 0)
+    raw = b''.join(b'\0' + r for r in rows)
+    body = chunk(b'IHDR', ihdr) + b''.join(chunk(k, d) for k, d in extra_chunks)
+    return b'\x89PNG\r\n\x1a\n' + body + chunk(b'IDAT', zlib.compress(raw)) + chunk(b'IEND', b'')
+
+
+def frames_seeds():
+    out('frames', 'png_rgba_2x2', png(2, 2, 6, 8, [b'\xff\0\0\xff\0\xff\0\x80'] * 2))
+    out('frames', 'png_grey16_2x1', png(2, 1, 0, 16, [b'\x12\x34\xab\xcd']))
+    out('frames', 'png_palette_trns', png(3, 1, 3, 2, [b'\x1b'],
+                                          [(b'PLTE', b'\xff\0\0\0\xff\0\0\0\xff'), (b'tRNS', b'\0')]))
+    out('frames', 'png_cut', png(2, 2, 2, 8, [b'\1\2\3\4\5\6'] * 2)[:-20])
+    out('frames', 'tga_rle_grey', tga(3, 2, 8, image_type=11, pixels=b'\x82\x40\x02\x01\x02\x03'))
+    out('frames', 'tga_rle_cut', tga(4, 4, 24, image_type=10, pixels=b'\x83\x10\x20\x30\x05'))
+    out('frames', 'tga_16bit_topleft', tga(2, 2, 16, descriptor=0x20))
+    bmp_pixels = b'\x10\x20\x30\0' * 4
+    out('frames', 'bmp_2x2', b'BM' + struct.pack('<IHHI', 54 + len(bmp_pixels), 0, 0, 54) +
+        struct.pack('<IiiHHIIiiII', 40, 2, 2, 1, 32, 0, len(bmp_pixels), 0, 0, 0, 0) + bmp_pixels)
+    out('frames', 'jpeg_start', b'\xff\xd8\xff\xe0\0\x10JFIF\0\1\1\0\0\1\0\1\0\0\xff\xd9')
+    out('frames', 'json_hash', b'{"frames": {"hk01_02": {"frame": {"x": 128, "y": 0, "w": 128, "h": 128}}, '
+        b'"x": {"frame": {"x": 0, "y": 0, "w": 64, "h": 64}, "trimmed": true, '
+        b'"spriteSourceSize": {"x": 4, "y": 4, "w": 64, "h": 64}, "sourceSize": {"w": 80, "h": 80}}}, '
+        b'"meta": {"frameTags": [{"name": "walk", "from": 1, "to": 1}]}}')
+    out('frames', 'json_array', b'{"frames": [{"filename": "a/hk03_01.png", "frame": {"x": 0, "y": 0, '
+        b'"w": 256, "h": 128}, "rotated": true}, {"filename": "s 1", "frame": {"x": -1, "y": 0, "w": 1, "h": 1}}],'
+        b' "meta": {"frameTags": [{"name": "turn", "from": 0, "to": 5}]}}')
+
+
 if __name__ == '__main__':
     os.makedirs(os.path.join(here, 'corpus', 'script'), exist_ok=True)
     tga_seeds()
     script_seeds()
     interpreter_seeds()
     check_seeds()
+    frames_seeds()

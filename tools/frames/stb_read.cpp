@@ -1,10 +1,9 @@
-// TGA of every kind (run-length encoded, colour-mapped, grey, either origin, 15 to 32 bits), BMP
-// and JPEG through the stb_image header. stb_image honours the TGA origin bit, so a picture
+// TGA of every kind (run-length encoded, colour-mapped, grey, either origin, 15 to 32 bits) and
+// BMP through the stb_image header (its JPEG decoder is left out: libjpeg reads JPEG). stb_image honours the TGA origin bit, so a picture
 // comes out top row first whichever way its file stores the rows.
 #define STB_IMAGE_IMPLEMENTATION
 #define STBI_ONLY_TGA
 #define STBI_ONLY_BMP
-#define STBI_ONLY_JPEG
 #define STBI_NO_STDIO
 #define STBI_FAILURE_USERMSG
 #include <stb_image.h>
@@ -45,14 +44,9 @@ std::string CutTga(const std::vector<uint8_t>& b, int width, int height) {
 }
 
 // stb_image reads a cut file as if zeros followed. Each kind is held to the length it declares:
-// a TGA to its header and packets, an uncompressed BMP to its rows, a JPEG to its end marker.
+// a TGA to its header and packets, an uncompressed BMP to its rows.
 // Empty when the file is whole.
 std::string CutFile(const std::vector<uint8_t>& b, int width, int height) {
-    if (b.size() >= 2 && b[0] == 0xff && b[1] == 0xd8) {
-        for (size_t i = b.size() - 1; i >= 2 && i + 1024 >= b.size(); --i)
-            if (b[i - 1] == 0xff && b[i] == 0xd9) return "";
-        return "is cut short: the JPEG data has no end marker";
-    }
     if (b.size() >= 2 && b[0] == 'B' && b[1] == 'M') {
         if (b.size() < 54) return "is cut short: the BMP header ends early";
         const unsigned bits = b[28] | (b[29] << 8), compression = static_cast<unsigned>(U32(b, 30));
@@ -66,14 +60,14 @@ std::string CutFile(const std::vector<uint8_t>& b, int width, int height) {
 
 }  // namespace
 
-bool DecodeOther(const std::vector<uint8_t>& bytes, Picture& out, std::string& why) {
+bool DecodeOther(const std::vector<uint8_t>& bytes, Picture& out, std::string& why, uint64_t maxPixels) {
     const int size = bytes.size() > 0x7fffffff ? 0x7fffffff : static_cast<int>(bytes.size());
     int w = 0, h = 0, channels = 0;
     if (!stbi_info_from_memory(bytes.data(), size, &w, &h, &channels)) {
-        why = "is not a picture stage-frames reads (PNG, TGA, BMP or JPEG)";
+        why = "is not a picture stage-frames reads (PNG, JPEG, TGA or BMP)";
         return false;
     }
-    const std::string problem = SizeProblem(static_cast<uint64_t>(w), static_cast<uint64_t>(h));
+    const std::string problem = SizeProblem(static_cast<uint64_t>(w), static_cast<uint64_t>(h), maxPixels);
     if (!problem.empty()) {
         why = problem;
         return false;

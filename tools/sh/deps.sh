@@ -9,7 +9,7 @@ run_pkgs=(build-essential cmake pkg-config libsdl2-dev libsoil-dev libgl1-mesa-d
 # The tests, benchmarks and fuzz targets on top.
 test_pkgs=(libgtest-dev googletest libbenchmark-dev libstb-dev xvfb xdotool x11-utils x11-xkb-utils
            openbox g++-mingw-w64-x86-64 clang libclang-rt-14-dev wine wine64 libimgui-dev
-           nlohmann-json3-dev fonts-dejavu-core imagemagick gimp python3-pil)
+           nlohmann-json3-dev libjpeg62-turbo-dev fonts-dejavu-core imagemagick gimp python3-pil)
 
 want=("${run_pkgs[@]}")
 [ "${1:-run}" = test ] && want+=("${test_pkgs[@]}")
