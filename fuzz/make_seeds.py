@@ -90,21 +90,46 @@ def check_seeds():
     out('check', 'entry_drift', sep.join([b'203,1\n104,0\n', b'101,-1\n201,1\n115,-1\n', b'']))
 
 
-def png(width, height, colour_type, depth, rows, extra_chunks=()):
-    def chunk(kind, data):
-        return struct.pack('>I', len(data)) + kind + data + struct.pack('>I', zlib.crc32(kind + data))
+def png_chunk(kind, body):
+    return struct.pack('>I', len(body)) + kind + body + struct.pack('>I', zlib.crc32(kind + body))
+
+
+def png(width, height, colour, raw, interlace=0, idat_pieces=1):
+    stream = zlib.compress(raw, 9)
+    step = max(1, -(-len(stream) // idat_pieces))
+    idats = b''.join(png_chunk(b'IDAT', stream[i:i + step]) for i in range(0, len(stream), step))
+    ihdr = struct.pack('>IIBBBBB', width, height, 8, colour, 0, 0, interlace)
+    return b'\x89PNG\r\n\x1a\n' + png_chunk(b'IHDR', ihdr) + idats + png_chunk(b'IEND', b'')
+
+
+def png_seeds():
+    # The shipped test image, small images of each colour type, streams longer and shorter than
+    # declared (a small bomb), and the image data split over chunks.
+    shutil.copy(os.path.join(root, 'assets', 'PNG9', 'hk01_01.png'),
+                os.path.join(here, 'corpus', 'png', 'shipped'))
+    for colour, samples in ((0, 1), (2, 3), (4, 2), (6, 4)):
+        out('png', 'colour_%d' % colour, png(3, 2, colour, bytes(2 * (1 + 3 * samples))))
+    palette = png_chunk(b'PLTE', bytes(range(12)))
+    p = png(2, 2, 3, bytes(2 * 3))
+    out('png', 'palette', p[:33] + palette + p[33:])
+    out('png', 'longer', png(2, 2, 2, bytes(4000)))
+    out('png', 'shorter', png(2, 2, 2, bytes(13)))
+    out('png', 'pieces', png(8, 8, 6, bytes(0 if i % 33 == 0 else (i * 7) & 0xFF for i in range(8 * 33)), idat_pieces=5))
+
+
+def png_of_depth(width, height, colour_type, depth, rows, extra_chunks=()):
     ihdr = struct.pack('>IIBBBBB', width, height, depth, colour_type, 0, 0, 0)
     raw = b''.join(b'\0' + r for r in rows)
-    body = chunk(b'IHDR', ihdr) + b''.join(chunk(k, d) for k, d in extra_chunks)
-    return b'\x89PNG\r\n\x1a\n' + body + chunk(b'IDAT', zlib.compress(raw)) + chunk(b'IEND', b'')
+    body = png_chunk(b'IHDR', ihdr) + b''.join(png_chunk(k, d) for k, d in extra_chunks)
+    return b'\x89PNG\r\n\x1a\n' + body + png_chunk(b'IDAT', zlib.compress(raw)) + png_chunk(b'IEND', b'')
 
 
 def frames_seeds():
-    out('frames', 'png_rgba_2x2', png(2, 2, 6, 8, [b'\xff\0\0\xff\0\xff\0\x80'] * 2))
-    out('frames', 'png_grey16_2x1', png(2, 1, 0, 16, [b'\x12\x34\xab\xcd']))
-    out('frames', 'png_palette_trns', png(3, 1, 3, 2, [b'\x1b'],
-                                          [(b'PLTE', b'\xff\0\0\0\xff\0\0\0\xff'), (b'tRNS', b'\0')]))
-    out('frames', 'png_cut', png(2, 2, 2, 8, [b'\1\2\3\4\5\6'] * 2)[:-20])
+    out('frames', 'png_rgba_2x2', png_of_depth(2, 2, 6, 8, [b'\xff\0\0\xff\0\xff\0\x80'] * 2))
+    out('frames', 'png_grey16_2x1', png_of_depth(2, 1, 0, 16, [b'\x12\x34\xab\xcd']))
+    out('frames', 'png_palette_trns', png_of_depth(3, 1, 3, 2, [b'\x1b'],
+                                                   [(b'PLTE', b'\xff\0\0\0\xff\0\0\0\xff'), (b'tRNS', b'\0')]))
+    out('frames', 'png_cut', png_of_depth(2, 2, 2, 8, [b'\1\2\3\4\5\6'] * 2)[:-20])
     out('frames', 'tga_rle_grey', tga(3, 2, 8, image_type=11, pixels=b'\x82\x40\x02\x01\x02\x03'))
     out('frames', 'tga_rle_cut', tga(4, 4, 24, image_type=10, pixels=b'\x83\x10\x20\x30\x05'))
     out('frames', 'tga_16bit_topleft', tga(2, 2, 16, descriptor=0x20))
@@ -127,4 +152,6 @@ if __name__ == '__main__':
     script_seeds()
     interpreter_seeds()
     check_seeds()
+    os.makedirs(os.path.join(here, 'corpus', 'png'), exist_ok=True)
+    png_seeds()
     frames_seeds()

@@ -39,7 +39,8 @@ done
 
 # Every option the pages name is one a tool takes (cmake's own aside), and a command line of a
 # tool, in a code block or in backticks, uses only that tool's options.
-declare -A HELP=([stage-record]="$("$RECORD" --help)" [stage-check]="$("$CHECK" --help)")
+declare -A HELP=([stage-record]="$("$RECORD" --help)" [stage-check]="$("$CHECK" --help)"
+                 [run]="$(bash "$SRC/run" --help)")
 if [ -n "$VIEW" ]; then HELP[stage-view]="$("$VIEW" --help)"; fi
 FRAMES=${STAGE_FRAMES:-}
 if [ -n "$FRAMES" ]; then HELP[stage-frames]="$("$FRAMES" --help)"; fi
