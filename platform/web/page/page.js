@@ -24,6 +24,7 @@
 
   const stage = window.stage = {
     presents: 0,           // SwapBuffers calls of the current run (0 is start-up's black frame)
+    get ticks() { return Math.max(0, this.presents - 1); },  // ticks shown: tick k is present k
     presentTimes: [],      // performance.now() of the latest presents, oldest first
     firstFrameTime: null,  // performance.now() of tick 1's present
     firstFrame: null,      // tick 1's pixels, RGBA, top row first
