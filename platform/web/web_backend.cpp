@@ -29,6 +29,7 @@ struct WebBackend {
     EGLContext current = EGL_NO_CONTEXT;
     unsigned presents = 0;        // SwapBuffers calls since the window opened
     bool presentedSinceWait = false;
+    unsigned presentsSinceYield = 0;
     bool altUsed = false;         // another key sent a system-key message since Alt went down
 };
 
@@ -41,6 +42,15 @@ const double kStart = emscripten_get_now();
 EM_ASYNC_JS(void, WaitForNextFrame, (), {
     await new Promise(function(resolve) { requestAnimationFrame(resolve); });
 });
+
+// Suspends the program only until the browser has handled what is waiting (events, timers).
+EM_ASYNC_JS(void, YieldToBrowser, (), {
+    await new Promise(function(resolve) { setTimeout(resolve, 0); });
+});
+
+// A program catching up (its page was hidden or held up) runs ticks back to back; after this
+// many presents without a frame it lets the browser in, so that the page stays responsive.
+const unsigned kMaxPresentsWithoutYield = 30;
 
 EM_JS(void, SetPageTitle, (const char* title), { document.title = UTF8ToString(title); });
 
@@ -167,7 +177,13 @@ void BackendShowWindow(bool) {}
 void BackendFocusWindow() {}
 
 void BackendPollEvents() {
-    if (!web.presentedSinceWait) WaitForNextFrame();
+    if (!web.presentedSinceWait) {
+        WaitForNextFrame();
+        web.presentsSinceYield = 0;
+    } else if (++web.presentsSinceYield >= kMaxPresentsWithoutYield) {
+        YieldToBrowser();
+        web.presentsSinceYield = 0;
+    }
     web.presentedSinceWait = false;
 }
 

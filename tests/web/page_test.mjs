@@ -191,6 +191,23 @@ test('60 ticks a second, by the presents of 5 seconds', async () => {
   await close();
 });
 
+test('held up for 2 s, the run catches up with its clock, as the desktop program does', async () => {
+  const { page, errors, close } = await openPage();
+  await ticksFrom(page, 30);
+  const before = await page.evaluate(() => ({ n: stage.presents, t: performance.now() }));
+  // The page's own thread busy: no frame, no tick.
+  await page.evaluate(() => { const t = performance.now(); while (performance.now() - t < 2000); });
+  // Ticks run back to back until they are due again (at 60 a second since before), never ahead.
+  const lag = await page.waitForFunction((b) => {
+    const behind = (performance.now() - b.t) * 0.06 - (stage.presents - b.n);
+    return behind <= 2 ? { behind } : false;
+  }, before, { timeout: 5000 });
+  const { behind } = await lag.jsonValue();
+  assert.ok(behind >= -2, 'ahead of the clock by ' + -behind + ' ticks');
+  assert.deepEqual(errors, []);
+  await close();
+});
+
 test('the first frame is stage-record\'s tick 1 within 2 per channel', async () => {
   const ref = record(dataFolder('shipped'), 1);
   const { page, errors, close } = await openPage();
