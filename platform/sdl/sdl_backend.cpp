@@ -109,6 +109,9 @@ void Shutdown() {
     sdl.contexts.clear();
     if (sdl.window != nullptr) SDL_DestroyWindow(sdl.window);
     sdl.window = nullptr;
+    // The errors of requests on a window another client destroyed come to the handler that
+    // expects them, before SDL puts back its own.
+    SettleX11Errors();
     if (sdl.videoUp) SDL_Quit();
     sdl.videoUp = false;
 }

@@ -11,6 +11,7 @@ bool installed = false;
 bool displayLost = false;
 bool windowDestroyed = false;
 Window watched = 0;
+Display* watchedDisplay = nullptr;
 XErrorHandler previousErrorHandler = nullptr;
 
 // Called first on an I/O error (the server closed the connection or died).
@@ -23,15 +24,15 @@ int OnIOError(Display*) {
 // that every later request on it does nothing.
 void OnIOErrorExit(Display*, void*) { displayLost = true; }
 
-// An error about the window (or the GL drawable on it) once another client destroyed it is
-// expected; others go to the handler that was there before (Xlib's prints and exits).
+// Once another client destroyed the window, errors of the requests still made on it (and on the
+// GL drawable it was) are expected until the run ends; before that, any other error goes to the
+// handler that was there before (SDL's, then Xlib's, which prints and exits).
 int OnError(Display* display, XErrorEvent* error) {
     const bool aboutOurs = watched != 0 && error->resourceid == watched;
     if (aboutOurs && (error->error_code == BadWindow || error->error_code == BadDrawable)) {
         windowDestroyed = true;
-        return 0;
     }
-    if (windowDestroyed && aboutOurs) return 0;
+    if (windowDestroyed) return 0;
     return previousErrorHandler != nullptr ? previousErrorHandler(display, error) : 0;
 }
 
@@ -43,6 +44,7 @@ void WatchX11Window(SDL_Window* window) {
     if (window == nullptr || !SDL_GetWindowWMInfo(window, &info)) return;
     if (info.subsystem != SDL_SYSWM_X11) return;
     watched = info.info.x11.window;
+    watchedDisplay = info.info.x11.display;
     windowDestroyed = false;
     if (installed) return;
     installed = true;
@@ -60,6 +62,10 @@ void NoteX11Event(const SDL_Event& ev) {
     if (x.type == DestroyNotify && watched != 0 && x.xdestroywindow.window == watched) {
         windowDestroyed = true;
     }
+}
+
+void SettleX11Errors() {
+    if (watchedDisplay != nullptr && !displayLost) XSync(watchedDisplay, False);
 }
 
 bool X11DisplayLost() { return displayLost; }

@@ -13,6 +13,9 @@
 void WatchX11Window(SDL_Window* window);
 // Looks at one SDL_SYSWMEVENT: notes the window's DestroyNotify.
 void NoteX11Event(const SDL_Event& ev);
+// Waits for the replies to every request made so far, so that their errors reach the handler
+// here before SDL puts back the one it found (it does when it shuts down).
+void SettleX11Errors();
 // The connection to the X server is gone: nothing may call SDL's video or OpenGL functions again.
 bool X11DisplayLost();
 // The window was destroyed by another client (the connection lives on).
