@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "actors/actors.h"
 #include "actors/script_text.h"
 #include "diag/messages.h"
 #include "files/regular_file.h"
@@ -46,6 +47,22 @@ void ReportUnopened(const ScriptSource& s, int openErrno, Findings& out) {
              ""});
 }
 
+// Where the first Ctrl+Z byte stands: its line (kept bytes, then skipped ones, line by line) and
+// column. Past the 128th line neither system reads it.
+void FindCtrlZ(const std::string& bytes, ScriptSource& s) {
+    size_t at = bytes.find('\x1A');
+    if (at == std::string::npos) return;
+    for (size_t i = 0; i < s.lines.size(); ++i) {
+        const size_t length = s.lines[i].size() + s.skipped[i];
+        if (at < length) {
+            s.ctrlZLine = static_cast<int>(i) + 1;
+            s.ctrlZColumn = static_cast<int>(at) + 1;
+            return;
+        }
+        at -= length;
+    }
+}
+
 }  // namespace
 
 std::vector<ScriptSource> ReadScripts(const std::string& dir, Findings& out) {
@@ -55,6 +72,7 @@ std::vector<ScriptSource> ReadScripts(const std::string& dir, Findings& out) {
         s.slot = file.slot;
         s.path = file.path;
         std::string full = dir + "/" + file.path;
+        const int& scrLoadFail = CurrentActors().scrLoadFail;
         const int failsBefore = scrLoadFail;
         s.script = LoadScript(full.c_str());
         s.opened = scrLoadFail == failsBefore;
@@ -69,9 +87,10 @@ std::vector<ScriptSource> ReadScripts(const std::string& dir, Findings& out) {
             ReadAll(full, bytes);
             size_t used = 0;
             const unsigned char* data = reinterpret_cast<const unsigned char*>(bytes.data());
-            ReadScriptLines(data, bytes.size(), KeepLine, &s, &used);
+            ReadScriptText(data, bytes.size(), KeepLine, &s, &used);
             s.after = bytes.substr(used);
             s.bytesAfter = s.after.size();
+            FindCtrlZ(bytes, s);
         }
         sources.push_back(std::move(s));
     }

@@ -6,7 +6,6 @@
 #include <deque>
 #include <set>
 
-#include "actors/character.h"
 #include "actors/interpreter.h"
 #include "tools/check/parts.h"
 
@@ -20,16 +19,6 @@ const long kMaxTotalSteps = 500000;
 // A loop found by the step limit (its registers never repeat) is named by its last steps.
 const size_t kLoopTail = 256;
 const size_t kMaxEntriesKept = 16;
-
-// ForceScript on a copy of o held in a record of the checker's own, which no call of the
-// interpreter ever sees: whatever ForceScript keeps beside the registers for the records the
-// program runs stays as it is.
-void Force(WinObject& o, int32_t slot) {
-    static WinObject scratch;
-    scratch = o;
-    ForceScript(&scratch, slot);
-    o = scratch;
-}
 
 // The state that decides what a character does next: script, step, entry and wait.
 typedef std::array<int32_t, 4> Key;
@@ -129,8 +118,8 @@ std::string Runner::Places(const std::vector<StepRef>& steps) const {
 void Runner::ReportLoop(const std::vector<StepRef>& loop, bool repeated, int32_t entry) {
     bool anyInvalid = false, switches = false;
     for (StepRef r : loop) {
-        if (!ValidAction(OSC[r.slot].codes[r.step])) anyInvalid = true;
-        if (OSC[r.slot].codes[r.step] % 100 == reg::script) switches = true;
+        if (!ValidAction(CurrentActors().OSC[r.slot].codes[r.step])) anyInvalid = true;
+        if (CurrentActors().OSC[r.slot].codes[r.step] % 100 == reg::script) switches = true;
     }
     std::set<std::pair<int32_t, int32_t>> distinct;
     for (StepRef r : loop) distinct.insert({r.slot, r.step});
@@ -148,7 +137,7 @@ void Runner::ReportLoop(const std::vector<StepRef>& loop, bool repeated, int32_t
         for (StepRef r : loop) {
             if (LineOf(r) != &src) continue;
             lines.insert(r.step + 1);
-            const int32_t n = OSC[r.slot].codes[r.step] % 100;
+            const int32_t n = CurrentActors().OSC[r.slot].codes[r.step] % 100;
             if (!at.Valid() || r.step > at.step) at = r;
             if ((n == reg::step || n == reg::script) && (!jump.Valid() || r.step > jump.step)) jump = r;
         }
@@ -165,7 +154,7 @@ void Runner::ReportPastEnd(const ScriptSource& s, StepRef from, int32_t step) {
     if (count > 0 && !(from.slot == s.slot && from.step == count - 1 && step == count)) {
         const ScriptSource* jump = LineOf(from);
         how = " (" + (jump != nullptr ? jump->path + " line " + std::to_string(from.step + 1) : std::string("a jump")) +
-              " goes on at step " + std::to_string(step) + ", past the last line)";
+              " goes on at " + StepAndLine(step) + ", past the last line, line " + std::to_string(count) + ")";
     }
     std::vector<int> lines;
     for (int i = count + 1; i <= SCRIPT_STEPS; ++i) lines.push_back(i);
@@ -200,7 +189,7 @@ void Runner::ReportDrawn(const Start& st) {
 void Runner::EnqueueForced(const Start& st) {
     for (const ScriptFile& f : SCRIPT_FILES) {
         Start forced = st;
-        Force(forced.obj, f.slot);
+        ForceScript(&forced.obj, f.slot);
         forced.enteredBy = {};
         Enqueue(forced);
     }
@@ -217,8 +206,18 @@ void Runner::RunCall(const Start& st) {
     std::vector<Key> keys;
     Key saved = {};
     size_t power = 1, length = 0;
+    // The frame written in this call and not yet drawn, and a wait of 0 or less written after
+    // it. A call that ends stuck draws its frame too (the character stands or stalls), so every
+    // end but the run limit draws it.
+    StepRef pending, zeroWait;
+    auto drawn = [&]() {
+        if (pending.Valid()) reach.frames[pending.slot][pending.step].shown = true;
+        const int32_t frame = r[reg::frame];
+        if (frame >= 1 && frame <= FRAME_SLOTS) reach.drawn[frame] = true;
+    };
     for (int taken = 0;; ++taken) {
         if (r[reg::wait] > 0) {
+            drawn();
             Start next{o, last, frameWriter, enteredBy};
             next.obj.r[reg::wait] = 0;
             ReportDrawn(next);
@@ -228,15 +227,17 @@ void Runner::RunCall(const Start& st) {
         if (!StepInRange(&o)) {
             bool stepOut = r[reg::script] >= 0 && r[reg::script] < OSC_SLOTS;
             Report(last, Severity::Error, stepOut ? "step-out-of-range" : "slot-out-of-range",
-                   "after this step the character stands at script " + std::to_string(r[reg::script]) + ", step " +
-                       std::to_string(r[reg::step]) + ", outside the " + (stepOut ? "steps 0–127" : "slots 0–63") +
+                   "after this step the character stands at script " + std::to_string(r[reg::script]) + ", " +
+                       StepAndLine(r[reg::step]) + ", outside the " + (stepOut ? "steps 0–127" : "slots 0–63") +
                        ": the program logs \"" + OutOfRangeText() + "\" once a tick",
                    true);
+            drawn();
             EnqueueForced({o, last, frameWriter, enteredBy});
             return;
         }
         const Key key = {r[reg::script], r[reg::step], r[reg::entry], r[reg::wait]};
         if (doomed.count(key) > 0) {
+            drawn();
             EnqueueForced({o, last, frameWriter, enteredBy});
             return;
         }
@@ -247,12 +248,14 @@ void Runner::RunCall(const Start& st) {
             std::vector<StepRef> loop(trail.end() - static_cast<long>(length), trail.end());
             ReportLoop(loop, true, r[reg::entry]);
             doomed.insert(keys.end() - static_cast<long>(length), keys.end());
+            drawn();
             EnqueueForced({o, last, frameWriter, enteredBy});
             return;
         }
         if (taken >= kMaxCallSteps) {
             size_t from = trail.size() > kLoopTail ? trail.size() - kLoopTail : 0;
             ReportLoop(std::vector<StepRef>(trail.begin() + static_cast<long>(from), trail.end()), false, r[reg::entry]);
+            drawn();
             EnqueueForced({o, last, frameWriter, enteredBy});
             return;
         }
@@ -270,7 +273,7 @@ void Runner::RunCall(const Start& st) {
         trail.push_back(here);
         keys.push_back(key);
         reach.ran[here.slot][here.step] = true;
-        const int32_t code = OSC[here.slot].codes[here.step];
+        const int32_t code = CurrentActors().OSC[here.slot].codes[here.step];
         const int32_t n = code % 100;
         std::vector<int32_t>& entries = reach.entries[here.slot][here.step];
         if (n == reg::script && entries.size() < kMaxEntriesKept) entries.push_back(r[reg::entry]);
@@ -287,9 +290,25 @@ void Runner::RunCall(const Start& st) {
                        OutOfRangeText() + "\" once a tick (placed in that slot, not here)",
                    false);
         }
-        const int32_t scriptBefore = r[reg::script];
+        const int32_t scriptBefore = r[reg::script], frameBefore = r[reg::frame];
         TakeStep(r);
-        if (ValidAction(code) && n == reg::frame) frameWriter = here;
+        if (ValidAction(code) && n == reg::frame) {
+            frameWriter = here;
+            if (pending.Valid() && r[reg::frame] == frameBefore) {
+                reach.frames[pending.slot][pending.step].shown = true;   // its picture stays
+            } else if (pending.Valid()) {
+                FrameFate& fate = reach.frames[pending.slot][pending.step];
+                if (!fate.replacedBy.Valid()) {
+                    fate.replacedBy = {here.slot, here.step};
+                    fate.zeroWait = {zeroWait.slot, zeroWait.step};
+                }
+            }
+            pending = here;
+            zeroWait = {};
+        }
+        if (ValidAction(code) && n == reg::wait && r[reg::wait] <= 0 && pending.Valid() && !zeroWait.Valid()) {
+            zeroWait = here;
+        }
         if (r[reg::script] != scriptBefore) enteredBy = here;
         last = here;
     }
@@ -309,13 +328,13 @@ void Runner::Explore(const WinObject& placed) {
 // moves, until then, by the speeds the script before left.
 void CheckSpeeds(const ScriptSource& s, const WinObject& placed, Findings& out) {
     WinObject o = placed;
-    Force(o, s.slot);
+    ForceScript(&o, s.slot);
     bool wroteX = false, wroteY = false;
     StepRef last;
     for (int taken = 0; taken < kMaxCallSteps && o.r[reg::wait] <= 0; ++taken) {
         if (!StepInRange(&o) || o.r[reg::script] != s.slot) return;
         last = {o.r[reg::script], o.r[reg::step]};
-        const int32_t code = OSC[last.slot].codes[last.step];
+        const int32_t code = CurrentActors().OSC[last.slot].codes[last.step];
         TakeStep(o.r);
         if (ValidAction(code) && code % 100 == reg::speedX) wroteX = true;
         if (ValidAction(code) && code % 100 == reg::speedY) wroteY = true;
@@ -332,13 +351,13 @@ void CheckSpeeds(const ScriptSource& s, const WinObject& placed, Findings& out) 
 
 }  // namespace
 
-void RunScripts(const std::vector<ScriptSource>& sources, const FrameSlots& frames, Reach& reach, Findings& out) {
-    // The record PlaceCharacters gives character 0; the table itself is left as it is.
-    WinObject saved[OBJ_SLOTS];
-    for (int i = 0; i < OBJ_SLOTS; ++i) saved[i] = OBJ[i];
+WinObject PlacedRecord(int i) {
     PlaceCharacters();
-    const WinObject placed = OBJ[0];
-    for (int i = 0; i < OBJ_SLOTS; ++i) OBJ[i] = saved[i];
+    return CurrentActors().OBJ[i];
+}
+
+void RunScripts(const std::vector<ScriptSource>& sources, const FrameSlots& frames, Reach& reach, Findings& out) {
+    const WinObject placed = PlacedRecord(0);
 
     Runner runner{sources, frames, reach, out, {}, {}, {}, {}, 0};
     runner.Explore(placed);

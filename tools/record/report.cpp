@@ -3,11 +3,8 @@
 #include "tools/record/report.h"
 
 #include <cstdio>
-#include <cstring>
 
-#include "actors/character.h"
-#include "actors/interpreter.h"
-#include "actors/script.h"
+#include "actors/actors.h"
 #include "diag/log.h"
 #include "gfx/frames.h"
 #include "tools/check/check.h"
@@ -20,6 +17,7 @@ struct Report {
     bool failed = false;
     unsigned presented = 0;                      // the last tick presented
     bool fileLoaded[OSC_SLOTS] = {};             // slots whose script file loaded
+    int fileLines[OSC_SLOTS] = {};               // the lines (steps) each of those files holds
 };
 
 Report report;
@@ -29,23 +27,9 @@ void Put(const std::string& line) {
     if (std::fputs(line.c_str(), report.f) < 0 || std::fputc('\n', report.f) == EOF) report.failed = true;
 }
 
-// "Data/hk02_03.tga" is slot 16.
-int FrameSlot(const std::string& file) {
-    char saved[sizeof frameTextC];
-    std::memcpy(saved, frameTextC, sizeof saved);
-    int slot = 0, found = 0;
-    for (const FrameSet& set : FRAME_SETS) {
-        for (int n = 1; n <= set.count; ++n) {
-            ++slot;
-            if (file == frameText(set.set, n / 10, n % 10)) found = slot;
-        }
-    }
-    std::memcpy(frameTextC, saved, sizeof saved);
-    return found;
-}
-
 // Where the step in stepPlace comes from: its script file and line, the default script, or none.
 std::string Place() {
+    const StepPlace& stepPlace = CurrentActors().stepPlace;
     const int32_t slot = stepPlace.script, step = stepPlace.step;
     std::string s = ",\"slot\":" + std::to_string(slot) + ",\"step\":" + std::to_string(step);
     const bool inRange = slot >= 0 && slot < OSC_SLOTS && step >= 0 && step < SCRIPT_STEPS;
@@ -56,17 +40,36 @@ std::string Place() {
     if (!inRange) return s + ",\"source\":\"outside the script table\"";
     if (path == nullptr) return s + ",\"source\":\"empty slot\"";
     if (!report.fileLoaded[slot]) return s + ",\"source\":\"built-in default script\"";
+    const int lines = report.fileLines[slot];
+    if (step >= lines) {
+        return s + ",\"source\":" + JsonString("past the end of " + std::string(path) + " (" + std::to_string(lines) +
+                                               (lines == 1 ? " line)" : " lines)"));
+    }
     std::string place = std::string(path) + ":" + std::to_string(step + 1);
     return s + ",\"source\":" + JsonString(path) + ",\"place\":" + JsonString(place);
+}
+
+void CountLine(int, const char*, int, size_t, void* user) { ++*static_cast<int*>(user); }
+
+// The lines the loader takes from a script file (at most one per step), read by the loader itself
+// on a state of its own.
+int LinesOf(const std::string& path) {
+    Actors scratch = {};
+    Actors* was = SetCurrentActors(&scratch);
+    int lines = 0;
+    LoadScriptLines(path.c_str(), CountLine, &lines);
+    SetCurrentActors(was);
+    return lines;
 }
 
 void OnLog(const char* text, const int* number, void*) {
     std::string message = text != nullptr ? text : "";
     if (number != nullptr && *number != lognull) message += std::to_string(*number);
     while (!message.empty() && message.back() == '\n') message.pop_back();
+    const StepPlace& stepPlace = CurrentActors().stepPlace;
     const bool inScript = stepPlace.obj != nullptr;
     std::string line = "{\"tick\":" + std::to_string(inScript ? report.presented + 1 : report.presented);
-    if (inScript) line += ",\"character\":" + std::to_string(stepPlace.obj - OBJ);
+    if (inScript) line += ",\"character\":" + std::to_string(stepPlace.obj - CurrentActors().OBJ);
     line += ",\"message\":" + JsonString(message);
     if (inScript) line += Place();
     Put(line + "}");
@@ -82,7 +85,10 @@ bool OpenReport(const std::string& path) {
 void StartReport(const std::string& dir) {
     if (report.f == nullptr) return;
     CheckResult checked = CheckFolder(dir);
-    for (const ScriptFile& f : SCRIPT_FILES) report.fileLoaded[f.slot] = true;
+    for (const ScriptFile& f : SCRIPT_FILES) {
+        report.fileLoaded[f.slot] = true;
+        report.fileLines[f.slot] = LinesOf(dir + "/" + f.path);
+    }
     for (const Finding& x : checked.findings) {
         if (x.code == "script-missing" || x.code == "script-unreadable") {
             for (const ScriptFile& f : SCRIPT_FILES) {
