@@ -1,6 +1,6 @@
 // Keeps each frame as the pixels that changed from the one before, weighing every colour by how
 // long it is on screen; GifEnd chooses the clip's palette from those weights and writes each
-// frame as the box of pixels whose palette entry changed, unchanged ones transparent.
+// frame as the box of pixels whose palette entry changed, unchanged ones free to be transparent.
 #include "tools/gif/gif_movie.h"
 
 #include <fcntl.h>
