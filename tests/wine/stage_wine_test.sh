@@ -23,11 +23,11 @@ unpack() {
     [ -f "$RUN/stage.exe" ] || fail "no stage/stage.exe in $ZIP"
 }
 
-# The package holds stage/ with stage.exe, keys.txt and the program's data, nothing else (the
-# run has added its debug.log).
+# The package holds stage/ with stage.exe, keys.txt, the licence of zlib (which stage.exe holds)
+# and the program's data, nothing else (the run has added its debug.log).
 check_package() {
     local want got
-    want=$( (cd "$ASSETS" && find . -type f; echo ./stage.exe; echo ./keys.txt) | sort)
+    want=$( (cd "$ASSETS" && find . -type f; echo ./stage.exe; echo ./keys.txt; echo ./zlib-licence.txt) | sort)
     got=$(cd "$RUN" && find . -type f ! -name debug.log | sort)
     [ "$got" = "$want" ] || fail "the package holds: $got"
     grep -q "Escape" "$RUN/keys.txt" || fail "keys.txt does not say what the keys do"
