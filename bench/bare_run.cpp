@@ -8,11 +8,13 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "actors/actors.h"
 #include "actors/character.h"
 #include "actors/controls.h"
 #include "actors/interpreter.h"
 #include "actors/script.h"
 #include "diag/log.h"
+#include "input/keys.h"
 #include "tools/record/trace.h"
 
 int main(int argc, char** argv) {
@@ -26,13 +28,19 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "stage-bench-bare: cannot write %s or enter %s\n", argv[3], argv[1]);
         return 1;
     }
+    // The parts of the program's state the ticks' work acts on, made current as WinMain does.
+    static Actors actors;
+    static KeyTables keys;
+    SetCurrentActors(&actors);
+    SetCurrentKeys(&keys);
     CreateLog();
     LoadScripts();
     PlaceCharacters();
     for (long tick = 1; tick <= ticks; ++tick) {
         ParseCommands();
-        for (int i = 0; i < TEMP_OC; ++i) AdvanceScript(&OBJ[i]);
-        for (int i = 0; i < TEMP_OC; ++i) WriteTraceRow(trace, static_cast<uint32_t>(tick), i, OBJ[i].r);
+        WinObject* characters = CurrentActors().OBJ;
+        for (int i = 0; i < TEMP_OC; ++i) AdvanceScript(&characters[i]);
+        for (int i = 0; i < TEMP_OC; ++i) WriteTraceRow(trace, static_cast<uint32_t>(tick), i, characters[i].r);
     }
     return CloseTrace(trace) ? 0 : 1;
 }
