@@ -5,6 +5,7 @@
 
 #include "gfx/frames.h"
 #include "platform/sdl/sdl_keys.h"
+#include "tools/check/output.h"
 #include "tools/view/outputs.h"
 
 namespace {
@@ -80,6 +81,8 @@ void ViewerKey(Viewer& v, int vk, bool ctrl, double now) {
         Seek(v.session, v.session.end);
         break;
     case VK_F1: v.panels = !v.panels; break;
+    case VK_OEM_PLUS: v.zoom = v.zoom < kMaxZoom ? v.zoom + 1 : kMaxZoom; break;
+    case VK_OEM_MINUS: v.zoom = v.zoom > 1 ? v.zoom - 1 : 1; break;
     case VK_F12: v.screenshotWanted = true; break;
     case '1': case '2': case '3': case '4': v.speed = vk - '1'; break;
     default: break;
@@ -94,17 +97,19 @@ void LoadFolder(Viewer& v, bool first, double now) {
     std::vector<std::string> problems = LoadProblems();
     for (const Finding& f : v.check.findings) {
         if (f.severity != Severity::Error) continue;
-        problems.push_back(f.file + ":" + std::to_string(f.line) + ":" + std::to_string(f.column) +
-                           ": error: " + f.message);
+        problems.push_back(FindingHeading(f));
     }
     v.loadErrors = problems;
     v.loadRefused = !first && !problems.empty();
     if (v.loadRefused) {
         v.refusedLoads += 1;
+        v.notice = "reload refused: " + problems.front();
         return;
     }
+    const uint32_t shown = v.session.replaying ? v.session.replayShow : v.session.tick;
     Reload(v.session, kFrameBudgetMs);
     v.tickDue = now;
+    if (!first) v.notice = "reloaded the folder at tick " + std::to_string(shown);
 }
 
 void WatchFolder(Viewer& v, double now) {

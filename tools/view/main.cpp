@@ -17,6 +17,7 @@
 #include "app/window.h"
 #include "tools/record/timeline.h"
 #include "tools/view/actions.h"
+#include "tools/view/fonts.h"
 #include "tools/view/outputs.h"
 #include "tools/view/run_folder.h"
 #include "tools/view/scene_target.h"
@@ -39,7 +40,8 @@ const char kUsage[] =
     "  --paused           start paused at tick 0\n"
     "  --help             show this help\n\n"
     "Keys: A D, Left Right, J L and Escape go to the program. Space pause, Period step,\n"
-    "Comma back, Home tick 0, End last tick, 1-4 speed x1/4 x1/2 x1 x2, F1 panels,\n"
+    "Comma back, Home tick 0, End last tick, 1-4 speed x1/4 x1/2 x1 x2, - = zoom x1 to x4,\n"
+    "F1 the scene alone at the largest whole zoom that fits,\n"
     "Ctrl+S save keys, Ctrl+E GIF, F12 screenshot, Ctrl+Q quit.\n";
 
 struct Options {
@@ -99,7 +101,8 @@ void DrawWindow(Viewer& v, SDL_Window* window) {
     glViewport(0, 0, v.width, v.height);
     glClearColor(0.08f, 0.08f, 0.1f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT);
-    ShowSceneTarget(v.height);
+    ScenePlace scene = PlaceScene(v);
+    ShowSceneTarget(scene.x, scene.y, scene.zoom, v.height);
     ImGui::Render();
     ImGui_ImplOpenGL2_RenderDrawData(ImGui::GetDrawData());
     if (v.screenshotWanted) {
@@ -185,6 +188,7 @@ int main(int argc, char** argv) {
     ImGui::CreateContext();
     ImGui::GetIO().IniFilename = nullptr;
     ImGui::StyleColorsDark();
+    v.font = LoadFonts();
     ImGui_ImplSDL2_InitForOpenGL(window, context);
     ImGui_ImplOpenGL2_Init();
 
