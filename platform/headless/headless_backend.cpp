@@ -1,7 +1,7 @@
 // The headless backend: no window, an offscreen OpenGL compatibility context on Mesa's software
 // rasteriser (EGL on the surfaceless platform), two framebuffer objects as front and back buffer,
 // and a virtual clock that moves on only as the program reads it.
-#include "platform/headless/headless.h"
+#include "platform/headless/headless_state.h"
 
 #include "platform/backend.h"
 #include "platform/gl_fbo.h"

@@ -100,7 +100,7 @@ EM_BOOL OnKey(int eventType, const EmscriptenKeyboardEvent* e, void*) {
     in.keycode = LayoutSymbol(e->keyCode);
     KeyMessage msg = TranslateKey(in);
     if (msg.message == 0) return EM_FALSE;
-    NoteAltUse(msg, &web.altUsed);
+    NoteAltUse(in, msg, &web.altUsed);
     PostToWindow(msg.message, msg.wParam, msg.lParam);
     return BrowserKeepsKey(*e) ? EM_FALSE : EM_TRUE;
 }
