@@ -64,6 +64,7 @@ std::vector<Case> Cases() {
         {"frame lines after the last jump", idle(kIdleOk + "102,2\n101,6\n"), kIdle, 6, 1, W, "unreached", "no run reaches lines 6–7"},
         {"frames no script shows", idle(kIdleOk), "Data/hk01_02.tga", 0, 0, N, "frame-unused", "frame slots 2–13 (Data/hk01_02.tga to Data/hk01_13.tga)"},
         {"speedY set in the idle script", idle("105,0\n106,1\n102,1\n101,6\n115,1\n"), kIdle, 2, 1, W, "drift", "6 px up (posY) each pass of Scripts/scr_idle.txt lines 3–5 (6 ticks a pass), by the speedY of 1 set here: character 0 leaves the 640 × 480 screen in tick"},
+        {"speedX the walk leaves", idle("106,0\n102,1\n101,6\n115,0\n"), kIdle, 2, 1, W, "drift", "after a walk, with no key held the character moves 12 px right (posX) each pass of Scripts/scr_idle.txt lines 2–4 (6 ticks a pass), by the speedX of 2 that Scripts/scr_walk.txt line 1 set"},
         {"a nudge in the idle loop", idle("105,0\n106,0\n102,1\n101,6\n107,1\n115,1\n"), kIdle, 5, 1, W, "drift", "1 px right (posX)"},
         {"speedX without its nudge", walk(Shipped(kWalk, "105,2", "105,3")), kWalk, 1, 1, N, "speed-jump", "takes back 2: the character jumps 1 px forward"},
         {"feet slide", walk(Shipped(kWalk, "101,3", "101,4", true)), kWalk, 1, 1, N, "stride", "feet slide: the script moves 88 px a cycle, the frames step 66 px"},
