@@ -12,7 +12,7 @@ const int kHeadlessMaxContexts = 4;
 
 // One OpenGL context: an EGL context with two framebuffer objects as front and back buffer.
 struct HeadlessContext {
-    void* egl = nullptr;          // EGLContext; null for a free slot
+    void* egl = nullptr;          // EGLContext (the slot itself on the null driver); null for a free slot
     bool buffersMade = false;     // the framebuffers are made at the first wglMakeCurrent
     unsigned fbo[2] = {0, 0};
     unsigned color[2] = {0, 0};
@@ -34,7 +34,8 @@ struct HeadlessState {
     int frozen = 0;               // > 0 while the backend posts messages itself: readings don't advance
 
     // OpenGL.
-    bool drawsNothing = false;    // HeadlessChooseDriver chose Mesa's no-op driver
+    bool drawsNothing = false;    // HeadlessChooseDriver chose the null driver
+    bool contextMade = false;     // a context was asked for: the driver is fixed
     void* display = nullptr;      // EGLDisplay, opened at the first wglCreateContext
     void* config = nullptr;       // EGLConfig
     bool formatSet = false;
