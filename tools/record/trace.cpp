@@ -37,8 +37,9 @@ char* PutSigned(char* p, int32_t v) {
 }  // namespace
 
 bool OpenTrace(TraceFile& trace, const std::string& path) {
-    trace.f = std::fopen(path.c_str(), "wb");
-    if (trace.f == nullptr) return false;
+    trace.failed = false;
+    if (!OpenOutput(trace.out, path, "wb")) return false;
+    trace.f = trace.out.f;
     std::setvbuf(trace.f, nullptr, _IOFBF, kStdioBuffer);
     std::fputs("tick,obj", trace.f);
     for (int i = 0; i < REGISTER_COUNT; ++i) {
@@ -69,8 +70,12 @@ void WriteTraceRow(TraceFile& trace, uint32_t tick, int obj, const int32_t* regi
 
 bool CloseTrace(TraceFile& trace) {
     if (trace.f == nullptr) return true;
-    bool ok = !trace.failed && std::fflush(trace.f) == 0 && !std::ferror(trace.f);
-    ok = std::fclose(trace.f) == 0 && ok;
     trace.f = nullptr;
-    return ok;
+    return CommitOutput(trace.out, !trace.failed);
+}
+
+void AbandonTrace(TraceFile& trace) {
+    if (trace.f == nullptr) return;
+    trace.f = nullptr;
+    AbandonOutput(trace.out);
 }
