@@ -8,9 +8,14 @@ namespace {
 
 const size_t kStdioBuffer = 1 << 20;
 
-// Writes v in decimal at p; returns the end.
-char* PutUnsigned(char* p, uint64_t v) {
-    char digits[20];
+// Writes v in decimal at p; returns the end. Most registers hold one digit, so that comes first;
+// the rest divide in 32 bits.
+char* PutUnsigned(char* p, uint32_t v) {
+    if (v < 10) {
+        *p = static_cast<char>('0' + v);
+        return p + 1;
+    }
+    char digits[10];
     int n = 0;
     do {
         digits[n++] = static_cast<char>('0' + v % 10);
@@ -21,12 +26,12 @@ char* PutUnsigned(char* p, uint64_t v) {
 }
 
 char* PutSigned(char* p, int32_t v) {
-    int64_t wide = v;
-    if (wide < 0) {
+    uint32_t magnitude = static_cast<uint32_t>(v);
+    if (v < 0) {
         *p++ = '-';
-        wide = -wide;
+        magnitude = 0u - magnitude;  // -2147483648 too
     }
-    return PutUnsigned(p, static_cast<uint64_t>(wide));
+    return PutUnsigned(p, magnitude);
 }
 
 }  // namespace
