@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/backend.h"
+#include "platform/sdl/sdl_drivers.h"
 #include "platform/sdl/sdl_keys.h"
 #include "platform/sdl/sdl_x11_hints.h"
 #include "platform/sdl/sdl_x11_loss.h"
@@ -132,16 +133,6 @@ std::vector<std::string> DriverCandidates() {
     return drivers;
 }
 
-// SDL's offscreen and dummy drivers open no window anyone can see.
-bool IsRealWindowDriver(const char* name) {
-    if (name == nullptr) return false;
-    const char* const kVirtual[] = {"offscreen", "dummy", "evdev"};
-    for (const char* v : kVirtual) {
-        if (SDL_strcasecmp(name, v) == 0) return false;
-    }
-    return true;
-}
-
 bool StartDriver(const std::string& driver) {
     SDL_SetHint(SDL_HINT_VIDEODRIVER, driver.c_str());
     if (SDL_Init(SDL_INIT_VIDEO) != 0) return false;
@@ -210,7 +201,7 @@ void PostKey(const SDL_KeyboardEvent& key) {
     in.keycode = key.keysym.sym;
     KeyMessage msg = TranslateKey(in);
     if (msg.message == 0) return;
-    NoteAltUse(msg, &sdl.altUsed);
+    NoteAltUse(in, msg, &sdl.altUsed);
     PostToWindow(msg.message, msg.wParam, msg.lParam);
 }
 
