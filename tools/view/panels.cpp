@@ -291,7 +291,7 @@ void CheckerTab(Viewer& v) {
         const ImVec2 size = ImGui::CalcTextSize(text.c_str(), nullptr, false, wrap);
         const ImVec2 at = ImGui::GetCursorPos();
         ImGui::PushID(static_cast<int>(i));
-        if (ImGui::Selectable("##finding", false, ImGuiSelectableFlags_AllowItemOverlap, ImVec2(0, size.y))) {
+        if (ImGui::Selectable("##finding", false, 0, ImVec2(0, size.y))) {
             Focus(v, f.file, f.line);
         }
         ImGui::PopID();
