@@ -82,5 +82,29 @@ xdotool key F1
 expect panels 1
 expect scene "0 0 1"
 
+# --- Ctrl+S: DIR/session-keys.txt, asked about when a file not written by this viewer is there ---
+SAVED="$RUN/session-keys.txt"
+echo "my own notes" >"$SAVED"
+xdotool key ctrl+s
+expect asking "$SAVED"
+xdotool key n
+expect asking ""
+expect notice "nothing saved: $SAVED kept as it is"
+[ "$(cat "$SAVED")" = "my own notes" ] || fail "N did not keep the file"
+xdotool key ctrl+s
+expect asking "$SAVED"
+xdotool key y
+expect asking ""
+wait_until 20 grep -q '^notice=saved' "$STATUS" || fail "Y did not save: $(st notice)"
+grep -q 'stage-view session: 5 ticks played' "$SAVED" || fail "Y saved something else: $(head -2 "$SAVED")"
+# A file this viewer wrote in this session is replaced without a question.
+xdotool key period
+expect tick 6
+xdotool key ctrl+s
+wait_until 20 grep -q 'stage-view session: 6 ticks played' "$SAVED" || fail "the second save: $(st notice) $(st asking)"
+[ "$(st asking)" = "" ] || fail "the viewer asks about its own file"
+[ -z "$(ls -A "$RUN" | grep -v -x -e Scripts -e Data -e PNG9 -e session-keys.txt)" ] ||
+    fail "saving left other files: $(ls -A "$RUN")"
+
 quit_view
 echo "PASS"

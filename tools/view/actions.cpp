@@ -3,6 +3,10 @@
 
 #include <windows.h>
 
+#include <sys/stat.h>
+
+#include <algorithm>
+
 #include "gfx/frames.h"
 #include "platform/sdl/sdl_keys.h"
 #include "tools/check/output.h"
@@ -66,7 +70,7 @@ void TogglePause(Viewer& v, double now) {
 
 void ViewerKey(Viewer& v, int vk, bool ctrl, double now) {
     if (ctrl) {
-        if (vk == 'S') SaveSession(v);
+        if (vk == 'S') SaveSession(v, false);
         if (vk == 'E') ExportSessionGif(v);
         if (vk == 'Q') v.quit = true;
         return;
@@ -146,6 +150,12 @@ void HandleEvent(Viewer& v, const SDL_Event& ev, double now) {
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
         const SDL_Keysym& k = ev.key.keysym;
+        // While the window asks whether to replace a file, keys answer it and do nothing else.
+        if (!v.askReplace.empty()) {
+            if (ev.type == SDL_KEYDOWN && k.sym == SDLK_y) SaveSession(v, true);
+            if (ev.type == SDL_KEYDOWN && (k.sym == SDLK_n || k.sym == SDLK_ESCAPE)) KeepFiles(v);
+            break;
+        }
         // The program's own mapping: letters and digits follow the layout, as in its window.
         int vk = VirtualKey(k.scancode, k.sym, (k.mod & KMOD_NUM) != 0);
         bool ctrl = (k.mod & KMOD_CTRL) != 0;
@@ -177,7 +187,9 @@ void HandleRequests(Viewer& v, const PanelRequests& req, double now) {
     if (req.stepBack) StepBack(v);
     if (req.stepForward) Step(v);
     if (req.togglePause) TogglePause(v, now);
-    if (req.save) SaveSession(v);
+    if (req.save) SaveSession(v, false);
+    if (req.replace) SaveSession(v, true);
+    if (req.keep) KeepFiles(v);
     if (req.exportGif) ExportSessionGif(v);
 }
 
@@ -200,15 +212,31 @@ void Play(Viewer& v, double now) {
     if (now - v.tickDue > interval * kMaxCatchUp) v.tickDue = now;
 }
 
-void SaveSession(Viewer& v) {
+void SaveSession(Viewer& v, bool replace) {
     FinishReplay(v);
+    v.askReplace.clear();
+    if (!replace) {
+        for (const std::string& path : {v.saveKeysPath, v.tracePath}) {
+            struct stat st;
+            bool ours = std::find(v.written.begin(), v.written.end(), path) != v.written.end();
+            if (!path.empty() && !ours && lstat(path.c_str(), &st) == 0) v.askReplace.push_back(path);
+        }
+        if (!v.askReplace.empty()) return;
+    }
     std::string error;
     if (SaveKeys(v, error)) {
+        v.written.push_back(v.saveKeysPath);
+        if (!v.tracePath.empty()) v.written.push_back(v.tracePath);
         v.notice = "saved " + std::to_string(v.session.events.size()) + " key events (" +
                    std::to_string(v.session.end) + " ticks) to " + v.saveKeysPath;
     } else {
         v.notice = error;
     }
+}
+
+void KeepFiles(Viewer& v) {
+    v.notice = "nothing saved: " + v.askReplace.front() + " kept as it is";
+    v.askReplace.clear();
 }
 
 void ExportSessionGif(Viewer& v) {

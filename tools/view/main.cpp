@@ -34,7 +34,7 @@ const int kBadUsage = 2;
 const char kUsage[] =
     "Usage: stage-view [OPTION]... [DIR]\n"
     "Runs stage on the folder DIR (default .: Scripts/, Data/, PNG9/) with panels beside the scene.\n\n"
-    "  --save-keys FILE   where Ctrl+S writes the keys played so far (default DIR/keys.txt)\n"
+    "  --save-keys FILE   where Ctrl+S writes the keys played so far (default DIR/session-keys.txt)\n"
     "  --trace FILE       with Ctrl+S, also the registers of every tick played (stage-record's --trace)\n"
     "  --export-gif FILE  where Ctrl+E writes the ticks played so far as a GIF; written on quitting too\n"
     "  --screenshot FILE  where F12 writes the window as a PNG\n"
@@ -142,7 +142,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "stage-view: %s: no such folder\n", o.dir.c_str());
         return kBadUsage;
     }
-    v.saveKeysPath = o.saveKeys.empty() ? v.dir + "/keys.txt" : Absolute(o.saveKeys);
+    v.saveKeysPath = o.saveKeys.empty() ? v.dir + "/session-keys.txt" : Absolute(o.saveKeys);
     v.tracePath = Absolute(o.trace);
     v.gifPath = Absolute(o.gif);
     v.screenshotPath = Absolute(o.screenshot);

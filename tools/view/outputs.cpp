@@ -112,6 +112,7 @@ std::string StatusText(const Viewer& v) {
     line("findingsfit", v.findingsFit ? "1" : "0");
     line("focusshown", v.focusShown);
     line("font", v.font);
+    line("asking", v.askReplace.empty() ? "" : v.askReplace.front());
     line("window", std::to_string(v.width) + " " + std::to_string(v.height));
     // The first findings as the Checker tab prints them.
     for (size_t i = 0; i < v.check.findings.size() && i < 3; ++i) {

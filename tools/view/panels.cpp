@@ -381,13 +381,32 @@ void MessagesPanel(Viewer& v, PanelRequests& req) {
     ImGui::End();
 }
 
+// Asks whether Ctrl+S may replace files this viewer did not write (Y or N answer it too).
+void ReplaceQuestion(Viewer& v, PanelRequests& req) {
+    if (v.askReplace.empty()) return;
+    ImGui::OpenPopup("Replace?");
+    ImGui::SetNextWindowPos(ImVec2(v.width * 0.5f, v.height * 0.5f), ImGuiCond_Always, ImVec2(0.5f, 0.5f));
+    ImGui::SetNextWindowSize(ImVec2(std::min(560.0f, static_cast<float>(v.width)), 0));
+    if (!ImGui::BeginPopupModal("Replace?", nullptr, ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoResize)) return;
+    for (const std::string& path : v.askReplace) {
+        ImGui::TextWrapped("%s is there already, and this viewer did not write it.", path.c_str());
+    }
+    ImGui::TextWrapped("Replace it with the keys played so far?");
+    if (ImGui::Button("Replace (Y)")) req.replace = true;
+    ImGui::SameLine();
+    if (ImGui::Button("Keep it (N)")) req.keep = true;
+    ImGui::EndPopup();
+}
+
 }  // namespace
 
 PanelRequests DrawPanels(Viewer& v) {
     PanelRequests req;
-    if (!v.panels) return req;
-    RunPanel(v, req);
-    CharactersPanel(v);
-    MessagesPanel(v, req);
+    if (v.panels) {
+        RunPanel(v, req);
+        CharactersPanel(v);
+        MessagesPanel(v, req);
+    }
+    ReplaceQuestion(v, req);
     return req;
 }

@@ -52,6 +52,10 @@ struct Viewer {
     uint32_t refusedLoads = 0;
     CheckResult check = {{}, 0, 0};
     std::string notice;         // the last action's outcome: saved, exported, ...
+    // Ctrl+S replaces only files this viewer wrote in this session; another file there is asked
+    // about in the window first (askReplace: the files in question, empty when nothing is asked).
+    std::vector<std::string> written;
+    std::vector<std::string> askReplace;
 
     float slider[4] = {0, 0, 0, 0};   // the tick slider on screen: x, y, width, height
     float logRow[4] = {0, 0, 0, 0};   // the log's first row on screen (0 0 0 0 when not shown)
