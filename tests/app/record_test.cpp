@@ -199,7 +199,7 @@ std::vector<std::vector<long long>> ReadTrace(const std::string& path, std::stri
 
 std::string TraceHeader() {
     std::string h = "tick,obj";
-    // The README's register names; rN for the free registers.
+    // The register names of docs/scripts-and-frames.md; rN for the free registers.
     const char* const named[64] = {nullptr, "wait", "frame", "entry", "script", "speedX", "speedY", "nudgeX",
                                    "nudgeY", nullptr, nullptr, "posX", "posY", "facing", nullptr, "step",
                                    nullptr, nullptr, "drawOffX", "turnOffX", "drawOffY"};

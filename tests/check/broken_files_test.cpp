@@ -250,20 +250,20 @@ TEST(CheckCommand, ExitStatusFormatsAndUsage) {
     EXPECT_EQ(RunCheck("a b").status, 2);
 }
 
-// The README's example: its walk script, checked in a copy of assets/, gives its output.
-std::string ReadmeBlock(const std::string& readme, const std::string& marker) {
-    size_t at = readme.find(marker);
+// The stage-check page's example: its walk script, checked in a copy of assets/, gives its output.
+std::string PageBlock(const std::string& page, const std::string& marker) {
+    size_t at = page.find(marker);
     if (at == std::string::npos) return "";
-    size_t begin = readme.find("```text\n", at);
-    size_t end = readme.find("```\n", begin + 8);
+    size_t begin = page.find("```text\n", at);
+    size_t end = page.find("```\n", begin + 8);
     if (begin == std::string::npos || end == std::string::npos) return "";
-    return readme.substr(begin + 8, end - begin - 8);
+    return page.substr(begin + 8, end - begin - 8);
 }
 
-TEST(CheckCommand, TheReadmeExampleIsWhatItPrints) {
-    const std::string readme = ReadFile(SourcePath("README.md"));
-    const std::string script = ReadmeBlock(readme, "<!-- check example: script -->");
-    const std::string output = ReadmeBlock(readme, "<!-- check example: output -->");
+TEST(CheckCommand, ThePagesExampleIsWhatItPrints) {
+    const std::string page = ReadFile(SourcePath("docs/stage-check.md"));
+    const std::string script = PageBlock(page, "<!-- check example: script -->");
+    const std::string output = PageBlock(page, "<!-- check example: output -->");
     ASSERT_FALSE(script.empty());
     ASSERT_FALSE(output.empty());
     TempDir dir;
@@ -271,6 +271,35 @@ TEST(CheckCommand, TheReadmeExampleIsWhatItPrints) {
     Cli run = RunCheck(dir.path());
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.out, output);
+}
+
+// stage-record's page runs the same walk script with a colour-mapped frame and D held from tick
+// 30 to 90 of 120: the lines it shows of --report are the run's, in order (the walk repeats its
+// errors, the page shows the first two), each in full or up to its "…", the last one last.
+TEST(CheckCommand, TheRecordPagesReportIsWhatTheRunReports) {
+    const std::string script = PageBlock(ReadFile(SourcePath("docs/stage-check.md")), "<!-- check example: script -->");
+    const std::string shown = PageBlock(ReadFile(SourcePath("docs/stage-record.md")), "<!-- report example -->");
+    ASSERT_FALSE(script.empty());
+    ASSERT_FALSE(shown.empty());
+    TempDir dir;
+    MakeFolder(dir, {{kWalk, Bytes(script)}, {"Data/hk01_05.tga", Tga(0, 1, 1, 128, 128, 8, 0, 16384)}});
+    ASSERT_TRUE(WriteFile(dir / "keys.txt", std::string("30 down D\n90 up D\n")));
+    RecordRun rec = RunRecord(dir.path(), "--dir . --ticks 120 --keys keys.txt --report report.jsonl");
+    ASSERT_EQ(rec.status, 0) << rec.err;
+    const std::vector<std::string> lines = ReadLines(dir / "report.jsonl");
+    size_t n = 0;
+    for (size_t at = 0, end; at < shown.size(); at = end + 1) {
+        end = shown.find('\n', at);
+        const std::string line = shown.substr(at, end - at);
+        const std::string head = line.substr(0, line.find("…"));
+        auto matches = [&](const std::string& got) {
+            return head.size() < line.size() ? got.compare(0, head.size(), head) == 0 : got == line;
+        };
+        while (n < lines.size() && !matches(lines[n])) ++n;
+        ASSERT_LT(n, lines.size()) << "not in the run's report, in the page's order: " << line;
+        ++n;
+    }
+    EXPECT_EQ(n, lines.size()) << "the page's last line is not the run's last";
 }
 
 }  // namespace

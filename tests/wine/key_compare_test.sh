@@ -2,14 +2,15 @@
 # Our Win32 layer against a real one: the same xdotool keys go to key_spy built on our SDL layer
 # and to key_spy.exe under Wine, and the key, character, system-command, close and destroy
 # messages each gets are compared case by case. Writes the comparison as a Markdown table to
-# TABLE_OUT and checks that README.md holds the same rows, with a reason for every difference.
-# Usage: key_compare_test.sh SESSION_DIR PREFIX LINUX_SPY WIN_SPY X_CLOSE README TABLE_OUT
+# TABLE_OUT and checks that the Windows page (docs/windows.md) holds the same rows, with a reason
+# for every difference.
+# Usage: key_compare_test.sh SESSION_DIR PREFIX LINUX_SPY WIN_SPY X_CLOSE PAGE TABLE_OUT
 SESSION_DIR=$1
 PREFIX=$2
 LINUX_SPY=$3
 WIN_SPY=$4
 X_CLOSE=$5
-README=$6
+PAGE=$6
 TABLE_OUT=$7
 source "$(dirname "$0")/wine_lib.sh"
 
@@ -89,7 +90,7 @@ run_spy() {
 run_spy ours "$LINUX_SPY"
 run_spy wine wine "$WIN_SPY"
 
-# The table: keys, our layer's messages, Wine's ("same" when equal), then the README's reason.
+# The table: keys, our layer's messages, Wine's ("same" when equal), then the page's reason.
 cell() { paste -sd '#' "$1" | sed 's/#/<br>/g'; }
 LABELS=()
 for row in "${CASES[@]}"; do LABELS+=("${row%%|*}"); done
@@ -106,18 +107,18 @@ LABELS+=("Alt+F4" "Close box")
 } >"$TABLE_OUT"
 cat "$TABLE_OUT"
 
-# Each row is in the README; a row whose sides differ carries its reason in a fourth column.
+# Each row is on the page; a row whose sides differ carries its reason in a fourth column.
 missing=0
 while IFS= read -r line; do
     case $line in "| Keys |"* | "|---"*) continue ;; esac
-    readme_line=$(grep -F -- "$line" "$README" | head -n 1 || true)
-    if [ -z "$readme_line" ]; then
-        echo "not in the README: $line" >&2
+    page_line=$(grep -F -- "$line" "$PAGE" | head -n 1 || true)
+    if [ -z "$page_line" ]; then
+        echo "not in $PAGE: $line" >&2
         missing=$((missing + 1))
-    elif [[ $line != *"| same |" ]] && [[ ${readme_line#"$line"} =~ ^[[:space:]]*\|?[[:space:]]*$ ]]; then
-        echo "no reason in the README for: $line" >&2
+    elif [[ $line != *"| same |" ]] && [[ ${page_line#"$line"} =~ ^[[:space:]]*\|?[[:space:]]*$ ]]; then
+        echo "no reason in $PAGE for: $line" >&2
         missing=$((missing + 1))
     fi
 done <"$TABLE_OUT"
-[ "$missing" = 0 ] || fail "$missing row(s) of $TABLE_OUT are not in $README as they are"
+[ "$missing" = 0 ] || fail "$missing row(s) of $TABLE_OUT are not in $PAGE as they are"
 echo "PASS"

@@ -1,6 +1,6 @@
-// The register trace: CSV with the header "tick,obj" and one column per register, named as the
-// README names it (wait, frame, ..., posX, ...) or rN for a free register, then one row per
-// active character after every tick.
+// The register trace: CSV with the header "tick,obj" and one column per register, named as
+// docs/scripts-and-frames.md names it (wait, frame, ..., posX, ...) or rN for a free register,
+// then one row per active character after every tick.
 #ifndef STAGE_TOOLS_RECORD_TRACE_H
 #define STAGE_TOOLS_RECORD_TRACE_H
 
