@@ -1,5 +1,5 @@
 # The Windows build: stage.exe from the program's folders against the real Windows API (no
-# platform/ code), SOIL as a static library, and stage-windows.zip ready to unpack and run.
+# platform/ code), SOIL as a static library, stage-check.exe, and the zip ready to unpack and run.
 # Included by the top-level CMakeLists.txt when the target system is Windows.
 if(MINGW)
   add_compile_options(-Wall -Wextra)
@@ -49,25 +49,20 @@ include(${CMAKE_CURRENT_LIST_DIR}/program_dirs.cmake)
 # linked in, so it needs only Windows' own DLLs.
 add_executable(stage WIN32 ${CMAKE_SOURCE_DIR}/app/clock_windows.cpp)
 target_link_libraries(stage PRIVATE stage_core)
+include(${CMAKE_CURRENT_LIST_DIR}/windows_resources.cmake)
+stage_windows_resources(stage "stage: three script-driven sprite characters")
 if(MINGW)
   target_link_options(stage PRIVATE -static -static-libgcc -static-libstdc++)
 endif()
 
-# stage-windows.zip: stage/ with stage.exe, Scripts/, Data/, PNG9/ and keys.txt.
-set(package_dir ${CMAKE_BINARY_DIR}/package)
-set(package_zip ${CMAKE_BINARY_DIR}/stage-windows.zip)
-configure_file(${CMAKE_SOURCE_DIR}/windows/keys.txt ${package_dir}/keys.txt @ONLY NEWLINE_STYLE WIN32)
-file(GLOB_RECURSE asset_files CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/assets/*)
-add_custom_command(
-  OUTPUT ${package_zip}
-  COMMAND ${CMAKE_COMMAND} -E rm -rf ${package_dir}/stage
-  COMMAND ${CMAKE_COMMAND} -E copy_directory ${CMAKE_SOURCE_DIR}/assets ${package_dir}/stage
-  COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:stage> ${package_dir}/keys.txt ${package_dir}/stage/
-  COMMAND ${CMAKE_COMMAND} -E rm -f ${package_zip}
-  COMMAND ${CMAKE_COMMAND} -E chdir ${package_dir} ${CMAKE_COMMAND} -E tar cf ${package_zip} --format=zip stage
-  DEPENDS stage ${asset_files} ${package_dir}/keys.txt
-  COMMENT "Packing stage-windows.zip")
-add_custom_target(stage_zip ALL DEPENDS ${package_zip})
+# stage-check.exe: the same checks as on Linux, from the same sources.
+add_subdirectory(${CMAKE_SOURCE_DIR}/tools/check ${CMAKE_BINARY_DIR}/tools/check)
+stage_windows_resources(stage-check "stage-check: checks a run folder of stage before it is run")
+if(MINGW)
+  target_link_options(stage-check PRIVATE -static -static-libgcc -static-libstdc++)
+endif()
+
+include(${CMAKE_CURRENT_LIST_DIR}/windows_package.cmake)
 
 # Tests of stage.exe under Wine, on the Linux machine that cross-built it.
 if(CMAKE_CROSSCOMPILING AND CMAKE_HOST_UNIX)

@@ -8,7 +8,8 @@ run_pkgs=(build-essential cmake pkg-config libsdl2-dev libsoil-dev libgl1-mesa-d
           libgl1-mesa-dri libegl-dev libegl-mesa0 libpng-dev libgif-dev libimagequant-dev libx11-dev)
 # The tests, benchmarks and fuzz targets on top.
 test_pkgs=(libgtest-dev googletest libbenchmark-dev libstb-dev xvfb xdotool x11-utils x11-xkb-utils
-           openbox g++-mingw-w64-x86-64 clang libclang-rt-14-dev wine wine64 libimgui-dev)
+           openbox g++-mingw-w64-x86-64 clang libclang-rt-14-dev wine wine64 libimgui-dev
+           icoutils libxml2-utils)
 
 want=("${run_pkgs[@]}")
 [ "${1:-run}" = test ] && want+=("${test_pkgs[@]}")
