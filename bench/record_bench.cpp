@@ -1,8 +1,7 @@
-// How fast stage-record is, next to the way it ran before and, for GIFs, next to ffmpeg: runs
-// without images (no-op driver against llvmpipe), the demo GIF (the GIF writer against the
-// previous one and ffmpeg's two-pass palettegen/paletteuse on the same frames) and PNG frames.
-// Every row is the best of several runs taken in turns, so the ratios come from one run. The
-// previous writer runs in-process and as stage-record-previous (stage-record built with it).
+// How fast stage-record is, next to llvmpipe's rasteriser threads and, for GIFs, next to ffmpeg:
+// runs without images (no-op driver against llvmpipe), the demo GIF (the GIF writer against
+// ffmpeg's two-pass palettegen/paletteuse on the same frames) and PNG frames. Every row is the
+// best of several runs taken in turns, so the ratios come from one run.
 #include <fcntl.h>
 #include <png.h>
 #include <spawn.h>
@@ -22,7 +21,6 @@
 #include <thread>
 #include <vector>
 
-#include "bench/previous/previous_gif.h"
 #include "tools/gif/gif_decode.h"
 #include "tools/gif/gif_movie.h"
 
@@ -211,20 +209,17 @@ int main() {
     quickDrawn.push_back("--raster");
     const std::vector<std::string> gifRun = {recorder, "--dir", run, "--ticks", std::to_string(kDemoTicks), "--keys",
                                              keys, "--gif", scratch + "/run.gif"};
-    std::vector<std::string> gifRunBefore = gifRun;
-    gifRunBefore[0] = std::string(STAGE_BUILD_DIR) + "/stage-record-previous";
-    gifRunBefore.back() = scratch + "/run-before.gif";
     const std::vector<std::string> pngRun = {recorder, "--dir", run, "--ticks", std::to_string(kDemoTicks), "--keys",
                                              keys, "--png", scratch + "/every3", "--every", "3"};
     const std::vector<std::string> ffmpegRun = {
         "ffmpeg", "-v", "error", "-y", "-framerate", "20", "-i", scratch + "/sel/f%05d.png", "-filter_complex",
         "[0:v]split[a][b];[a]palettegen[p];[b][p]paletteuse", scratch + "/ffmpeg.gif"};
     // llvmpipe's rasteriser threads: 0 (the recorder's choice: on the program's own thread), 1, 2,
-    // 4, and one per core (Mesa's default, how the recorder ran before).
+    // 4, and one per core (Mesa's default).
     const std::vector<std::string> threads = {"0", "1", "2", "4", cores};
-    const size_t kNow = 0, kBefore = threads.size() - 1;
+    const size_t kNow = 0, kPerCore = threads.size() - 1;
 
-    Cost noop, encNow, encBefore, encFfmpeg, gifBefore;
+    Cost noop, encNow, encFfmpeg;
     std::vector<Cost> drawn(threads.size()), gif(threads.size()), png(threads.size());
     for (int round = 0; round < kRounds; ++round) {
         Spawn(quick, {}, noop);
@@ -240,31 +235,18 @@ int main() {
             for (const auto& f : frames) GifAddFrame(m, f.data(), 5);
             return GifEnd(m);
         }, encNow);
-        if (round < 2) {  // the previous writer takes seconds of every core
-            Spawn(gifRunBefore, {"LP_NUM_THREADS=" + cores}, gifBefore);
-            Time([&] {
-                previous::GifMovie m = {};
-                if (!previous::GifBegin(m, scratch + "/before.gif", kW, kH)) return false;
-                for (const auto& f : frames) previous::GifAddFrame(m, f.data(), 5);
-                return previous::GifEnd(m);
-            }, encBefore);
-            if (ffmpeg) Spawn(ffmpegRun, {}, encFfmpeg);
-        }
+        if (round < 2 && ffmpeg) Spawn(ffmpegRun, {}, encFfmpeg);  // ffmpeg takes seconds of every core
     }
     gif[kNow].bytes = FileSize(scratch + "/run.gif");
     gif[kNow].mae = MeanError(scratch + "/run.gif", frames);
-    gifBefore.bytes = FileSize(scratch + "/run-before.gif");
-    gifBefore.mae = MeanError(scratch + "/run-before.gif", frames);
     encNow.bytes = FileSize(scratch + "/now.gif");
     encNow.mae = MeanError(scratch + "/now.gif", frames);
-    encBefore.bytes = FileSize(scratch + "/before.gif");
-    encBefore.mae = MeanError(scratch + "/before.gif", frames);
     if (encFfmpeg.ran) {
         encFfmpeg.bytes = FileSize(scratch + "/ffmpeg.gif");
         encFfmpeg.mae = MeanError(scratch + "/ffmpeg.gif", frames);
     }
 
-    std::printf("\nBest of %d runs each (the previous GIF writer and ffmpeg: of 2), taken in turns, on %s\n"
+    std::printf("\nBest of %d runs each (ffmpeg: of 2), taken in turns, on %s\n"
                 "cores; 'slowest' is the slowest of those runs. Ratios: this row against the row marked now\n"
                 "(or the no-op run). MAE/ch: mean absolute error per channel of the decoded GIF against the\n"
                 "frames, over all frames.\n\n",
@@ -273,7 +255,7 @@ int main() {
     auto threadRows = [&](const std::vector<Cost>& costs, const Cost* against) {
         for (size_t t = 0; t < threads.size(); ++t) {
             std::string name = "llvmpipe, LP_NUM_THREADS=" + threads[t] +
-                               (t == kNow ? " (now)" : t == kBefore ? " (one per core: before)" : "");
+                               (t == kNow ? " (now)" : t == kPerCore ? " (one per core)" : "");
             PrintRow(name.c_str(), costs[t], against != nullptr ? against : t == kNow ? nullptr : &costs[kNow]);
         }
     };
@@ -282,10 +264,8 @@ int main() {
     threadRows(drawn, &noop);
     std::printf("Demo, 720 ticks, --gif (targets <= 1000 ms wall, <= 2000 ms CPU, <= 400 KB)\n");
     threadRows(gif, nullptr);
-    PrintRow("previous writer, one thread per core (before)", gifBefore, &gif[kNow]);
     std::printf("GIF encoders on the same %d frames (in memory; ffmpeg from PNGs)\n", kGifFrames);
     PrintRow("whole-clip palette (now)", encNow, nullptr);
-    PrintRow("palette per picture (before)", encBefore, &encNow);
     if (ffmpeg) {
         PrintRow("ffmpeg palettegen + paletteuse", encFfmpeg, &encNow);
     } else {

@@ -1,12 +1,12 @@
-# The program's own folders (app/, actors/, gfx/, diag/, ...) are those whose CMakeLists.txt adds
-# sources to stage_core. Both the Linux and the Windows build add exactly these, so a new folder
-# of the program is picked up by both.
-file(GLOB stage_top_dirs LIST_DIRECTORIES true ${CMAKE_SOURCE_DIR}/*)
-foreach(dir ${stage_top_dirs})
-  if(IS_DIRECTORY ${dir} AND EXISTS ${dir}/CMakeLists.txt)
-    file(STRINGS ${dir}/CMakeLists.txt adds_sources REGEX "target_sources\\(stage_core[ \t]")
-    if(adds_sources)
-      add_subdirectory(${dir})
-    endif()
-  endif()
+# The program's own folders, from the bottom up. The Linux and the Windows build both add exactly
+# these: each folder's CMakeLists.txt defines the object library stage_<folder> of its sources
+# against stage_program_api (the Win32 API, OpenGL and SOIL of the build), and STAGE_PROGRAM_LIBS
+# lists them for the build to link (into stage_core on Linux, into stage.exe on Windows).
+# A new folder of the program is added here.
+set(STAGE_PROGRAM_DIRS diag input gfx actors app)
+
+set(STAGE_PROGRAM_LIBS)
+foreach(dir ${STAGE_PROGRAM_DIRS})
+  add_subdirectory(${CMAKE_SOURCE_DIR}/${dir} ${CMAKE_BINARY_DIR}/${dir})
+  list(APPEND STAGE_PROGRAM_LIBS stage_${dir})
 endforeach()

@@ -29,7 +29,7 @@ CPP
     echo "$root"
 }
 
-bash "$CHECK" "$(make_tree clean '')" >/dev/null || fail "a clean tree is rejected"
+bash "$CHECK" "$(make_tree clean '')" app diag >/dev/null || fail "a clean tree is rejected"
 
 CASES=(
     "sdl|#include <SDL2/SDL.h>"
@@ -45,7 +45,7 @@ CASES=(
 for row in "${CASES[@]}"; do
     name=${row%%|*}
     line=${row#*|}
-    if bash "$CHECK" "$(make_tree "$name" "$line")" >"$TMP/$name.log" 2>&1; then
+    if bash "$CHECK" "$(make_tree "$name" "$line")" app diag >"$TMP/$name.log" 2>&1; then
         fail "the check accepts a tree with: $line"
     fi
 done
@@ -54,5 +54,10 @@ done
 root=$(make_tree header '')
 mkdir -p "$root/gfx"
 printf '#include <SDL2/SDL_opengl.h>\n' >"$root/gfx/draw.h"
-if bash "$CHECK" "$root" >/dev/null 2>&1; then fail "the check accepts gfx/draw.h including SDL"; fi
+if bash "$CHECK" "$root" app diag gfx >/dev/null 2>&1; then fail "the check accepts gfx/draw.h including SDL"; fi
+# A folder of the program that is not there, or no folder at all, is a failure, not a pass.
+if bash "$CHECK" "$(make_tree missing '')" app diag actors >/dev/null 2>&1; then
+    fail "the check accepts a tree without one of the folders it is given"
+fi
+if bash "$CHECK" "$(make_tree none '')" >/dev/null 2>&1; then fail "the check accepts no folders"; fi
 echo "PASS"

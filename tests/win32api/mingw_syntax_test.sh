@@ -1,27 +1,22 @@
 #!/usr/bin/env bash
-# app/, actors/, gfx/, diag/ and input/ (and any other folder of the program) compile unchanged against
-# the real Windows API: every .cpp is compiled, syntax only, by the mingw-w64 cross-compiler
-# against its own Windows headers (not the layer's windows.h), and no file there includes SDL,
-# a POSIX-only header or the layer's own internals.
-# Usage: mingw_syntax_test.sh SOURCE_DIR
+# The program's folders (the list in cmake/program_dirs.cmake, which ctest passes) compile
+# unchanged against the real Windows API: every .cpp is compiled, syntax only, by the mingw-w64
+# cross-compiler against its own Windows headers (not the layer's windows.h), and no file there
+# includes SDL, a POSIX-only header or the layer's own internals.
+# Usage: mingw_syntax_test.sh SOURCE_DIR FOLDER...
 set -euo pipefail
 
 SRC=$1
+shift
 CXX=x86_64-w64-mingw32-g++
-FOLDERS=(app actors gfx diag input)
-# Any other folder of the program: one whose CMakeLists.txt adds sources to stage_core.
-for list in "$SRC"/*/CMakeLists.txt; do
-    [ -f "$list" ] || continue
-    folder=$(basename "$(dirname "$list")")
-    case " ${FOLDERS[*]} " in *" $folder "*) continue ;; esac
-    if grep -qE 'target_sources\(stage_core[[:space:]]' "$list"; then FOLDERS+=("$folder"); fi
-done
+FOLDERS=("$@")
 
 fail() {
     echo "FAIL: $*" >&2
     exit 1
 }
 
+[ ${#FOLDERS[@]} -gt 0 ] || fail "no folders given"
 command -v "$CXX" >/dev/null || fail "$CXX not found (Debian package g++-mingw-w64-x86-64)"
 [ -d /usr/include/SOIL ] || fail "/usr/include/SOIL not found (Debian package libsoil-dev)"
 
@@ -44,16 +39,7 @@ problems=0
 sources=()
 for folder in "${FOLDERS[@]}"; do
     dir=$SRC/$folder
-    if [ ! -d "$dir" ]; then
-        echo "skip: $folder/ does not exist yet"
-        continue
-    fi
-    # Files the folder's CMakeLists.txt names but that are not written yet are skipped.
-    if [ -f "$dir/CMakeLists.txt" ]; then
-        for name in $(grep -o '[A-Za-z0-9_./-]*\.cpp' "$dir/CMakeLists.txt" || true); do
-            [ -f "$dir/$name" ] || echo "skip: $folder/$name is not written yet"
-        done
-    fi
+    [ -d "$dir" ] || fail "$folder/ does not exist"
     while IFS= read -r -d '' file; do
         if bad=$(grep -nE "$INCLUDE_RE" "$file"); then
             echo "FORBIDDEN include in ${file#"$SRC"/}:" >&2
