@@ -4,25 +4,8 @@
 # library exception. Fails when a notice cannot be found.
 #   cmake -DSOIL_DIR=... -DMINGW_COPYRIGHT=... -DOUT=... -P notices_txt.cmake
 
-# CMake lists split at ";" and group at "[" "]": the texts carry them as placeholders.
-function(stage_protect var text)
-  string(REPLACE ";" "<stage-semicolon>" text "${text}")
-  string(REPLACE "[" "<stage-open>" text "${text}")
-  string(REPLACE "]" "<stage-close>" text "${text}")
-  set(${var} "${text}" PARENT_SCOPE)
-endfunction()
-function(stage_unprotect var text)
-  string(REPLACE "<stage-semicolon>" ";" text "${text}")
-  string(REPLACE "<stage-open>" "[" text "${text}")
-  string(REPLACE "<stage-close>" "]" text "${text}")
-  set(${var} "${text}" PARENT_SCOPE)
-endfunction()
-
-foreach(var SOIL_DIR MINGW_COPYRIGHT OUT)
-  if(NOT ${var})
-    message(FATAL_ERROR "notices: ${var} is not set")
-  endif()
-endforeach()
+include(${CMAKE_CURRENT_LIST_DIR}/text_script.cmake)
+stage_require(notices SOIL_DIR MINGW_COPYRIGHT OUT)
 
 # SOIL: a licence file of the folder when there is one; otherwise, of each source file, its
 # header comment from the top through the line that states the licence.
@@ -74,7 +57,6 @@ else()
       message(FATAL_ERROR "notices: the header comment of ${f} states no licence")
     endif()
     string(REGEX REPLACE "^\n+" "" kept "${kept}")
-    stage_unprotect(kept "${kept}")
     string(APPEND soil_text "${name}:\n${kept}\n")
   endforeach()
 endif()
@@ -112,7 +94,6 @@ foreach(p IN LISTS paragraphs)
     endif()
   endif()
 endforeach()
-stage_unprotect(runtime "${runtime}")
 
 set(text "Third-party notices
 
@@ -131,5 +112,4 @@ ${runtime}
    permits shipping programs built with them under terms of one's choice.
 ")
 string(REGEX REPLACE "\n\n\n+" "\n\n" text "${text}")
-string(REPLACE "\n" "\r\n" text "${text}")
-file(WRITE ${OUT} "${text}")
+stage_write_crlf(${OUT} "${text}")

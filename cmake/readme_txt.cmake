@@ -4,13 +4,13 @@
 # docs/scripts-and-frames.md, turned from Markdown into plain text. Fails when a part is missing.
 #   cmake -DSOURCE_DIR=... -DSTAGE_VERSION=... -DOUT=... -P readme_txt.cmake
 
-# CMake lists split at ";" and group at "[" "]": the lines carry them as placeholders.
+include(${CMAKE_CURRENT_LIST_DIR}/text_script.cmake)
+
+# A file's lines as a list, with placeholders for ";", "[" and "]".
 function(stage_md_lines var file)
   file(READ ${file} text)
   string(REPLACE "\r" "" text "${text}")
-  string(REPLACE ";" "<stage-semicolon>" text "${text}")
-  string(REPLACE "[" "<stage-open>" text "${text}")
-  string(REPLACE "]" "<stage-close>" text "${text}")
+  stage_protect(text "${text}")
   string(REPLACE "\n" ";" lines "${text}")
   set(${var} "${lines}" PARENT_SCOPE)
 endfunction()
@@ -164,11 +164,7 @@ function(stage_md_text var lines)
   set(${var} "${out}" PARENT_SCOPE)
 endfunction()
 
-foreach(var SOURCE_DIR STAGE_VERSION OUT)
-  if(NOT ${var})
-    message(FATAL_ERROR "README.txt: ${var} is not set")
-  endif()
-endforeach()
+stage_require(README.txt SOURCE_DIR STAGE_VERSION OUT)
 
 stage_md_lines(readme ${SOURCE_DIR}/README.md)
 stage_md_part(intro "${readme}" "^stage is a small" "^\\*\\*Keys and signals" "README.md's introduction")
@@ -188,9 +184,5 @@ string(REPEAT "=" ${len} STAGE_TITLE_RULE)
 configure_file(${SOURCE_DIR}/windows/README.txt.in ${OUT}.tmp @ONLY)
 file(READ ${OUT}.tmp text)
 file(REMOVE ${OUT}.tmp)
-string(REPLACE "<stage-semicolon>" ";" text "${text}")
-string(REPLACE "<stage-open>" "[" text "${text}")
-string(REPLACE "<stage-close>" "]" text "${text}")
-string(REPLACE "\n" "\r\n" text "${text}")
-string(ASCII 239 187 191 bom)
-file(WRITE ${OUT} "${bom}${text}")
+string(ASCII 239 187 191 byte_order_mark)
+stage_write_crlf(${OUT} "${text}" "${byte_order_mark}")

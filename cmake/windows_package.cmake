@@ -42,13 +42,15 @@ add_custom_command(
   OUTPUT ${notices}
   COMMAND ${CMAKE_COMMAND} -DSOIL_DIR=${STAGE_SOIL_NOTICE_DIR} -DMINGW_COPYRIGHT=${STAGE_MINGW_COPYRIGHT}
           -DOUT=${notices} -P ${CMAKE_SOURCE_DIR}/cmake/notices_txt.cmake
-  DEPENDS ${CMAKE_SOURCE_DIR}/cmake/notices_txt.cmake ${soil_notice_inputs} ${STAGE_MINGW_COPYRIGHT}
+  DEPENDS ${CMAKE_SOURCE_DIR}/cmake/notices_txt.cmake ${CMAKE_SOURCE_DIR}/cmake/text_script.cmake
+          ${soil_notice_inputs} ${STAGE_MINGW_COPYRIGHT}
   COMMENT "Writing THIRD-PARTY-NOTICES.txt")
 add_custom_command(
   OUTPUT ${readme}
   COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${CMAKE_SOURCE_DIR} -DSTAGE_VERSION=${PROJECT_VERSION}
           -DOUT=${readme} -P ${CMAKE_SOURCE_DIR}/cmake/readme_txt.cmake
-  DEPENDS ${CMAKE_SOURCE_DIR}/cmake/readme_txt.cmake ${CMAKE_SOURCE_DIR}/windows/README.txt.in
+  DEPENDS ${CMAKE_SOURCE_DIR}/cmake/readme_txt.cmake ${CMAKE_SOURCE_DIR}/cmake/text_script.cmake
+          ${CMAKE_SOURCE_DIR}/windows/README.txt.in
           ${CMAKE_SOURCE_DIR}/README.md ${CMAKE_SOURCE_DIR}/docs/scripts-and-frames.md
   COMMENT "Writing README.txt")
 
