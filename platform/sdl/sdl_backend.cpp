@@ -201,12 +201,7 @@ void PostKey(const SDL_KeyboardEvent& key) {
     in.keycode = key.keysym.sym;
     KeyMessage msg = TranslateKey(in);
     if (msg.message == 0) return;
-    // Alt going down as a system key starts afresh; any other key's system message uses it.
-    if (msg.wParam == VK_MENU) {
-        if (msg.message == WM_SYSKEYDOWN) sdl.altUsed = false;
-    } else if (msg.message == WM_SYSKEYDOWN || msg.message == WM_SYSKEYUP) {
-        sdl.altUsed = true;
-    }
+    NoteAltUse(msg, &sdl.altUsed);
     PostToWindow(msg.message, msg.wParam, msg.lParam);
 }
 

@@ -234,3 +234,11 @@ KeyMessage TranslateKey(const KeyInput& in) {
     out.lParam = static_cast<LPARAM>(bits);
     return out;
 }
+
+void NoteAltUse(const KeyMessage& msg, bool* altUsed) {
+    if (msg.wParam == VK_MENU) {
+        if (msg.message == WM_SYSKEYDOWN) *altUsed = false;
+    } else if (msg.message == WM_SYSKEYDOWN || msg.message == WM_SYSKEYUP) {
+        *altUsed = true;
+    }
+}

@@ -44,4 +44,8 @@ struct KeyMessage {
 // releases, bit 31 for releases.
 KeyMessage TranslateKey(const KeyInput& in);
 
+// Keeps a backend's KeyInput::altUsed up to date with each message it posts: Alt going down as
+// a system key starts afresh, any other key's system message uses it.
+void NoteAltUse(const KeyMessage& msg, bool* altUsed);
+
 #endif

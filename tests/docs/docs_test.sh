@@ -2,8 +2,9 @@
 # The README and the pages under docs/ against the program: every relative link and picture
 # resolves (and its #anchor is a heading of the page), every option a tool's page names is in
 # that tool's --help, the register table names the trace's columns, and the README's start for
-# authors runs as shown.
-# Usage: docs_test.sh SOURCE_DIR STAGE_RECORD STAGE_CHECK STAGE_ASSETGEN [STAGE_VIEW]
+# authors (and the frames page's path from an editor) runs as shown.
+# Usage: docs_test.sh SOURCE_DIR STAGE_RECORD STAGE_CHECK STAGE_ASSETGEN [STAGE_VIEW]; STAGE_FRAMES
+# in the environment names build/stage-frames when it is built.
 set -euo pipefail
 SRC=$1
 RECORD=$(realpath "$2")
@@ -40,8 +41,10 @@ done
 # Every option the pages name is one a tool takes (cmake's and ctest's own aside), and a command
 # line of a tool, in a code block or in backticks, uses only that tool's options.
 declare -A HELP=([stage-record]="$("$RECORD" --help)" [stage-check]="$("$CHECK" --help)"
-                 [stage-assetgen]="$("$ASSETGEN" --help)")
+                 [stage-assetgen]="$("$ASSETGEN" --help)" [run]="$(bash "$SRC/run" --help)")
 if [ -n "$VIEW" ]; then HELP[stage-view]="$("$VIEW" --help)"; fi
+FRAMES=${STAGE_FRAMES:-}
+if [ -n "$FRAMES" ]; then HELP[stage-frames]="$("$FRAMES" --help)"; fi
 listed() { grep -qE -- "(^|[^a-z-])$2([^a-z-]|\$)" <<<"${HELP[$1]}"; }
 for page in "${pages[@]}"; do
     name=${page#"$SRC"/}
@@ -57,7 +60,7 @@ for page in "${pages[@]}"; do
         for option in $(grep -oE -- '--[a-z][a-z-]+' <<<"${command%%#*}"); do
             listed "$tool" "$option" || fail "$name: $command: $tool takes no $option"
         done
-    done < <(grep -oE 'build/stage-(record|check|view)[^`]*' "$page")
+    done < <(grep -oE 'build/stage-(record|check|view|frames)[^`]*' "$page")
 done
 
 # The register table's names are the trace's column names, in the same order.
@@ -83,6 +86,22 @@ grep -q 'build/stage-view mydata' <<<"$block" || fail "README.md: the start bloc
 for made in mydata/debug.log preview.gif regs.csv; do
     [ -s "$WORK/start/$made" ] || fail "README.md's start block made no $made"
 done
+
+# The frames page's path from an editor, the editing left out: export, import back, contact
+# sheet, check. The folder checks clean and its frames are the shipped ones again.
+if [ -n "$FRAMES" ]; then
+    mkdir -p "$WORK/frames/build"
+    cp -r "$SRC/assets" "$WORK/frames/assets"
+    ln -s "$(realpath "$FRAMES")" "$WORK/frames/build/stage-frames"
+    ln -s "$CHECK" "$WORK/frames/build/stage-check"
+    block=$(sed -n '/<!-- start: frames -->/,/^```$/p' "$SRC/docs/stage-frames.md" | sed '1,2d;$d')
+    [ -n "$block" ] || fail "docs/stage-frames.md: no block after <!-- start: frames -->"
+    (cd "$WORK/frames" && bash -euo pipefail -c "$(grep -v '^build/stage-view ' <<<"$block")") \
+        >"$WORK/frames.out" 2>&1 || fail "docs/stage-frames.md's path: $(cat "$WORK/frames.out")"
+    [ -s "$WORK/frames/contact.png" ] || fail "docs/stage-frames.md's path made no contact.png"
+    diff -r "$SRC/assets/Data" "$WORK/frames/mydata/Data" >/dev/null ||
+        fail "docs/stage-frames.md's path: export then import changed the frames"
+fi
 
 [ "$failures" = 0 ] || exit 1
 echo "PASS"

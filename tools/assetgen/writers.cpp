@@ -1,4 +1,4 @@
-// Writes frames as uncompressed 32-bit TGA (bottom-left origin, 8 alpha bits), the test image
+// Writes frames as the program reads them (tools/frames/frame_tga.h), the test image
 // as PNG through libpng, and the script files as plain text with LF line ends.
 #include "tools/assetgen/writers.h"
 
@@ -7,21 +7,9 @@
 #include <cstdio>
 #include <vector>
 
-namespace {
+#include "tools/frames/frame_tga.h"
 
-// Type 2 (uncompressed true colour), no ID, no colour map, origin 0,0; then the size, depth 32
-// and descriptor 8: eight alpha bits, first stored row at the bottom.
-std::vector<unsigned char> TgaHeader() {
-    std::vector<unsigned char> h(18, 0);
-    h[2] = 2;
-    h[12] = IMAGE_SIZE & 0xff;
-    h[13] = IMAGE_SIZE >> 8;
-    h[14] = IMAGE_SIZE & 0xff;
-    h[15] = IMAGE_SIZE >> 8;
-    h[16] = 32;
-    h[17] = 8;
-    return h;
-}
+namespace {
 
 void AppendBytes(png_structp png, png_bytep data, png_size_t length) {
     auto* out = static_cast<std::vector<unsigned char>*>(png_get_io_ptr(png));
@@ -39,16 +27,7 @@ bool WriteBytes(const std::string& path, const std::vector<unsigned char>& bytes
     return std::fclose(f) == 0 && ok;
 }
 
-bool WriteTga(const std::string& path, const Image& img) {
-    std::vector<unsigned char> out = TgaHeader();
-    for (int y = IMAGE_SIZE - 1; y >= 0; --y) {
-        for (int x = 0; x < IMAGE_SIZE; ++x) {
-            const uint8_t* px = &img.rgba[(static_cast<size_t>(y) * IMAGE_SIZE + x) * 4];
-            out.insert(out.end(), {px[2], px[1], px[0], px[3]});
-        }
-    }
-    return WriteBytes(path, out);
-}
+bool WriteTga(const std::string& path, const Image& img) { return WriteBytes(path, FrameTgaBytes(img.rgba.data())); }
 
 std::vector<unsigned char> EncodePng(int width, int height, const uint8_t* rgba) {
     std::vector<unsigned char> out;

@@ -1,11 +1,14 @@
 // The 27 frame files through the program's own TGA decode, each refusal worded in the file's own
 // terms, and what a loaded frame looks like on screen (upside down, stretched, without alpha).
+#include <cctype>
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include "gfx/tga_decode.h"
+#include "tools/check/frame_file.h"
 #include "tools/check/parts.h"
 
 namespace {
@@ -87,13 +90,137 @@ std::string Refusal(TgaRefusal why, const Head& h, const TextureImage& img) {
     }
 }
 
+// The size of the coarse opacity map frames are compared by: a frame of any size maps onto it.
+const int kMapSide = 32;
+using OpacityMap = std::vector<float>;   // kMapSide x kMapSide, row 0 = first stored row
+
+// How opaque each cell of the frame is, from 0 to 1. A 24-bit frame has no alpha: there a pixel
+// counts as opaque when it differs from the first stored pixel, taken for the background.
+OpacityMap Opacity(const TextureImage& img) {
+    OpacityMap map(kMapSide * kMapSide, 0.0f);
+    std::vector<int> count(kMapSide * kMapSide, 0);
+    const unsigned bytes = img.bpp / 8;
+    const unsigned char* bg = img.pixels;
+    for (int y = 0; y < img.height; ++y) {
+        for (int x = 0; x < img.width; ++x) {
+            const unsigned char* p = img.pixels + (static_cast<size_t>(y) * img.width + x) * bytes;
+            float o;
+            if (bytes == 4) {
+                o = p[3] / 255.0f;
+            } else {
+                o = std::abs(p[0] - bg[0]) + std::abs(p[1] - bg[1]) + std::abs(p[2] - bg[2]) > 24 ? 1.0f : 0.0f;
+            }
+            const int cell = (static_cast<int64_t>(y) * kMapSide / img.height) * kMapSide +
+                             static_cast<int>(static_cast<int64_t>(x) * kMapSide / img.width);
+            map[cell] += o;
+            ++count[cell];
+        }
+    }
+    for (int i = 0; i < kMapSide * kMapSide; ++i)
+        if (count[i] > 0) map[i] /= static_cast<float>(count[i]);
+    return map;
+}
+
+// How far map lies from ref, as stored and with its rows in the other order.
+void Mismatch(const OpacityMap& map, const OpacityMap& ref, float& asStored, float& flipped) {
+    asStored = flipped = 0;
+    for (int y = 0; y < kMapSide; ++y) {
+        for (int x = 0; x < kMapSide; ++x) {
+            const float r = ref[y * kMapSide + x];
+            asStored += std::fabs(map[y * kMapSide + x] - r);
+            flipped += std::fabs(map[(kMapSide - 1 - y) * kMapSide + x] - r);
+        }
+    }
+}
+
 struct Loaded {
     int slot;
     std::string path;
     unsigned bpp;
+    OpacityMap opacity;
 };
 
+// A word of a shell command, quoted when it holds anything but plain path characters.
+std::string ShellWord(const std::string& s) {
+    bool plain = !s.empty();
+    for (char c : s) plain = plain && (std::isalnum(static_cast<unsigned char>(c)) || std::strchr("/._-+,=:", c));
+    if (plain) return s;
+    std::string q = "'";
+    for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return q + "'";
+}
+
+// The stage-frames call that rewrites a frame as the program reads it.
+std::string Mend(const std::string& dir, const std::string& path, const std::string& options = "") {
+    return "; mend it with: stage-frames import --into " + ShellWord(dir) + " " + options +
+           ShellWord(dir + "/" + path);
+}
+
+// A refusal that stage-frames import can read past: another TGA type, an ID or colour map, an
+// origin, a depth other than 24 or 32. A file cut short or of size 0 needs the picture again.
+bool Mendable(TgaRefusal why, const Head& h) {
+    const unsigned type = h.b[2];
+    return (why == TgaRefusal::HeaderBlock && (type == 1 || type == 2 || type == 3 || type >= 9) && type <= 11) ||
+           why == TgaRefusal::Depth;
+}
+
+// A frame whose opaque cells match the other frames' clearly better with its rows the other way
+// round: written by a program that stores the top row first and marks the file bottom-left.
+void CheckFlipped(const std::string& dir, const std::vector<Loaded>& loaded, Findings& out) {
+    // A mismatch is a sum over the map's cells: the flipped one must be clearly smaller, and
+    // smaller by more than a few cells' worth, for a frame to count as flipped.
+    const float kClearly = 0.6f, kCells = 16.0f;
+    if (loaded.size() < 3) return;
+    OpacityMap sum(kMapSide * kMapSide, 0.0f);
+    for (const Loaded& l : loaded)
+        for (int i = 0; i < kMapSide * kMapSide; ++i) sum[i] += l.opacity[i];
+    const float others = static_cast<float>(loaded.size() - 1);
+    for (const Loaded& l : loaded) {
+        OpacityMap ref(kMapSide * kMapSide);
+        for (int i = 0; i < kMapSide * kMapSide; ++i) ref[i] = (sum[i] - l.opacity[i]) / others;
+        float asStored = 0, flipped = 0;
+        Mismatch(l.opacity, ref, asStored, flipped);
+        if (flipped < kClearly * asStored && asStored - flipped > kCells) {
+            out.Add({l.path, 0, 0, Severity::Warning, "frame-looks-flipped",
+                     "looks upside down next to the other frames (its opaque pixels match theirs better with its "
+                     "rows the other way round): it was likely written by a program that stores the top row first "
+                     "and marks the file bottom-left, as ImageMagick 6's convert does; import the picture it was "
+                     "made from with stage-frames import instead" +
+                         Mend(dir, l.path, "--flip "),
+                     ""});
+        }
+    }
+}
+
 }  // namespace
+
+FrameFileStatus ReadFrameFile(const std::string& path, TextureImage& img) {
+    FrameFileStatus st;
+    TgaRefusal why = TgaRefusal::None;
+    if (DecodeTGAFile(&img, path.c_str(), &why)) return st;
+    std::free(img.pixels);
+    img.pixels = nullptr;
+    if (why == TgaRefusal::CannotOpen) {
+        errno = 0;
+        std::FILE* f = std::fopen(path.c_str(), "rb");
+        const bool missing = f == nullptr && errno == ENOENT;
+        if (f != nullptr) std::fclose(f);
+        st.state = missing ? FrameFileState::Missing : FrameFileState::Unreadable;
+        st.reason = missing ? "no such file" : "cannot be read";
+        return st;
+    }
+    const Head h = ReadHead(path);
+    if (h.readError) {
+        st.state = FrameFileState::Unreadable;
+        st.reason = "cannot be read";
+        return st;
+    }
+    st.state = FrameFileState::Refused;
+    st.reason = Refusal(why, h, img);
+    st.mendable = Mendable(why, h);
+    st.colourMapped = why == TgaRefusal::HeaderBlock && (h.b[2] == 1 || h.b[2] == 9);
+    return st;
+}
 
 void CheckFrames(const std::string& dir, FrameSlots& frames, Findings& out) {
     char savedName[sizeof frameTextC];
@@ -106,54 +233,50 @@ void CheckFrames(const std::string& dir, FrameSlots& frames, Findings& out) {
             const std::string path = frameText(set.set, n / 10, n % 10);
             const std::string full = dir + "/" + path;
             TextureImage img = {};
-            TgaRefusal why = TgaRefusal::None;
-            const int ok = DecodeTGAFile(&img, full.c_str(), &why);
-            std::free(img.pixels);
+            const FrameFileStatus st = ReadFrameFile(full, img);
             const std::string where = "slot " + std::to_string(slot) + " stays empty and shows as a white rectangle";
-            if (!ok && why == TgaRefusal::CannotOpen) {
-                errno = 0;
-                std::FILE* f = std::fopen(full.c_str(), "rb");
-                const bool missing = f == nullptr && errno == ENOENT;
-                if (f != nullptr) std::fclose(f);
-                out.Add({path, 0, 0, Severity::Error, missing ? "frame-missing-file" : "frame-unreadable",
-                         std::string(missing ? "no such file" : "cannot be read") + ": " + where, ""});
+            if (st.state == FrameFileState::Missing || st.state == FrameFileState::Unreadable) {
+                out.Add({path, 0, 0, Severity::Error,
+                         st.state == FrameFileState::Missing ? "frame-missing-file" : "frame-unreadable",
+                         st.reason + ": " + where, ""});
                 continue;
             }
-            const Head h = ReadHead(full);
-            if (!ok && h.readError) {
-                out.Add({path, 0, 0, Severity::Error, "frame-unreadable", "cannot be read: " + where, ""});
-                continue;
-            }
-            if (!ok) {
+            if (st.state == FrameFileState::Refused) {
                 out.Add({path, 0, 0, Severity::Error, "frame-refused",
-                         "refused: " + Refusal(why, h, img) + ": " + where +
+                         "refused: " + st.reason + ": " + where +
                              "; the program takes only uncompressed true-colour TGAs (type 2, no image ID, no "
                              "colour map, origin 0, 0, 24 or 32 bits)" +
-                             (why == TgaRefusal::HeaderBlock && (h.b[2] == 1 || h.b[2] == 9)
-                                  ? "; ImageMagick writes images of few colours colour-mapped unless told "
-                                    "-type TrueColorAlpha"
-                                  : ""),
+                             (st.colourMapped ? "; ImageMagick writes images of few colours colour-mapped unless "
+                                                "told -type TrueColorAlpha"
+                                              : "") +
+                             (st.mendable ? Mend(dir, path) : ""),
                          ""});
                 continue;
             }
             frames.loaded[slot] = true;
-            loaded.push_back({slot, path, img.bpp});
+            loaded.push_back({slot, path, img.bpp, Opacity(img)});
+            const Head h = ReadHead(full);
+            std::free(img.pixels);
             if (h.b[17] & 0x20) {
                 out.Add({path, 0, 0, Severity::Warning, "frame-upside-down",
                          "stored top row first (descriptor bit 5 set): the program ignores the bit and takes the "
                          "first stored row as the bottom one, so the picture shows upside down (ImageMagick 6 "
-                         "writes such files unless told -auto-orient)",
+                         "writes such files when told -auto-orient)" +
+                             Mend(dir, path),
                          ""});
             }
             if (img.width != kDrawnSize || img.height != kDrawnSize) {
+                const bool larger = img.width > kDrawnSize || img.height > kDrawnSize;
                 out.Add({path, 0, 0, Severity::Warning, "frame-size",
                          "is " + std::to_string(img.width) + " × " + std::to_string(img.height) +
                              " pixels: it is drawn stretched to " + std::to_string(kDrawnSize) + " × " +
-                             std::to_string(kDrawnSize) + " (drawWidth × drawHeight)",
+                             std::to_string(kDrawnSize) + " (drawWidth × drawHeight)" +
+                             Mend(dir, path, larger ? "--fit " : ""),
                          ""});
             }
         }
     }
+    CheckFlipped(dir, loaded, out);
     int deep = 0;
     for (const Loaded& l : loaded) deep += l.bpp == 32;
     for (const Loaded& l : loaded) {

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building, running and testing stage need, when missing.
-# Usage: tools/sh/deps.sh run|test
+# Usage: tools/sh/deps.sh run|web|test
 set -euo pipefail
 
 # Building and running the program and its recorder.
@@ -9,15 +9,26 @@ run_pkgs=(build-essential cmake pkg-config libsdl2-dev libsoil-dev libgl1-mesa-d
 # The tests, benchmarks and fuzz targets on top.
 test_pkgs=(libgtest-dev googletest libbenchmark-dev libstb-dev xvfb xdotool x11-utils x11-xkb-utils
            openbox g++-mingw-w64-x86-64 clang libclang-rt-14-dev wine wine64 libimgui-dev
+           nlohmann-json3-dev fonts-dejavu-core imagemagick gimp python3-pil
            icoutils libxml2-utils)
 
+# The web build and its server (./run --web); the tests add Chromium, driven by playwright-core.
+web_pkgs=(emscripten nodejs)
+web_test_pkgs=(chromium)
+
 want=("${run_pkgs[@]}")
-[ "${1:-run}" = test ] && want+=("${test_pkgs[@]}")
+case "${1:-run}" in
+  web) want+=("${web_pkgs[@]}") ;;
+  test) want+=("${test_pkgs[@]}" "${web_pkgs[@]}" "${web_test_pkgs[@]}") ;;
+esac
 
 missing=()
 for p in "${want[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
 done
+# Debian's nodejs comes without npm (the tests install playwright-core with it); some nodejs
+# builds bring their own.
+if [ "${1:-run}" = test ] && ! command -v npm >/dev/null; then missing+=(npm); fi
 [ ${#missing[@]} -eq 0 ] && exit 0
 
 echo "Installing: ${missing[*]}"

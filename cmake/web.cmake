@@ -1,0 +1,85 @@
+# The web build, configured with emcmake (Debian's emscripten): stage.js and stage.wasm from the
+# program's folders, the Win32 core and the web backend, with SOIL built from its sources; and
+# site/, a static folder for any web server: the page, the program and its data.
+# Included by the top-level CMakeLists.txt when the compiler is emscripten.
+
+# SOIL from its sources (cmake/soil.cmake); emscripten's OpenGL is in its runtime.
+set(STAGE_GL_LIBRARY "")
+include(${CMAKE_CURRENT_LIST_DIR}/soil.cmake)
+if(NOT TARGET SOIL::SOIL)
+  message(WARNING "web build skipped: ${STAGE_SOIL_MISSING}")
+  return()
+endif()
+
+# What the program's folders compile against: the Win32 subset's declarations (platform/include),
+# emscripten's OpenGL 1.1 emulation and SOIL; the folders as object libraries, linked straight in.
+add_library(stage_program_api INTERFACE)
+target_include_directories(stage_program_api INTERFACE ${CMAKE_SOURCE_DIR}/platform/include
+                                                       ${CMAKE_SOURCE_DIR})
+target_link_libraries(stage_program_api INTERFACE SOIL::SOIL)
+include(${CMAKE_CURRENT_LIST_DIR}/program_dirs.cmake)
+
+set(site ${CMAKE_BINARY_DIR}/site)
+set(web ${CMAKE_SOURCE_DIR}/platform/web)
+# The shared key table is written against SDL2's scancode enum, which emscripten ships as SDL/.
+file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/web_include/SDL2/SDL_scancode.h
+     CONTENT "#include <SDL/SDL_scancode.h>\n")
+
+add_executable(stage ${CMAKE_SOURCE_DIR}/platform/win32_core.cpp ${CMAKE_SOURCE_DIR}/platform/sdl/sdl_keys.cpp
+               ${web}/web_backend.cpp ${web}/web_keys.cpp ${web}/web_gl.cpp ${web}/web_files.cpp
+               ${web}/web_main.cpp)
+target_include_directories(stage PRIVATE ${CMAKE_BINARY_DIR}/web_include)
+target_link_libraries(stage PRIVATE ${STAGE_PROGRAM_LIBS} stage_program_api)
+stage_own(stage)
+set(stage_link_flags
+  -O2 -sENVIRONMENT=web -sMODULARIZE=1 -sEXPORT_NAME=createStage
+  # The program's OpenGL 1.1 drawn on WebGL; its loop suspended while the browser paints.
+  -sLEGACY_GL_EMULATION=1 -sASYNCIFY=1
+  -sALLOW_MEMORY_GROWTH=1 -sFORCE_FILESYSTEM=1 "-sEXPORTED_RUNTIME_METHODS=[FS,ccall]"
+  "-sEXPORTED_FUNCTIONS=[_main,_StageFrameRefusal,_StageClose]")
+target_link_options(stage PRIVATE ${stage_link_flags})
+set_target_properties(stage PROPERTIES SUFFIX .js RUNTIME_OUTPUT_DIRECTORY ${site})
+# Debian's emscripten runs its JavaScript optimiser with node, which finds Debian's node
+# modules only when told where they are.
+set_property(TARGET stage PROPERTY RULE_LAUNCH_LINK "${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs")
+
+# The page and the program's data: Scripts/, Data/ and PNG9/ in one gzipped tar, which the page
+# unpacks itself (a plain static server sends it as it is).
+file(GLOB_RECURSE asset_files CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/assets/*)
+# stage-files.txt: every file the program reads, so that the page can name those a folder lacks.
+file(GLOB_RECURSE asset_names RELATIVE ${CMAKE_SOURCE_DIR}/assets CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/assets/*)
+list(SORT asset_names)
+list(JOIN asset_names "\n" asset_lines)
+file(CONFIGURE OUTPUT ${site}/stage-files.txt CONTENT "${asset_lines}\n")
+add_custom_command(
+  OUTPUT ${site}/stage-data.tar.gz
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${site}
+  COMMAND ${CMAKE_COMMAND} -E chdir ${CMAKE_SOURCE_DIR}/assets
+          ${CMAKE_COMMAND} -E tar czf ${site}/stage-data.tar.gz --format=gnutar --mtime=2000-01-01
+          Scripts Data PNG9
+  DEPENDS ${asset_files}
+  COMMENT "Packing the program's data for the page")
+set(page_files index.html page.js page.css)
+set(page_outputs "")
+foreach(file ${page_files})
+  add_custom_command(OUTPUT ${site}/${file}
+                     COMMAND ${CMAKE_COMMAND} -E copy ${web}/page/${file} ${site}/${file}
+                     DEPENDS ${web}/page/${file})
+  list(APPEND page_outputs ${site}/${file})
+endforeach()
+# The licences of what ships inside stage.js and stage.wasm, musl's notice as emscripten has it.
+set(musl_notice ${EMSCRIPTEN_ROOT_PATH}/system/lib/libc/musl/COPYRIGHT)
+if(NOT EXISTS ${musl_notice})
+  set(musl_notice "")
+endif()
+add_custom_command(OUTPUT ${site}/LICENSES.txt
+                   COMMAND ${CMAKE_COMMAND} -E cat ${web}/page/LICENSES.txt ${musl_notice} > ${site}/LICENSES.txt
+                   DEPENDS ${web}/page/LICENSES.txt)
+list(APPEND page_outputs ${site}/LICENSES.txt)
+add_custom_target(site ALL DEPENDS ${site}/stage-data.tar.gz ${page_outputs})
+add_dependencies(site stage)
+
+# Tests of the page in Chromium; STAGE_HOST_BUILD_DIR, the Linux build, gives stage-record.
+set(STAGE_HOST_BUILD_DIR "" CACHE PATH "The Linux build folder, for stage-record")
+enable_testing()
+add_subdirectory(${CMAKE_SOURCE_DIR}/tests/web ${CMAKE_BINARY_DIR}/tests/web)

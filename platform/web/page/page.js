@@ -1,0 +1,372 @@
+// The page's part of stage's web build: fetches and unpacks the shipped data, runs the program
+// on it or on an author's own folder, shows the run's debug.log as it grows, says which of the
+// program's files a folder lacks or the program refuses, and offers to start again.
+// window.stage is what the page shows for tests and tools: presents, their times, frame pixels.
+'use strict';
+(function () {
+  const W = 640, H = 480;
+  const FOLDERS = ['Scripts', 'Data', 'PNG9'];
+  const RUN_DIR = '/run';
+  const LOG_NAME = RUN_DIR + '/debug.log';
+  const LOG_SHOWN = 200000;  // characters of debug.log kept on the page; the download has all
+  // What a file the program cannot use gives on the screen, by its folder.
+  const STANDS_IN = {
+    Scripts: 'the program uses its default script',
+    Data: 'its frame shows as a white rectangle',
+    PNG9: 'the start-up test image is not loaded (nothing shows)',
+  };
+  const REFUSALS = ['', 'cannot be opened', 'its header is cut short',
+    'it is not an uncompressed true-colour TGA', 'its width or height is 0',
+    'its depth is neither 24 nor 32 bits', 'there is no memory for it', 'its pixels are cut short'];
+
+  const $ = (id) => document.getElementById(id);
+  const status = (text) => { $('status').textContent = text; };
+
+  const stage = window.stage = {
+    presents: 0,           // SwapBuffers calls of the current run (0 is start-up's black frame)
+    presentTimes: [],      // performance.now() of the latest presents, oldest first
+    firstFrameTime: null,  // performance.now() of tick 1's present
+    firstFrame: null,      // tick 1's pixels, RGBA, top row first
+    ended: false,
+    exitCode: null,
+    notes: [],             // the lines naming missing or refused files
+    source: null,          // 'shipped' or the folder's name
+    nextFrame: null,       // () => Promise of the next present's pixels
+    log: () => readLog(0),
+  };
+
+  let shipped = null;      // Map of the data served with the page: 'Data/hk01_01.tga' -> bytes
+  let manifest = [];       // every file the program reads, as the build's own data has them
+  let current = null;      // { files, label } of the run shown
+  let mod = null;          // the running program's module
+  let logShown = 0;
+  let logTimer = 0;
+  let frameWaiters = [];
+
+  // --- The shipped data: one gzipped tar ---
+
+  async function fetchShipped() {
+    const response = await fetch('stage-data.tar.gz');
+    if (!response.ok) throw new Error('stage-data.tar.gz: ' + response.status);
+    const unzipped = response.body.pipeThrough(new DecompressionStream('gzip'));
+    return untar(new Uint8Array(await new Response(unzipped).arrayBuffer()));
+  }
+
+  async function fetchManifest() {
+    const response = await fetch('stage-files.txt');
+    if (!response.ok) throw new Error('stage-files.txt: ' + response.status);
+    return (await response.text()).split('\n').filter((line) => line !== '');
+  }
+
+  function untar(bytes) {
+    const files = new Map();
+    const text = (at, n) => {
+      let s = '';
+      for (let i = at; i < at + n && bytes[i] !== 0; ++i) s += String.fromCharCode(bytes[i]);
+      return s;
+    };
+    for (let at = 0; at + 512 <= bytes.length;) {
+      const name = text(at, 100);
+      if (name === '') break;
+      const size = parseInt(text(at + 124, 12).trim(), 8) || 0;
+      const type = text(at + 156, 1);
+      if (type === '0' || type === '') files.set(name, bytes.slice(at + 512, at + 512 + size));
+      at += 512 + Math.ceil(size / 512) * 512;
+    }
+    return files;
+  }
+
+  // --- An author's own folder ---
+
+  // The path the program reads a file by: from its Scripts/, Data/ or PNG9/ on, or null.
+  function programPath(path) {
+    const parts = path.split('/').filter((p) => p !== '');
+    for (let i = 0; i < parts.length - 1; ++i) {
+      if (FOLDERS.includes(parts[i])) return parts.slice(i).join('/');
+    }
+    return null;
+  }
+
+  // Loose files chosen one by one go where their kind belongs.
+  function folderOfLooseFile(name) {
+    const lower = name.toLowerCase();
+    if (lower.endsWith('.txt')) return 'Scripts';
+    if (lower.endsWith('.tga')) return 'Data';
+    if (lower.endsWith('.png')) return 'PNG9';
+    return null;
+  }
+
+  async function readAll(list) {
+    const files = new Map();
+    for (const { path, file } of list) files.set(path, new Uint8Array(await file.arrayBuffer()));
+    return files;
+  }
+
+  function entriesOf(reader) {
+    return new Promise((resolve, reject) => reader.readEntries(resolve, reject));
+  }
+
+  async function walk(entry, prefix, out) {
+    const path = prefix + entry.name;
+    if (entry.isFile) {
+      const file = await new Promise((resolve, reject) => entry.file(resolve, reject));
+      out.push({ path, file });
+      return;
+    }
+    const reader = entry.createReader();
+    for (let batch = await entriesOf(reader); batch.length > 0; batch = await entriesOf(reader)) {
+      for (const child of batch) await walk(child, path + '/', out);
+    }
+  }
+
+  async function runFolder(list, label) {
+    const kept = [];
+    for (const { path, file } of list) {
+      let p = programPath(path);
+      // A file dropped on its own goes by its kind.
+      if (p === null && !path.includes('/') && folderOfLooseFile(path) !== null) {
+        p = folderOfLooseFile(path) + '/' + path;
+      }
+      if (p !== null) kept.push({ path: p, file });
+    }
+    if (shipped === null) return;
+    if (kept.length === 0) {
+      status(label + ' holds none of Scripts/, Data/ and PNG9/: the run goes on as it was.');
+      return;
+    }
+    start(await readAll(kept), label);
+  }
+
+  // --- Notes on the files of a run ---
+
+  function noteFiles(files) {
+    const notes = [];
+    for (const path of manifest) {
+      const folder = path.split('/')[0];
+      if (!files.has(path)) {
+        notes.push(path + ' is missing: ' + STANDS_IN[folder] + '.');
+      } else if (folder === 'Data') {
+        const why = mod.ccall('StageFrameRefusal', 'number', ['string'], [path]);
+        if (why !== 0) notes.push(path + ' is refused (' + REFUSALS[why] + '): ' + STANDS_IN.Data + '.');
+      }
+    }
+    stage.notes = notes;
+    const list = $('files');
+    list.textContent = '';
+    for (const n of notes) {
+      const li = document.createElement('li');
+      li.textContent = n;
+      list.appendChild(li);
+    }
+  }
+
+  // --- debug.log ---
+
+  // The log's bytes from offset on, as text ('' while there is none).
+  function readLog(offset) {
+    if (mod === null) return '';
+    let stream = null;
+    try {
+      const size = mod.FS.stat(LOG_NAME).size;
+      if (size <= offset) return '';
+      stream = mod.FS.open(LOG_NAME, 'r');
+      const bytes = new Uint8Array(size - offset);
+      mod.FS.read(stream, bytes, 0, bytes.length, offset);
+      return new TextDecoder('latin1').decode(bytes);
+    } catch (e) {
+      return '';
+    } finally {
+      if (stream !== null) mod.FS.close(stream);
+    }
+  }
+
+  function showLog() {
+    if (mod === null) return;
+    let size = 0;
+    try { size = mod.FS.stat(LOG_NAME).size; } catch (e) { return; }
+    const pre = $('log');
+    if (size < logShown) {  // the program started the log afresh
+      pre.textContent = '';
+      logShown = 0;
+    }
+    const added = readLog(logShown);
+    if (added === '') return;
+    logShown += added.length;
+    const atEnd = pre.scrollTop + pre.clientHeight >= pre.scrollHeight - 4;
+    let text = pre.textContent + added;
+    if (text.length > LOG_SHOWN) text = '…\n' + text.slice(text.length - LOG_SHOWN);
+    pre.textContent = text;
+    if (atEnd) pre.scrollTop = pre.scrollHeight;
+  }
+
+  $('download').addEventListener('click', (event) => {
+    const text = readLog(0);
+    const link = event.currentTarget;
+    if (link.href.startsWith('blob:')) URL.revokeObjectURL(link.href);
+    link.href = URL.createObjectURL(new Blob([mod ? mod.FS.readFile(LOG_NAME) : text],
+                                             { type: 'text/plain' }));
+  });
+
+  // --- The canvas: crisp at any device pixel ratio ---
+
+  // A whole number of device pixels per canvas pixel: 1:1 on an ordinary screen, 2 x 2 on a
+  // double-density one, and 1:1 (a smaller picture) at ratios between.
+  function fitCanvas() {
+    const canvas = $('canvas');
+    const ratio = window.devicePixelRatio || 1;
+    const scale = Math.max(1, Math.floor(ratio + 1e-6)) / ratio;
+    canvas.style.width = (W * scale) + 'px';
+    canvas.style.height = (H * scale) + 'px';
+    matchMedia('(resolution: ' + ratio + 'dppx)').addEventListener('change', fitCanvas, { once: true });
+  }
+
+  // --- Runs ---
+
+  function onPresent(index, gl) {
+    stage.presents = index + 1;
+    const now = performance.now();
+    stage.presentTimes.push(now);
+    if (stage.presentTimes.length > 2000) stage.presentTimes.splice(0, 1000);
+    if (index === 1) {
+      stage.firstFrameTime = now;
+      stage.firstFrame = readPixels(gl);
+      status('Running ' + (current.label === 'shipped' ? 'the shipped data' : current.label) +
+             '. Esc ends the run.');
+    }
+    if (frameWaiters.length > 0) {
+      const pixels = index === 1 ? stage.firstFrame : readPixels(gl);
+      const waiters = frameWaiters;
+      frameWaiters = [];
+      for (const w of waiters) w({ index, pixels });
+    }
+  }
+
+  // The drawing buffer as the browser is about to show it, top row first.
+  function readPixels(gl) {
+    const rows = new Uint8Array(W * H * 4);
+    gl.readPixels(0, 0, W, H, gl.RGBA, gl.UNSIGNED_BYTE, rows);
+    const out = new Uint8Array(W * H * 4);
+    for (let y = 0; y < H; ++y) out.set(rows.subarray((H - 1 - y) * W * 4, (H - y) * W * 4), y * W * 4);
+    return out;
+  }
+
+  stage.nextFrame = () => new Promise((resolve) => frameWaiters.push(resolve));
+
+  function onRunEnded(code) {
+    stage.ended = true;
+    stage.exitCode = code;
+    clearInterval(logTimer);
+    showLog();
+    status('The run has ended (exit code ' + code + ').');
+    $('again-line').hidden = false;
+  }
+
+  // A fresh canvas for every run: a canvas keeps the first run's WebGL context for good.
+  function freshCanvas() {
+    const old = $('canvas');
+    const canvas = old.cloneNode(false);
+    old.replaceWith(canvas);
+    return canvas;
+  }
+
+  async function start(files, label) {
+    if (mod !== null && !stage.ended) return;  // one run at a time: Esc ends the one shown
+    current = { files, label };
+    Object.assign(stage, { presents: 0, presentTimes: [], firstFrameTime: null, firstFrame: null,
+                           ended: false, exitCode: null, notes: [], source: label });
+    frameWaiters = [];
+    $('again-line').hidden = true;
+    $('shipped').hidden = label === 'shipped';
+    $('log').textContent = '';
+    logShown = 0;
+    status('Starting ' + (label === 'shipped' ? 'the shipped data' : label) + '…');
+    const canvas = freshCanvas();
+    fitCanvas();
+    mod = null;
+    const instance = {
+      canvas,
+      onPresent,
+      onRunEnded,
+      preRun: [function () {
+        const FS = instance.FS;
+        FS.mkdir(RUN_DIR);
+        for (const folder of FOLDERS) FS.mkdir(RUN_DIR + '/' + folder);
+        for (const [path, bytes] of files) {
+          try { FS.writeFile(RUN_DIR + '/' + path, bytes); } catch (e) { /* a nested path: not read */ }
+        }
+        FS.chdir(RUN_DIR);
+      }],
+      onRuntimeInitialized() {
+        mod = instance;
+        noteFiles(files);
+        logTimer = setInterval(showLog, 200);
+      },
+      print: (text) => console.log(text),
+      printErr: (text) => console.warn(text),
+    };
+    await createStage(instance);
+    canvas.focus();
+  }
+
+  // --- Wiring ---
+
+  $('again').addEventListener('click', () => start(current.files, current.label));
+  $('shipped').addEventListener('click', () => {
+    if (mod === null || stage.ended) start(shipped, 'shipped');
+  });
+
+  const drop = $('drop');
+  document.addEventListener('dragover', (e) => { e.preventDefault(); drop.classList.add('over'); });
+  document.addEventListener('dragleave', () => drop.classList.remove('over'));
+  document.addEventListener('drop', async (e) => {
+    e.preventDefault();
+    drop.classList.remove('over');
+    const list = [];
+    let label = 'the dropped files';
+    for (const item of Array.from(e.dataTransfer.items)) {
+      const entry = item.webkitGetAsEntry && item.webkitGetAsEntry();
+      if (entry) {
+        if (entry.isDirectory) label = entry.name + '/';
+        await walk(entry, '', list);
+      }
+    }
+    // A browser that gives no entries gives the files alone.
+    if (list.length === 0) {
+      for (const file of Array.from(e.dataTransfer.files)) list.push({ path: file.name, file });
+    }
+    await endRunThen(() => runFolder(list, label));
+  });
+
+  $('pick-folder').addEventListener('change', async (e) => {
+    const list = Array.from(e.target.files).map((file) => ({ path: file.webkitRelativePath, file }));
+    const label = list.length > 0 ? list[0].path.split('/')[0] + '/' : 'the folder';
+    e.target.value = '';
+    await endRunThen(() => runFolder(list, label));
+  });
+
+  $('pick-files').addEventListener('change', async (e) => {
+    const list = Array.from(e.target.files).map((file) => ({ path: file.name, file }));
+    e.target.value = '';
+    await endRunThen(() => runFolder(list, 'the chosen files'));
+  });
+
+  // A new folder replaces the run shown: the running one is closed first, as its close box would.
+  function endRunThen(next) {
+    if (mod === null || stage.ended) return next();
+    return new Promise((resolve) => {
+      const wait = setInterval(() => {
+        if (!stage.ended) return;
+        clearInterval(wait);
+        resolve(next());
+      }, 20);
+      mod.ccall('StageClose', null, [], []);
+    });
+  }
+
+  fitCanvas();
+  Promise.all([fetchShipped(), fetchManifest()]).then(([files, names]) => {
+    shipped = files;
+    manifest = names;
+    return start(shipped, 'shipped');
+  }).catch((error) => status('The program could not be loaded: ' + error.message));
+})();

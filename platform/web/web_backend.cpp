@@ -1,0 +1,255 @@
+// The web backend: the page's canvas as the one window, a WebGL context made through EGL (the
+// legacy OpenGL emulation draws immediate mode only on such a context), the page's key and focus
+// events posted as Windows messages, and the browser's clock. The program's loop runs as it is:
+// its passes are suspended (Asyncify) until the browser's next frame whenever a pass finds
+// nothing to do and has shown nothing since the last wait.
+#include <EGL/egl.h>
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include <cstring>
+
+#include "platform/backend.h"
+#include "platform/sdl/sdl_keys.h"
+#include "platform/web/web_keys.h"
+
+namespace {
+
+const char kCanvas[] = "#canvas";
+const int kMaxContexts = 4;
+
+struct WebBackend {
+    bool windowOpen = false;
+    bool listening = false;       // the page's key and focus callbacks are registered
+    bool formatSet = false;
+    int depthBits = 0;
+    EGLDisplay display = EGL_NO_DISPLAY;
+    EGLConfig config = nullptr;
+    EGLSurface surface = EGL_NO_SURFACE;
+    EGLContext contexts[kMaxContexts] = {};
+    EGLContext current = EGL_NO_CONTEXT;
+    unsigned presents = 0;        // SwapBuffers calls since the window opened
+    bool presentedSinceWait = false;
+    bool altUsed = false;         // another key sent a system-key message since Alt went down
+};
+
+WebBackend web;
+
+const double kStart = emscripten_get_now();
+
+// Suspends the program until the browser is about to paint its next frame; the page's events
+// of the meantime are posted to the queue while it waits.
+EM_ASYNC_JS(void, WaitForNextFrame, (), {
+    await new Promise(function(resolve) { requestAnimationFrame(resolve); });
+});
+
+EM_JS(void, SetPageTitle, (const char* title), { document.title = UTF8ToString(title); });
+
+// WebGL samples a texture name with nothing bound as black; desktop OpenGL draws such quads in
+// their plain colour. Name 0 is therefore a 1 x 1 white texture on this context.
+EM_JS(void, BindWhiteTextureToNameZero, (), {
+    var gl = GLctx;
+    var white = gl.createTexture();
+    gl.bindTexture(gl.TEXTURE_2D, white);
+    gl.texImage2D(gl.TEXTURE_2D, 0, gl.RGBA, 1, 1, 0, gl.RGBA, gl.UNSIGNED_BYTE,
+                  new Uint8Array([255, 255, 255, 255]));
+    gl.texParameteri(gl.TEXTURE_2D, gl.TEXTURE_MIN_FILTER, gl.NEAREST);
+    gl.texParameteri(gl.TEXTURE_2D, gl.TEXTURE_MAG_FILTER, gl.NEAREST);
+    GL.textures[0] = white;
+});
+
+// The page learns of every present (index 0 is start-up's black frame, k is tick k); it may
+// read the drawing buffer back before the browser shows it.
+EM_JS(void, NotifyPresent, (unsigned index), {
+    if (Module["onPresent"]) Module["onPresent"](index, GLctx);
+});
+
+void PostToWindow(UINT message, WPARAM wParam, LPARAM lParam) {
+    HWND hwnd = CoreMainWindow();
+    if (hwnd != nullptr) PostMessageA(hwnd, message, wParam, lParam);
+}
+
+// keyCode carries the layout's letter or digit; the shared table wants it as a lower-case symbol.
+int LayoutSymbol(unsigned long keyCode) {
+    if (keyCode >= 'A' && keyCode <= 'Z') return static_cast<int>(keyCode - 'A' + 'a');
+    if (keyCode >= '0' && keyCode <= '9') return static_cast<int>(keyCode);
+    return 0;
+}
+
+bool IsNumpadCode(const char* code) { return std::strncmp(code, "Numpad", 6) == 0; }
+
+// Keys the browser would act on itself (reload, full screen, developer tools, its shortcuts)
+// keep doing so; every other key the program takes goes to the program only.
+bool BrowserKeepsKey(const EmscriptenKeyboardEvent& e) {
+    if (e.ctrlKey || e.metaKey) return true;
+    return std::strcmp(e.code, "F5") == 0 || std::strcmp(e.code, "F11") == 0 ||
+           std::strcmp(e.code, "F12") == 0;
+}
+
+EM_BOOL OnKey(int eventType, const EmscriptenKeyboardEvent* e, void*) {
+    if (CoreMainWindow() == nullptr) return EM_FALSE;
+    KeyInput in;
+    in.scancode = ScancodeFromDomCode(e->code);
+    in.down = eventType == EMSCRIPTEN_EVENT_KEYDOWN;
+    in.repeat = e->repeat != 0;
+    in.alt = e->altKey != 0;
+    in.ctrl = e->ctrlKey != 0;
+    // With NumLock on a keypad key types its digit or separator; off, it names a movement.
+    in.numLock = IsNumpadCode(e->code) && std::strlen(e->key) == 1;
+    in.altUsed = web.altUsed;
+    in.keycode = LayoutSymbol(e->keyCode);
+    KeyMessage msg = TranslateKey(in);
+    if (msg.message == 0) return EM_FALSE;
+    NoteAltUse(msg, &web.altUsed);
+    PostToWindow(msg.message, msg.wParam, msg.lParam);
+    return BrowserKeepsKey(*e) ? EM_FALSE : EM_TRUE;
+}
+
+EM_BOOL OnFocus(int eventType, const EmscriptenFocusEvent*, void*) {
+    PostToWindow(eventType == EMSCRIPTEN_EVENT_FOCUS ? WM_SETFOCUS : WM_KILLFOCUS, 0, 0);
+    return EM_FALSE;
+}
+
+// Leaving or closing the page is the close box: the program's own close handling ends the run.
+const char* OnBeforeUnload(int, const void*, void*) {
+    PostToWindow(WM_SYSCOMMAND, SC_CLOSE, 0);
+    return nullptr;
+}
+
+void Listen(bool on) {
+    if (on == web.listening) return;
+    web.listening = on;
+    if (!on) {
+        emscripten_html5_remove_all_event_listeners();
+        return;
+    }
+    const char* page = EMSCRIPTEN_EVENT_TARGET_WINDOW;
+    emscripten_set_keydown_callback(page, nullptr, EM_TRUE, OnKey);
+    emscripten_set_keyup_callback(page, nullptr, EM_TRUE, OnKey);
+    emscripten_set_focus_callback(page, nullptr, EM_TRUE, OnFocus);
+    emscripten_set_blur_callback(page, nullptr, EM_TRUE, OnFocus);
+    emscripten_set_beforeunload_callback(nullptr, OnBeforeUnload);
+}
+
+bool OpenDisplay() {
+    if (web.display != EGL_NO_DISPLAY) return true;
+    EGLDisplay dpy = eglGetDisplay(EGL_DEFAULT_DISPLAY);
+    if (dpy == EGL_NO_DISPLAY || !eglInitialize(dpy, nullptr, nullptr)) return false;
+    // No alpha channel: the canvas is opaque, as a window is, whatever alpha the program draws.
+    const EGLint attribs[] = {EGL_RED_SIZE, 8, EGL_GREEN_SIZE, 8, EGL_BLUE_SIZE, 8, EGL_ALPHA_SIZE, 0,
+                              EGL_DEPTH_SIZE, web.depthBits > 0 ? 16 : 0, EGL_NONE};
+    EGLConfig config = nullptr;
+    EGLint count = 0;
+    if (!eglChooseConfig(dpy, attribs, &config, 1, &count) || count < 1) return false;
+    EGLSurface surface = eglCreateWindowSurface(dpy, config, 0, nullptr);
+    if (surface == EGL_NO_SURFACE) return false;
+    web.display = dpy;
+    web.config = config;
+    web.surface = surface;
+    return true;
+}
+
+EGLContext* FindContext(void* context) {
+    for (EGLContext& c : web.contexts) {
+        if (context != nullptr && c == context) return &c;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+// The page's own close button (a new folder replacing the run): the window's close box.
+extern "C" EMSCRIPTEN_KEEPALIVE void StageClose() { PostToWindow(WM_SYSCOMMAND, SC_CLOSE, 0); }
+
+// --- Window, messages and clock ---
+
+bool BackendOpenWindow(const char* title, int, int, int clientWidth, int clientHeight, bool) {
+    if (emscripten_set_canvas_element_size(kCanvas, clientWidth, clientHeight) != EMSCRIPTEN_RESULT_SUCCESS) {
+        return false;
+    }
+    SetPageTitle(title);
+    web.windowOpen = true;
+    web.presents = 0;
+    web.altUsed = false;
+    Listen(true);
+    return true;
+}
+
+void BackendCloseWindow() {
+    web.windowOpen = false;
+    Listen(false);
+}
+
+// The canvas is always shown; the page keeps the keyboard wherever its focus is.
+void BackendShowWindow(bool) {}
+void BackendFocusWindow() {}
+
+void BackendPollEvents() {
+    if (!web.presentedSinceWait) WaitForNextFrame();
+    web.presentedSinceWait = false;
+}
+
+unsigned int BackendClock() { return static_cast<unsigned int>(emscripten_get_now() - kStart); }
+
+// --- OpenGL surface ---
+
+bool BackendSetPixelFormat(const PIXELFORMATDESCRIPTOR* pfd) {
+    if (pfd == nullptr || !(pfd->dwFlags & PFD_SUPPORT_OPENGL) || pfd->iPixelType != PFD_TYPE_RGBA) {
+        return false;
+    }
+    web.formatSet = true;
+    web.depthBits = pfd->cDepthBits;
+    return true;
+}
+
+// Every context draws on the one canvas; like wglCreateContext, a new one is not yet current.
+void* BackendCreateContext() {
+    if (!web.windowOpen || !web.formatSet || !OpenDisplay()) return nullptr;
+    EGLContext* slot = nullptr;
+    for (EGLContext& c : web.contexts) {
+        if (c == nullptr) {
+            slot = &c;
+            break;
+        }
+    }
+    if (slot == nullptr) return nullptr;
+    const EGLint attribs[] = {EGL_CONTEXT_CLIENT_VERSION, 2, EGL_NONE};
+    EGLContext ctx = eglCreateContext(web.display, web.config, EGL_NO_CONTEXT, attribs);
+    if (ctx == EGL_NO_CONTEXT) return nullptr;
+    EGLContext previous = web.current;
+    eglMakeCurrent(web.display, web.surface, web.surface, ctx);
+    BindWhiteTextureToNameZero();
+    if (previous != EGL_NO_CONTEXT) {
+        eglMakeCurrent(web.display, web.surface, web.surface, previous);
+    }
+    *slot = ctx;
+    return ctx;
+}
+
+bool BackendMakeCurrent(void* context) {
+    if (web.display == EGL_NO_DISPLAY) return context == nullptr;
+    if (context == nullptr) {
+        web.current = EGL_NO_CONTEXT;
+        return eglMakeCurrent(web.display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT) == EGL_TRUE;
+    }
+    EGLContext* c = FindContext(context);
+    if (c == nullptr || !eglMakeCurrent(web.display, web.surface, web.surface, *c)) return false;
+    web.current = *c;
+    return true;
+}
+
+void BackendDeleteContext(void* context) {
+    EGLContext* c = FindContext(context);
+    if (c == nullptr) return;
+    if (web.current == *c) BackendMakeCurrent(nullptr);
+    eglDestroyContext(web.display, *c);
+    *c = nullptr;
+}
+
+// The browser shows the drawing buffer when the program next waits for a frame.
+void BackendSwapBuffers() {
+    if (!web.windowOpen || web.current == EGL_NO_CONTEXT) return;
+    eglSwapBuffers(web.display, web.surface);
+    NotifyPresent(web.presents++);
+    web.presentedSinceWait = true;
+}

@@ -1,0 +1,278 @@
+// stage-frames on the command line: sheets round trip to the same bytes, placement of smaller and
+// larger pictures, bad inputs refused with a message and nothing written, bad usage.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "gfx/frames.h"
+#include "gfx/tga_decode.h"
+#include "run_tool.h"
+#include "support/support.h"
+
+namespace {
+
+// The shipped frames, by their paths relative to a run folder.
+std::vector<std::string> FramePaths() {
+    std::vector<std::string> paths;
+    for (const FrameName& f : FrameFiles()) paths.push_back(f.path);
+    return paths;
+}
+
+void ExpectSameFrames(const std::string& dir, const std::string& what) {
+    for (const std::string& p : FramePaths())
+        EXPECT_EQ(ReadFile(dir + "/" + p), ReadFile(SourcePath("assets/" + p))) << what << ": " << p;
+}
+
+// The JSON of a sheet with frames in one row-major grid of 128 x 128 cells (9 a row), slot order:
+// in the array form with the given names, and the tags given.
+std::string ArrayJson(const std::vector<std::string>& names, const std::string& tags, int shiftX = 0) {
+    std::string s = "{\"frames\": [";
+    for (size_t i = 0; i < names.size(); ++i) {
+        s += std::string(i ? ",\n" : "\n") + "{\"filename\": \"" + names[i] + "\", \"frame\": {\"x\": " +
+             std::to_string((i % 9) * 128 + shiftX) + ", \"y\": " + std::to_string((i / 9) * 128) +
+             ", \"w\": 128, \"h\": 128}, \"rotated\": false, \"trimmed\": false}";
+    }
+    return s + "],\n\"meta\": {\"frameTags\": [" + tags + "]}}\n";
+}
+
+const std::string kAllTags = "{\"name\": \"idle\", \"from\": 0, \"to\": 12}, {\"name\": \"walk\", \"from\": 13, "
+                             "\"to\": 23}, {\"name\": \"turn\", \"from\": 24, \"to\": 26}";
+
+class Sheets : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        const ToolRun r = RunTool("stage-frames", {"export", "--from", SourcePath("assets"), "--sheet",
+                                                   dir_ / "sheet.png", "--json", dir_ / "sheet.json"});
+        ASSERT_EQ(r.status, 0) << r.err;
+    }
+    TempDir dir_;
+};
+
+TEST_F(Sheets, ExportThenImportGivesTheSameFiles) {
+    struct Form {
+        const char* what;
+        std::vector<std::string> args;
+    };
+    std::vector<std::string> generic, named;
+    for (int i = 0; i < 27; ++i) generic.push_back("sheet " + std::to_string(i) + ".aseprite");
+    for (const FrameName& f : FrameFiles()) named.push_back("anim/" + f.path.substr(5, 7) + ".png");
+    WriteFile(dir_ / "generic.json", ArrayJson(generic, kAllTags));
+    WriteFile(dir_ / "named.json", ArrayJson(named, ""));
+    const std::vector<Form> forms = {
+        {"hash form JSON, by name", {"--json", dir_ / "sheet.json"}},
+        {"array form JSON, by file name", {"--json", dir_ / "named.json"}},
+        {"array form JSON, by tag", {"--json", dir_ / "generic.json"}},
+        {"grid of 128 x 128 cells", {"--grid", "128x128"}},
+    };
+    for (const Form& f : forms) {
+        TempDir into;
+        std::vector<std::string> args = {"import", "--into", into.path(), "--sheet", dir_ / "sheet.png"};
+        args.insert(args.end(), f.args.begin(), f.args.end());
+        const ToolRun r = RunTool("stage-frames", args);
+        EXPECT_EQ(r.status, 0) << f.what << ": " << r.err;
+        ExpectSameFrames(into.path(), f.what);
+    }
+}
+
+// Each bad input: exit 1, one line naming the file and what is wrong, the folder unchanged.
+TEST_F(Sheets, BadInputsAreRefusedAndNothingIsWritten) {
+    const std::string png = ReadFile(dir_ / "sheet.png");
+    WriteFile(dir_ / "hk01_02.png", std::string("this is a text file\n"));
+    WriteFile(dir_ / "hk01_03.png", png.substr(0, png.size() / 2));
+    ASSERT_EQ(RunCommand("convert -size 4096x4096 xc:red " + Quoted(dir_ / "hk01_04.png")), 0);
+    std::vector<std::string> two(27, "x");
+    for (int i = 0; i < 27; ++i) two[i] = "f" + std::to_string(i);
+    WriteFile(dir_ / "outside.json", ArrayJson(two, kAllTags, 64));
+    WriteFile(dir_ / "untagged.json",
+              ArrayJson(two, "{\"name\": \"idle\", \"from\": 0, \"to\": 12}, {\"name\": \"walk\", \"from\": 13, "
+                             "\"to\": 23}"));
+    struct Case {
+        const char* what;
+        std::vector<std::string> args;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {"text file named .png", {dir_ / "hk01_02.png"}, dir_ / "hk01_02.png: is not a picture"},
+        {"cut PNG", {dir_ / "hk01_03.png"}, dir_ / "hk01_03.png: is cut short"},
+        {"4096 x 4096 PNG", {dir_ / "hk01_04.png"}, dir_ / "hk01_04.png: is 4096 × 4096 pixels, larger than"},
+        {"rectangle outside the sheet",
+         {"--sheet", dir_ / "sheet.png", "--json", dir_ / "outside.json"},
+         dir_ / "outside.json, frame 8 \"f8\": its rectangle 1088,0 128 × 128 reaches outside the 1152 × 384"},
+        {"frames in no tag",
+         {"--sheet", dir_ / "sheet.png", "--json", dir_ / "untagged.json"},
+         dir_ / "untagged.json, frame 24 \"f24\": is neither named after a frame"},
+        {"one good picture and one bad", {SourcePath("assets/PNG9/hk01_01.png"), dir_ / "hk01_02.png"},
+         dir_ / "hk01_02.png: is not a picture"},
+        {"name that is no frame's", {dir_ / "sheet.png"}, dir_ / "sheet.png: its name is not a frame's name"},
+        {"a grid that does not divide the sheet", {"--sheet", dir_ / "sheet.png", "--grid", "100x100"},
+         "not a whole number of 100 × 100 cells"},
+    };
+    for (const Case& c : cases) {
+        TempDir into;
+        CopyAssets(into.path());
+        const auto before = FolderState(into.path());
+        std::vector<std::string> args = {"import", "--into", into.path()};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const ToolRun r = RunTool("stage-frames", args);
+        EXPECT_EQ(r.status, 1) << c.what;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << c.what << ": " << r.err;
+        EXPECT_EQ(r.out, "") << c.what;
+        EXPECT_TRUE(FolderState(into.path()) == before) << c.what << ": the folder changed";
+    }
+}
+
+TEST(Usage, BadUsageExitsTwo) {
+    const std::vector<std::vector<std::string>> calls = {
+        {}, {"frobnicate"}, {"import", "x.png"}, {"import", "--into", "d"}, {"import", "--into", "d", "--grid", "9"},
+        {"import", "--into", "d", "--sheet", "s.png"}, {"import", "--into", "d", "--slot", "28", "x.png"},
+        {"import", "--into", "d", "--anchor", "1", "x.png"}, {"export", "--from", "d"}, {"contact", "--from", "d"},
+        {"import", "--into", "d", "--bogus", "x.png"},
+    };
+    for (const auto& args : calls) {
+        const ToolRun r = RunTool("stage-frames", args);
+        std::string words;
+        for (const std::string& a : args) words += a + " ";
+        EXPECT_EQ(r.status, 2) << words;
+        EXPECT_NE(r.err.find("stage-frames: "), std::string::npos) << words;
+    }
+    const ToolRun help = RunTool("stage-frames", {"--help"});
+    EXPECT_EQ(help.status, 0);
+    for (const char* form : {"import --into DIR", "--sheet SHEET.png", "export --from DIR", "contact --from DIR"})
+        EXPECT_NE(help.out.find(form), std::string::npos) << form;
+}
+
+// A picture written as width x height RGBA bytes through ImageMagick's convert (as PNG).
+std::string Picture(const TempDir& dir, const std::string& name, int width, int height,
+                    const std::string& draw) {
+    const std::string path = dir / name;
+    EXPECT_EQ(RunCommand("convert -size " + std::to_string(width) + "x" + std::to_string(height) +
+                         " xc:none " + draw + " PNG32:" + Quoted(path)),
+              0);
+    return path;
+}
+
+// The alpha of pixel (x, y), counted from the frame's top left, in a frame file.
+int AlphaAt(const std::string& file, int x, int y) {
+    TextureImage img = {};
+    if (!DecodeTGAFile(&img, file.c_str())) return -1;
+    const int a = img.bpp == 32 && img.width == 128 && img.height == 128
+                      ? img.pixels[((127 - y) * 128 + x) * 4 + 3]
+                      : -2;
+    std::free(img.pixels);
+    return a;
+}
+
+TEST(Placement, SmallerPicturesAnchoredLargerOnesFittedOrRefused) {
+    TempDir dir;
+    // 20 x 30, opaque: by default its bottom centre lands on the frame's (64, 128).
+    const std::string small = Picture(dir, "small.png", 20, 30, "-fill red -draw 'rectangle 0,0 19,29'");
+    {
+        TempDir into;
+        ASSERT_EQ(RunTool("stage-frames", {"import", "--into", into.path(), "--slot", "3", small}).status, 0);
+        const std::string f = into / "Data/hk01_03.tga";
+        EXPECT_EQ(AlphaAt(f, 54, 98), 255);
+        EXPECT_EQ(AlphaAt(f, 73, 127), 255);
+        EXPECT_EQ(AlphaAt(f, 53, 127), 0);
+        EXPECT_EQ(AlphaAt(f, 74, 127), 0);
+        EXPECT_EQ(AlphaAt(f, 60, 97), 0);
+    }
+    {   // --anchor 0,0: the picture's top-left pixel on the bottom centre; it reaches outside.
+        TempDir into;
+        const ToolRun r = RunTool("stage-frames", {"import", "--into", into.path(), "--anchor", "0,0", "--slot", "3", small});
+        EXPECT_EQ(r.status, 1);
+        EXPECT_NE(r.err.find("reach outside"), std::string::npos) << r.err;
+        // --anchor 10,35: a pivot 5 pixels below the picture, which then ends 5 rows higher.
+        ASSERT_EQ(RunTool("stage-frames", {"import", "--into", into.path(), "--anchor", "10,35", "--slot", "3", small})
+                      .status,
+                  0);
+        const std::string f = into / "Data/hk01_03.tga";
+        EXPECT_EQ(AlphaAt(f, 54, 93), 255);
+        EXPECT_EQ(AlphaAt(f, 54, 92), 0);
+        EXPECT_EQ(AlphaAt(f, 54, 122), 255);
+        EXPECT_EQ(AlphaAt(f, 54, 123), 0);
+    }
+    // 256 x 128 with the left half opaque: refused, or with --fit scaled to 128 x 64 at the bottom.
+    const std::string wide = Picture(dir, "wide.png", 256, 128, "-fill blue -draw 'rectangle 0,0 127,127'");
+    {
+        TempDir into;
+        const ToolRun refused = RunTool("stage-frames", {"import", "--into", into.path(), "--slot", "2", wide});
+        EXPECT_EQ(refused.status, 1);
+        EXPECT_NE(refused.err.find("is 256 × 128 pixels, larger than the 128 × 128 frame"), std::string::npos)
+            << refused.err;
+        EXPECT_TRUE(FolderState(into.path()).empty());
+        ASSERT_EQ(RunTool("stage-frames", {"import", "--into", into.path(), "--fit", "--slot", "2", wide}).status, 0);
+        const std::string f = into / "Data/hk01_02.tga";
+        EXPECT_EQ(AlphaAt(f, 10, 63), 0);
+        EXPECT_EQ(AlphaAt(f, 10, 64), 255);
+        EXPECT_EQ(AlphaAt(f, 63, 127), 255);
+        EXPECT_EQ(AlphaAt(f, 64, 127), 0);
+    }
+    {   // Among 128 x 128 pictures, a smaller one is taken for a mistake.
+        TempDir into;
+        const ToolRun r = RunTool("stage-frames", {"import", "--into", into.path(), "--slot", "1",
+                                                   SourcePath("assets/PNG9/hk01_01.png"), "--slot", "2", small});
+        EXPECT_EQ(r.status, 1);
+        EXPECT_NE(r.err.find("is 20 × 30 pixels while the other pictures are 128 × 128"), std::string::npos) << r.err;
+        EXPECT_TRUE(FolderState(into.path()).empty());
+    }
+}
+
+// The contact sheet of a folder with a missing and a refused frame: every other slot shows its
+// frame over black in its cell, those two are white with their reason written in them, and the
+// shipped set's sheet is the picture in docs/.
+TEST(Contact, EachSlotShowsItsFrameOrWhiteWithTheReason) {
+    TempDir dir;
+    CopyAssets(dir.path());
+    std::remove((dir / "Data/hk02_04.tga").c_str());             // slot 17
+    WriteFile(dir / "Data/hk03_02.tga", std::string("GIF89a"));  // slot 26
+    const ToolRun r = RunTool("stage-frames", {"contact", "--from", dir.path(), dir / "contact.png"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("(2 empty)"), std::string::npos) << r.out;
+    Image sheet;
+    ASSERT_TRUE(ReadPng(dir / "contact.png", sheet));
+    // A row per set (13, 11, 3 frames), cells 128 pixels wide 10 apart, after a column of tags.
+    const int pitchX = 138, pitchY = (sheet.height - 10) / 3;
+    EXPECT_EQ(sheet.width, 10 + 44 + 13 * pitchX);
+    int slot = 0;
+    for (const FrameName& f : FrameFiles()) {
+        ++slot;
+        const int row = f.set - 1, left = 54 + (f.frame - 1) * pitchX, top = 10 + row * pitchY;
+        TextureImage img = {};
+        const bool loads = DecodeTGAFile(&img, (dir / f.path).c_str()) == 1;
+        int differ = 0, white = 0, red = 0;
+        for (int y = 0; y < 128; ++y) {
+            for (int x = 0; x < 128; ++x) {
+                const uint8_t* got = sheet.At(left + x, top + y);
+                if (loads) {
+                    const unsigned char* p = img.pixels + ((127 - y) * 128 + x) * 4;
+                    for (int c = 0; c < 3; ++c) differ += got[c] != (p[c] * p[3] + 127) / 255;
+                } else {
+                    white += got[0] == 255 && got[1] == 255 && got[2] == 255;
+                    red += got[0] > got[1] + 60;
+                }
+            }
+        }
+        std::free(img.pixels);
+        if (loads) {
+            EXPECT_EQ(differ, 0) << "slot " << slot << " does not show " << f.path;
+        } else {
+            EXPECT_GT(white, 128 * 128 * 3 / 4) << "slot " << slot;
+            EXPECT_GT(red, 20) << "slot " << slot << ": no reason written";
+        }
+        // Its label (slot number and file name) stands in the strip under the cell.
+        int text = 0;
+        for (int y = top + 129; y < top + pitchY - 10; ++y)
+            for (int x = left; x < left + 128; ++x) text += sheet.At(x, y)[0] > 128;
+        EXPECT_GT(text, 40) << "slot " << slot << " has no label";
+    }
+    const ToolRun shipped = RunTool("stage-frames", {"contact", "--from", SourcePath("assets"), dir / "shipped.png"});
+    ASSERT_EQ(shipped.status, 0);
+    EXPECT_EQ(ReadFile(dir / "shipped.png"), ReadFile(SourcePath("docs/contact-sheet.png")))
+        << "docs/contact-sheet.png is not what stage-frames contact makes of assets/: "
+           "build/stage-frames contact --from assets docs/contact-sheet.png";
+}
+
+}  // namespace

@@ -1,0 +1,316 @@
+// stage's page in headless Chromium: the web build's site/ served on 127.0.0.1 by our server,
+// every frame check against stage-record's frames (the Linux program on the same data), keys
+// through Chromium's own input, and the run's debug.log against the Linux program's bytes.
+// Environment (set by CMake): STAGE_SOURCE, STAGE_SITE, STAGE_RECORD, STAGE_ASSETS, STAGE_SERVE,
+// STAGE_WEB_OUT.
+import { after, before, test } from 'node:test';
+import assert from 'node:assert/strict';
+import { execFileSync, spawn } from 'node:child_process';
+import { cpSync, existsSync, mkdtempSync, readFileSync, rmSync, truncateSync, writeFileSync, unlinkSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { chromium } from 'playwright-core';
+
+const { STAGE_SOURCE, STAGE_SITE, STAGE_RECORD, STAGE_ASSETS, STAGE_SERVE, STAGE_WEB_OUT } = process.env;
+const TITLE = 'K52807 : WASD, Arrows, IJKL (Vorlent)';
+// The characters' rows of the screen: each stands in its own 128-pixel band.
+const BANDS = [[54, 182], [182, 310], [310, 438]];
+
+let server = null;
+let url = '';
+let browser = null;
+let work = '';
+
+before(async () => {
+  work = mkdtempSync(join(tmpdir(), 'stage-web-'));
+  server = spawn(process.execPath, [STAGE_SERVE, STAGE_SITE, '0'], { stdio: ['ignore', 'pipe', 'inherit'] });
+  url = await address(server);
+  // The network is closed: nothing of Chromium's own may try to reach it.
+  const args = ['--disable-background-networking', '--disable-component-update', '--disable-sync',
+                '--no-first-run'];
+  if (process.getuid() === 0) args.push('--no-sandbox');
+  const executablePath = ['/usr/lib/chromium/chromium', '/usr/bin/chromium'].find(existsSync);
+  browser = await chromium.launch({ executablePath, headless: true, args });
+});
+
+// The address a server prints once it listens, "http://127.0.0.1:PORT/" on a line of its own.
+function address(child) {
+  return new Promise((resolve, reject) => {
+    let out = '';
+    child.stdout.on('data', (data) => {
+      out += data;
+      const m = /^http:\/\/127\.0\.0\.1:\d+\/$/m.exec(out);
+      if (m) resolve(m[0]);
+    });
+    child.on('exit', (code) => reject(new Error('the server exited with ' + code + ':\n' + out)));
+  });
+}
+
+after(async () => {
+  if (browser) await browser.close();
+  if (server) server.kill('SIGTERM');
+  rmSync(work, { recursive: true, force: true });
+});
+
+// A folder of the program's data to change, and stage-record's tick 1 and debug.log on it.
+function dataFolder(name, change) {
+  const dir = join(work, name);
+  cpSync(STAGE_ASSETS, dir, { recursive: true });
+  if (change) change(dir);
+  return dir;
+}
+
+// Changes the idle script of a data folder to show frame n where it shows frame 1.
+function firstIdleFrame(dir, n) {
+  const script = join(dir, 'Scripts', 'scr_idle.txt');
+  const text = readFileSync(script, 'latin1');
+  assert.ok(text.includes('102,1 frame 1\n'));
+  writeFileSync(script, text.replace('102,1 frame 1\n', '102,' + n + ' frame ' + n + '\n'), 'latin1');
+}
+
+function record(dir, ticks) {
+  const png = join(work, 'png-' + dir.split('/').pop() + '-' + ticks);
+  execFileSync(STAGE_RECORD, ['--dir', dir, '--ticks', String(ticks), '--png', png, '--every', String(ticks)]);
+  return { frame: readFileSync(join(png, 'tick_' + String(ticks).padStart(5, '0') + '.png')),
+           log: readFileSync(join(dir, 'debug.log'), 'latin1') };
+}
+
+// A fresh page at the given device pixel ratio, its errors collected, the first frame shown.
+async function openPage(dpr = 1, at = url) {
+  const context = await browser.newContext({ viewport: { width: 1000, height: 1500 }, deviceScaleFactor: dpr });
+  const page = await context.newPage();
+  const errors = [];
+  page.on('pageerror', (e) => errors.push('page error: ' + e.message));
+  page.on('console', (m) => { if (m.type() === 'error') errors.push('console: ' + m.text()); });
+  await page.goto(at);
+  await firstFrame(page);
+  return { page, errors, close: () => context.close() };
+}
+
+function firstFrame(page) {
+  return page.waitForFunction(() => window.stage && stage.firstFrame !== null && !stage.ended, null,
+                              { timeout: 30000 });
+}
+
+function ticksFrom(page, n) {
+  return page.evaluate(() => stage.presents).then((now) =>
+    page.waitForFunction((target) => stage.presents >= target, now + n, { timeout: 30000 }));
+}
+
+// Largest difference per channel between the run's first frame and a PNG, decoded by Chromium.
+async function firstFrameDiff(page, png) {
+  return page.evaluate(async (b64) => {
+    const image = new Image();
+    image.src = 'data:image/png;base64,' + b64;
+    await image.decode();
+    const canvas = new OffscreenCanvas(image.width, image.height);
+    const g = canvas.getContext('2d');
+    g.drawImage(image, 0, 0);
+    const ref = g.getImageData(0, 0, image.width, image.height).data;
+    const ours = stage.firstFrame;
+    let max = 0, at = -1;
+    for (let i = 0; i < ours.length; ++i) {
+      if (i % 4 === 3) continue;
+      const d = Math.abs(ours[i] - ref[i]);
+      if (d > max) { max = d; at = i >> 2; }
+    }
+    return { max, x: at % 640, y: Math.floor(at / 640), size: [image.width, image.height] };
+  }, png.toString('base64'));
+}
+
+// The lit pixels of each character's band in the next frame: how many and their mean column.
+function bands(page) {
+  return page.evaluate(async (rows) => {
+    const { pixels } = await stage.nextFrame();
+    return rows.map(([top, bottom]) => {
+      let count = 0, sumX = 0;
+      for (let y = top; y < bottom; ++y) {
+        for (let x = 0; x < 640; ++x) {
+          const i = (y * 640 + x) * 4;
+          if (pixels[i] + pixels[i + 1] + pixels[i + 2] > 60) { ++count; sumX += x; }
+        }
+      }
+      return { count, x: count ? sumX / count : 0 };
+    });
+  }, BANDS);
+}
+
+test('the page: title, the 640 x 480 canvas crisp at any pixel ratio, first frame within 5 s', async () => {
+  for (const dpr of [1, 1.5, 2]) {
+    const { page, errors, close } = await openPage(dpr);
+    assert.equal(await page.title(), TITLE);
+    const box = await page.evaluate(() => {
+      const c = document.getElementById('canvas');
+      const r = c.getBoundingClientRect();
+      return { w: c.width, h: c.height, cssW: r.width, cssH: r.height, ratio: devicePixelRatio,
+               smoothing: getComputedStyle(c).imageRendering };
+    });
+    assert.deepEqual([box.w, box.h], [640, 480]);
+    // A whole number of device pixels per canvas pixel (to the layout's 1/64 px), scaled up
+    // without smoothing: nothing is blurred.
+    const perPixel = Math.round(box.cssW * box.ratio / 640);
+    assert.ok(perPixel >= 1 && perPixel === Math.floor(box.ratio), JSON.stringify(box));
+    assert.ok(Math.abs(box.cssW * box.ratio - 640 * perPixel) <= box.ratio / 64, JSON.stringify(box));
+    assert.ok(Math.abs(box.cssH * box.ratio - 480 * perPixel) <= box.ratio / 64, JSON.stringify(box));
+    assert.equal(box.smoothing, 'pixelated');
+    if (dpr === 1) {
+      assert.deepEqual([box.cssW, box.cssH], [640, 480]);
+      const at = await page.evaluate(() => stage.firstFrameTime);
+      assert.ok(at < 5000, 'first frame ' + at + ' ms after navigation');
+      await ticksFrom(page, 30);
+      await page.locator('main').screenshot({ path: join(STAGE_WEB_OUT, 'page.png') });
+      console.log('first frame ' + Math.round(at) + ' ms after navigation');
+    }
+    assert.deepEqual(errors, []);
+    await close();
+  }
+});
+
+test('60 ticks a second, by the presents of 5 seconds', async () => {
+  const { page, errors, close } = await openPage();
+  await ticksFrom(page, 30);
+  const start = await page.evaluate(() => stage.presents);
+  await page.waitForFunction((n) => stage.presents >= n, start + 300, { timeout: 60000 });
+  // The slope of present number against present time (least squares): a late frame or two on
+  // a busy machine moves it little, while a program off its pace moves every point.
+  const rate = await page.evaluate((from) => {
+    const times = stage.presentTimes;
+    const first = stage.presents - times.length;
+    const pts = [];
+    for (let k = 0; k < times.length; ++k) if (first + k >= from) pts.push([times[k], first + k]);
+    const n = pts.length;
+    const mt = pts.reduce((s, p) => s + p[0], 0) / n, mi = pts.reduce((s, p) => s + p[1], 0) / n;
+    let num = 0, den = 0;
+    for (const [t, i] of pts) { num += (t - mt) * (i - mi); den += (t - mt) * (t - mt); }
+    return { perSecond: 1000 * num / den, points: n, span: pts[n - 1][0] - pts[0][0] };
+  }, start);
+  console.log('ticks a second: ' + rate.perSecond.toFixed(2) + ' over ' + Math.round(rate.span) + ' ms');
+  assert.ok(rate.span > 4500, JSON.stringify(rate));
+  assert.ok(Math.abs(rate.perSecond - 60) <= 1, JSON.stringify(rate));
+  assert.deepEqual(errors, []);
+  await close();
+});
+
+test('the first frame is stage-record\'s tick 1 within 2 per channel', async () => {
+  const ref = record(dataFolder('shipped'), 1);
+  const { page, errors, close } = await openPage();
+  const diff = await firstFrameDiff(page, ref.frame);
+  assert.deepEqual(diff.size, [640, 480]);
+  console.log('first frame against stage-record\'s tick 1: largest difference ' + diff.max);
+  assert.ok(diff.max <= 2, JSON.stringify(diff));
+  assert.deepEqual(errors, []);
+  await close();
+});
+
+test('holding D, Left and L walks characters 0, 1 and 2; the others stay', async () => {
+  const { page, errors, close } = await openPage();
+  await ticksFrom(page, 10);
+  // key, the character it moves, the way it walks
+  const cases = [['d', 0, 1], ['ArrowLeft', 1, -1], ['l', 2, 1]];
+  for (const [key, who, way] of cases) {
+    const before = await bands(page);
+    await page.keyboard.down(key);
+    await ticksFrom(page, 60);
+    const held = await bands(page);
+    await page.keyboard.up(key);
+    await ticksFrom(page, 20);
+    const moved = held.map((b, i) => b.x - before[i].x);
+    assert.ok(moved[who] * way > 20, key + ': ' + JSON.stringify(moved));
+    for (let i = 0; i < 3; ++i) {
+      if (i !== who) assert.ok(Math.abs(moved[i]) < 4, key + ': ' + JSON.stringify(moved));
+    }
+  }
+  assert.deepEqual(errors, []);
+  await close();
+});
+
+test('a chosen folder with one changed script runs it', async () => {
+  // The idle script's first frame becomes the first turn frame.
+  const folder = dataFolder('changed', (dir) => firstIdleFrame(dir, 25));
+  const ref = record(folder, 1);
+  const shipped = record(dataFolder('shipped-again'), 1);
+  const { page, errors, close } = await openPage();
+  await page.setInputFiles('#pick-folder', folder);
+  await page.waitForFunction(() => stage.source === 'changed/');
+  await firstFrame(page);
+  assert.ok((await firstFrameDiff(page, ref.frame)).max <= 2);
+  assert.ok((await firstFrameDiff(page, shipped.frame)).max > 50, 'the changed script shows');
+  assert.deepEqual(await page.evaluate(() => stage.notes), []);
+  assert.deepEqual(errors, []);
+  await close();
+});
+
+test('dropped files: a refused TGA shows white and a missing one is named', async () => {
+  const folder = dataFolder('broken', (dir) => {
+    truncateSync(join(dir, 'Data', 'hk01_01.tga'), 10);
+    unlinkSync(join(dir, 'Data', 'hk01_02.tga'));
+  });
+  const ref = record(folder, 1);
+  const { page, errors, close } = await openPage();
+  const files = ['Scripts/scr_idle.txt', 'Scripts/scr_turn.txt', 'Scripts/scr_walk.txt', 'PNG9/hk01_01.png']
+    .concat(Array.from({ length: 13 }, (_, i) => 'Data/hk01_' + String(i + 1).padStart(2, '0') + '.tga'))
+    .concat(Array.from({ length: 11 }, (_, i) => 'Data/hk02_' + String(i + 1).padStart(2, '0') + '.tga'))
+    .concat(Array.from({ length: 3 }, (_, i) => 'Data/hk03_' + String(i + 1).padStart(2, '0') + '.tga'))
+    .filter((f) => existsSync(join(folder, f)))
+    .map((f) => [f.split('/').pop(), readFileSync(join(folder, f)).toString('base64')]);
+  // The files alone, as a browser gives them when it gives no folder entries.
+  await page.evaluate((list) => {
+    const transfer = new DataTransfer();
+    for (const [name, b64] of list) {
+      transfer.items.add(new File([Uint8Array.from(atob(b64), (c) => c.charCodeAt(0))], name));
+    }
+    document.getElementById('drop').dispatchEvent(new DragEvent('drop', { dataTransfer: transfer, bubbles: true }));
+  }, files);
+  await page.waitForFunction(() => stage.source === 'the dropped files');
+  await firstFrame(page);
+  assert.ok((await firstFrameDiff(page, ref.frame)).max <= 2);
+  // Character 0 stands in frame 1, the refused file: a white rectangle.
+  const centre = await page.evaluate(() => Array.from(stage.firstFrame.slice((118 * 640 + 164) * 4, (118 * 640 + 164) * 4 + 3)));
+  assert.deepEqual(centre, [255, 255, 255]);
+  const notes = await page.evaluate(() => stage.notes);
+  assert.equal(notes.length, 2, JSON.stringify(notes));
+  assert.match(notes[0], /^Data\/hk01_01\.tga is refused \(its header is cut short\): its frame shows as a white rectangle\.$/);
+  assert.match(notes[1], /^Data\/hk01_02\.tga is missing: its frame shows as a white rectangle\.$/);
+  assert.equal(await page.locator('#files li').count(), 2);
+  assert.deepEqual(errors, []);
+  await close();
+});
+
+test('Escape ends the run, debug.log is the Linux program\'s, and the run starts again', async () => {
+  const ref = record(dataFolder('log'), 120);
+  const { page, errors, close } = await openPage();
+  await ticksFrom(page, 60);
+  await page.keyboard.press('Escape');
+  await page.waitForFunction(() => stage.ended);
+  assert.equal(await page.evaluate(() => stage.exitCode), 0);
+  assert.equal(await page.evaluate(() => stage.log()), ref.log);
+  assert.match(await page.locator('#status').textContent(), /The run has ended/);
+  // The log on the page, and the download, are the same bytes.
+  await page.waitForFunction((text) => document.getElementById('log').textContent === text, ref.log);
+  const [download] = await Promise.all([page.waitForEvent('download'), page.click('#download')]);
+  assert.equal(readFileSync(await download.path(), 'latin1'), ref.log);
+  await page.click('#again');
+  await firstFrame(page);
+  await ticksFrom(page, 5);
+  assert.ok(await page.evaluate(() => !stage.ended && stage.presents > 5));
+  assert.deepEqual(errors, []);
+  await close();
+});
+
+test('./run --web DIR serves the page with DIR\'s data on 127.0.0.1; Ctrl+C stops it', async () => {
+  const folder = dataFolder('served', (dir) => firstIdleFrame(dir, 14));
+  const ref = record(folder, 1);
+  const run = spawn('bash', [join(STAGE_SOURCE, 'run'), '--web', folder],
+                    { env: { ...process.env, STAGE_WEB_PORT: '0' }, stdio: ['ignore', 'pipe', 'inherit'] });
+  const exited = new Promise((resolve) => run.on('exit', (code, signal) => resolve({ code, signal })));
+  try {
+    const served = await address(run);
+    const { page, errors, close } = await openPage(1, served);
+    assert.ok((await firstFrameDiff(page, ref.frame)).max <= 2);
+    assert.deepEqual(errors, []);
+    await close();
+  } finally {
+    run.kill('SIGINT');
+  }
+  assert.deepEqual(await exited, { code: 0, signal: null });
+});

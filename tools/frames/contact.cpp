@@ -1,0 +1,103 @@
+// stage-frames contact: one picture of every slot as the program draws it (over its black
+// background, stretched to 128 x 128), a row per set, each labelled with its slot number and file
+// name; a slot the program leaves empty is white, as the program draws it, with the reason.
+#include <cstdio>
+#include <cstdlib>
+
+#include "tools/check/frame_file.h"
+#include "tools/frames/commands.h"
+#include "tools/frames/frame_table.h"
+#include "tools/frames/label_font.h"
+#include "tools/frames/output_files.h"
+
+namespace {
+
+const int kMargin = 10;
+const int kTagColumn = 44;
+const Rgb8 kBackground = {43, 43, 43}, kLabel = {224, 224, 224}, kReason = {170, 0, 0};
+
+void Fill(Picture& pic, int left, int top, int w, int h, Rgb8 c) {
+    for (int y = top; y < top + h; ++y) {
+        for (int x = left; x < left + w; ++x) {
+            uint8_t* p = pic.At(x, y);
+            p[0] = c.r;
+            p[1] = c.g;
+            p[2] = c.b;
+            p[3] = 255;
+        }
+    }
+}
+
+// The frame stretched to the cell (nearest texel) and blended over black, as the scene shows it.
+void DrawFrame(Picture& sheet, int left, int top, const Picture& frame) {
+    for (int y = 0; y < kFrameSide; ++y) {
+        for (int x = 0; x < kFrameSide; ++x) {
+            const uint8_t* s = frame.At(x * frame.width / kFrameSide, y * frame.height / kFrameSide);
+            uint8_t* p = sheet.At(left + x, top + y);
+            for (int c = 0; c < 3; ++c) p[c] = static_cast<uint8_t>((s[c] * s[3] + 127) / 255);
+            p[3] = 255;
+        }
+    }
+}
+
+}  // namespace
+
+int Contact(const std::string& from, const std::string& out) {
+    LabelFont font;
+    std::string why;
+    if (!font.Load(LabelFontPath(), 13.0f, why)) {
+        PrintProblems({why});
+        return kRefused;
+    }
+    int columns = 0, rows = 0;
+    for (int set = 1; !SetTag(set).empty(); ++set) {
+        int n = 0;
+        for (const FrameEntry& e : FrameTable()) n += e.set == set;
+        columns = n > columns ? n : columns;
+        rows += n > 0;
+    }
+    const int label = font.LineHeight() + 6, pitchX = kFrameSide + kMargin, pitchY = kFrameSide + label + kMargin;
+    Picture sheet;
+    sheet.width = kMargin + kTagColumn + columns * pitchX;
+    sheet.height = kMargin + rows * pitchY;
+    sheet.rgba.resize(static_cast<size_t>(sheet.width) * sheet.height * 4);
+    Fill(sheet, 0, 0, sheet.width, sheet.height, kBackground);
+    int row = -1, lastSet = 0, column = 0;
+    int refused = 0;
+    for (const FrameEntry& e : FrameTable()) {
+        if (e.set != lastSet) {
+            lastSet = e.set;
+            ++row;
+            column = 0;
+            font.Draw(sheet, kMargin, kMargin + row * pitchY + kFrameSide / 2 - font.LineHeight() / 2, SetTag(e.set),
+                      kLabel);
+        }
+        const int left = kMargin + kTagColumn + column++ * pitchX, top = kMargin + row * pitchY;
+        TextureImage img = {};
+        const FrameFileStatus st = ReadFrameFile(from + "/" + e.path, img);
+        if (st.state == FrameFileState::Loads) {
+            DrawFrame(sheet, left, top, FrameAsShown(img));
+            std::free(img.pixels);
+        } else {
+            ++refused;
+            Fill(sheet, left, top, kFrameSide, kFrameSide, {255, 255, 255});
+            int y = top + 4;
+            const std::string reason = st.state == FrameFileState::Refused ? "refused: " + st.reason : st.reason;
+            for (const std::string& line : font.Wrap(reason, kFrameSide - 8)) {
+                if (y + font.LineHeight() > top + kFrameSide) break;
+                font.Draw(sheet, left + 4, y, line, kReason);
+                y += font.LineHeight();
+            }
+        }
+        const std::string name = e.path.substr(e.path.rfind('/') + 1);
+        font.Draw(sheet, left, top + kFrameSide + 3, std::to_string(e.slot) + "  " + name, kLabel);
+    }
+    const std::vector<uint8_t> png = EncodePng(sheet);
+    if (png.empty() || !WriteOutputs({{out, png}}, why)) {
+        PrintProblems({png.empty() ? out + ": cannot be encoded" : why});
+        return kRefused;
+    }
+    std::printf("stage-frames: contact sheet of %zu slots written to %s (%d empty)\n", FrameTable().size(),
+                out.c_str(), refused);
+    return kDone;
+}

@@ -1,0 +1,140 @@
+// stage-frames: frames from the pictures and sheets image editors write, into the one TGA layout
+// the program reads; the set back out as a sheet; a labelled contact sheet of the slots.
+// Exit 0 done, 1 refused input (nothing written), 2 bad usage.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "tools/frames/commands.h"
+#include "tools/frames/frame_table.h"
+
+namespace {
+
+void PrintHelp() {
+    std::fputs(
+        "Usage:\n"
+        "  stage-frames import --into DIR [OPTION]... FILE... [--slot N FILE]...\n"
+        "  stage-frames import --into DIR [OPTION]... --sheet SHEET.png (--grid WxH | --json SHEET.json)\n"
+        "  stage-frames export --from DIR --sheet OUT.png [--json OUT.json]\n"
+        "  stage-frames contact --from DIR OUT.png\n\n"
+        "import writes each picture as the frame file the program reads (DIR/Data/hk01_05.tga: 128 x 128,\n"
+        "uncompressed 32-bit TGA, bottom row first). A FILE is named after its frame (hk01_05.png) or\n"
+        "given its slot (1 to 27) with --slot N. It reads PNG, TGA (any kind), BMP and JPEG.\n"
+        "  --sheet SHEET.png  a sprite sheet, cut by --grid or --json:\n"
+        "  --grid WxH         cells of W x H pixels, left to right, top to bottom, slot 1 first\n"
+        "  --json SHEET.json  the editor's or packer's JSON (hash or array \"frames\"); a frame is matched\n"
+        "                     by its name (hk01_05) or by its place in a tag of meta.frameTags:\n"
+        "                     idle (slots 1-13), walk (14-24), turn (25-27)\n"
+        "  --anchor X,Y       put the picture's pixel X,Y on the frame's bottom centre (default: the\n"
+        "                     picture's bottom centre there, for a picture smaller than 128 x 128)\n"
+        "  --fit              scale a larger picture down to fit, keeping its aspect (box filter)\n"
+        "  --flip             turn each picture upside down first (a file stored the wrong way round)\n"
+        "export writes the 27 frames as one PNG sheet, 9 frames a row, and with --json its JSON:\n"
+        "import reads both back to the same files.\n"
+        "contact writes one picture of all slots as the program draws them, each labelled with its\n"
+        "slot number and file name; a slot the program leaves empty is white, with the reason.\n\n"
+        "  --help             show this help\n\n"
+        "Nothing is written unless every input is read; files are written whole, then renamed.\n"
+        "Exit status: 0 done, 1 refused input (one line FILE: what is wrong each), 2 bad usage.\n",
+        stdout);
+}
+
+int Usage(const std::string& message) {
+    std::fprintf(stderr, "stage-frames: %s (see --help)\n", message.c_str());
+    return kBadUsage;
+}
+
+// "WxH" or "X,Y" as two whole numbers; false on anything else.
+bool TwoNumbers(const std::string& s, char between, int& a, int& b, int least) {
+    const size_t at = s.find(between);
+    if (at == std::string::npos || at == 0 || at + 1 == s.size()) return false;
+    for (size_t i = 0; i < s.size(); ++i)
+        if (i != at && (s[i] < '0' || s[i] > '9')) return false;
+    if (at > 5 || s.size() - at - 1 > 5) return false;
+    a = std::atoi(s.substr(0, at).c_str());
+    b = std::atoi(s.substr(at + 1).c_str());
+    return a >= least && b >= least;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) return Usage("name a command: import, export or contact");
+    const std::string command = argv[1];
+    if (command == "--help" || command == "-h" || command == "help") {
+        PrintHelp();
+        return kDone;
+    }
+    if (command != "import" && command != "export" && command != "contact")
+        return Usage("unknown command \"" + command + "\"");
+    ImportCall call;
+    std::string from, sheet, json;
+    std::vector<std::string> plain;
+    bool grid = false;
+    for (int i = 2; i < argc; ++i) {
+        const std::string a = argv[i];
+        auto value = [&](std::string& to) {
+            if (i + 1 >= argc) return false;
+            to = argv[++i];
+            return true;
+        };
+        std::string v;
+        if (a == "--help") {
+            PrintHelp();
+            return kDone;
+        } else if (a == "--into" && command == "import") {
+            if (!value(call.into)) return Usage("--into needs a folder");
+        } else if (a == "--from" && command != "import") {
+            if (!value(from)) return Usage("--from needs a folder");
+        } else if (a == "--sheet" && command != "contact") {
+            if (!value(sheet)) return Usage("--sheet needs a file");
+        } else if (a == "--json" && command != "contact") {
+            if (!value(json)) return Usage("--json needs a file");
+        } else if (a == "--grid" && command == "import") {
+            if (!value(v) || !TwoNumbers(v, 'x', call.gridWidth, call.gridHeight, 1))
+                return Usage("--grid takes the cell size as WxH, e.g. 128x128");
+            grid = true;
+        } else if (a == "--anchor" && command == "import") {
+            if (!value(v) || !TwoNumbers(v, ',', call.placement.anchorX, call.placement.anchorY, 0))
+                return Usage("--anchor takes the picture's pivot as X,Y, e.g. 32,95");
+            call.placement.anchored = true;
+        } else if (a == "--fit" && command == "import") {
+            call.placement.fit = true;
+        } else if (a == "--flip" && command == "import") {
+            call.placement.flip = true;
+        } else if (a == "--slot" && command == "import") {
+            const int slots = static_cast<int>(FrameTable().size());
+            if (!value(v) || v.size() > 3 || v.find_first_not_of("0123456789") != std::string::npos ||
+                std::atoi(v.c_str()) < 1 || std::atoi(v.c_str()) > slots)
+                return Usage("--slot takes a slot from 1 to " + std::to_string(slots) + ", then a file");
+            ImportFile f;
+            f.slot = std::atoi(v.c_str());
+            if (!value(f.path)) return Usage("--slot " + v + " needs a file");
+            call.files.push_back(f);
+        } else if (a.size() > 1 && a[0] == '-') {
+            return Usage("unknown option \"" + a + "\" for " + command);
+        } else {
+            plain.push_back(a);
+        }
+    }
+    if (command == "import") {
+        if (call.into.empty()) return Usage("import needs --into DIR");
+        for (const std::string& p : plain) call.files.push_back({p, 0});
+        if (!sheet.empty() && grid == !json.empty())
+            return Usage("--sheet needs either --grid WxH or --json SHEET.json");
+        if (sheet.empty() && (grid || !json.empty())) return Usage("--grid and --json go with --sheet");
+        if (call.files.empty() && sheet.empty()) return Usage("import needs pictures or a --sheet");
+        call.sheet = sheet;
+        call.json = json;
+        return Import(call);
+    }
+    if (from.empty()) return Usage(command + " needs --from DIR");
+    if (command == "export") {
+        if (sheet.empty()) return Usage("export needs --sheet OUT.png");
+        if (!plain.empty()) return Usage("export takes no other files");
+        return Export(from, sheet, json);
+    }
+    if (plain.size() != 1) return Usage("contact writes one picture: contact --from DIR OUT.png");
+    return Contact(from, plain[0]);
+}

@@ -1,0 +1,25 @@
+// What a command writes, kept in memory until every input has been read, then written each to a
+// temporary file beside its place and renamed into place; and PNG encoding for those files.
+#ifndef STAGE_TOOLS_FRAMES_OUTPUT_FILES_H
+#define STAGE_TOOLS_FRAMES_OUTPUT_FILES_H
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "tools/frames/picture.h"
+
+struct OutputFile {
+    std::string path;
+    std::vector<uint8_t> bytes;
+};
+
+// Makes the folders, writes every file to a temporary name and, when all of them are written,
+// renames them into place. On failure the temporary files are removed, nothing is renamed, and
+// why says which file failed and how.
+bool WriteOutputs(const std::vector<OutputFile>& files, std::string& why);
+
+// pic as an 8-bit RGBA PNG.
+std::vector<uint8_t> EncodePng(const Picture& pic);
+
+#endif

@@ -1,0 +1,45 @@
+// Picks the reader by the file's first bytes: PNG through libpng, the rest through stb_image.
+#include "tools/frames/picture.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes, std::string& why) {
+    errno = 0;
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (f == nullptr) {
+        why = errno == ENOENT ? "no such file" : std::string("cannot be opened (") + std::strerror(errno) + ")";
+        return false;
+    }
+    bytes.clear();
+    uint8_t buf[65536];
+    size_t got;
+    while ((got = std::fread(buf, 1, sizeof buf, f)) > 0) bytes.insert(bytes.end(), buf, buf + got);
+    const bool bad = std::ferror(f) != 0;
+    std::fclose(f);
+    if (bad) why = "cannot be read";
+    return !bad;
+}
+
+std::string SizeProblem(uint64_t width, uint64_t height) {
+    if (width == 0 || height == 0) return "declares a size of " + std::to_string(width) + " × " + std::to_string(height);
+    if (width > static_cast<uint64_t>(kMaxSide) || height > static_cast<uint64_t>(kMaxSide) ||
+        width * height > kMaxPixels)
+        return "is " + std::to_string(width) + " × " + std::to_string(height) +
+               " pixels, more than stage-frames reads (" + std::to_string(kMaxSide) + " a side, " +
+               std::to_string(kMaxPixels >> 20) + " million pixels)";
+    return "";
+}
+
+bool ReadPicture(const std::string& path, Picture& out, std::string& why) {
+    std::vector<uint8_t> bytes;
+    if (!ReadWholeFile(path, bytes, why)) return false;
+    if (bytes.empty()) {
+        why = "is empty";
+        return false;
+    }
+    static const uint8_t kPngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    if (bytes.size() >= 8 && std::memcmp(bytes.data(), kPngSignature, 8) == 0) return DecodePng(bytes, out, why);
+    return DecodeOther(bytes, out, why);
+}
