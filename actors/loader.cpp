@@ -4,6 +4,7 @@
 
 #include "actors/script.h"
 #include "actors/script_text.h"
+#include "files/regular_file.h"
 
 Script OSC[OSC_SLOTS];
 int scrLoadFail = 0;
@@ -116,20 +117,24 @@ Script ReadScriptLines(const unsigned char* data, size_t size, ScriptLineVisitor
 }
 
 bool FileExists(const char* path) {
-    FILE* f = std::fopen(path, "r");
+    FILE* f = OpenRegularFile(path, "r");
     if (f == nullptr) return false;
     std::fclose(f);
     return true;
 }
 
 // A file that opens but cannot be read at all (a folder, on systems that open one) is treated
-// like one that does not open.
+// like one that does not open, and so is anything but a regular file. At most SCRIPT_READ_LIMIT
+// bytes are read: a longer file reads as one ending there.
 Script LoadScript(const char* path) {
     if (!FileExists(path)) return Failed();
-    FILE* f = std::fopen(path, "r");
+    FILE* f = OpenRegularFile(path, "r");
     if (f == nullptr) return Failed();
     bool anyByte = false;
+    size_t taken = 0;
     auto next = [&]() -> int {
+        if (taken == SCRIPT_READ_LIMIT) return EOF;
+        ++taken;
         int c = std::fgetc(f);
         if (c != EOF) anyByte = true;
         return c;

@@ -9,6 +9,9 @@
 #include "actors/script.h"
 
 const int LINE_SIZE = 128;
+// The most bytes read from one script file, far past 128 lines of 127 characters: the rest of a
+// longer file is ignored, as if the file ended there.
+const size_t SCRIPT_READ_LIMIT = size_t(1) << 20;
 // The line being parsed, with its line end and a terminating NUL; shared by all loads.
 extern char Line[LINE_SIZE];
 

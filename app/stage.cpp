@@ -16,6 +16,7 @@
 #include "diag/log.h"
 #include "diag/messages.h"
 #include "gfx/draw.h"
+#include "gfx/png_check.h"
 
 bool Running = false;
 unsigned int nextDraw;
@@ -107,8 +108,11 @@ int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE, LPSTR, int) {
     CreateLog();
     LogScriptOutcome();
     PlaceCharacters();
-    test_png_tex = SOIL_load_OGL_texture(kTestImagePath, SOIL_LOAD_AUTO, SOIL_CREATE_NEW_ID,
-                                         kTestImageFlags);
+    // SOIL sees the test image only once it has passed the check; otherwise it is as broken.
+    if (CheckPngFile(kTestImagePath) == PngRefusal::None) {
+        test_png_tex = SOIL_load_OGL_texture(kTestImagePath, SOIL_LOAD_AUTO, SOIL_CREATE_NEW_ID,
+                                             kTestImageFlags);
+    }
     WPARAM exitCode = RunMainLoop();
     Log(kLogEnd, &lognull, false);
     ReleaseOpenGL();

@@ -1,11 +1,11 @@
 # Writes THIRD-PARTY-NOTICES.txt (CR LF) for the Windows zip from the sources the build used:
 # SOIL's licence file, or else the licence lines of its sources' header comments; the mingw-w64
-# runtime's paragraphs of the toolchain's installed copyright file; and a line on the GCC runtime
-# library exception. Fails when a notice cannot be found.
-#   cmake -DSOIL_DIR=... -DMINGW_COPYRIGHT=... -DOUT=... -P notices_txt.cmake
+# runtime's paragraphs of the toolchain's installed copyright file, and zlib's of its own; and a
+# line on the GCC runtime library exception. Fails when a notice cannot be found.
+#   cmake -DSOIL_DIR=... -DMINGW_COPYRIGHT=... -DZLIB_COPYRIGHT=... -DOUT=... -P notices_txt.cmake
 
 include(${CMAKE_CURRENT_LIST_DIR}/text_script.cmake)
-stage_require(notices SOIL_DIR MINGW_COPYRIGHT OUT)
+stage_require(notices SOIL_DIR MINGW_COPYRIGHT ZLIB_COPYRIGHT OUT)
 
 # SOIL: a licence file of the folder when there is one; otherwise, of each source file, its
 # header comment from the top through the line that states the licence.
@@ -61,39 +61,48 @@ else()
   endforeach()
 endif()
 
-# mingw-w64: the copyright file's paragraphs for all files and for the runtime (mingw-w64-crt),
-# and the stand-alone licence texts those paragraphs name.
-if(NOT EXISTS ${MINGW_COPYRIGHT})
-  message(FATAL_ERROR "notices: the mingw-w64 copyright file ${MINGW_COPYRIGHT} not found")
-endif()
-file(READ ${MINGW_COPYRIGHT} copyright)
-stage_protect(copyright "${copyright}")
-string(REPLACE "\r" "" copyright "${copyright}")
-string(REGEX REPLACE "\n([ \t]*\n)+" "<stage-paragraph>" copyright "${copyright}")
-string(REPLACE "<stage-paragraph>" ";" paragraphs "${copyright}")
-set(runtime "")
-set(names "")
-foreach(p IN LISTS paragraphs)
-  string(REGEX MATCH "^Files:[^\n]*(\n[ \t][^\n]*)*" files "${p}")
-  if(files AND (files MATCHES "^Files: \\*[ \t]*$" OR files MATCHES "mingw-w64-crt/"))
-    string(APPEND runtime "${p}\n\n")
-    string(REGEX MATCH "\nLicense: *([^\n]+)" licence "${p}")
-    string(REGEX MATCHALL "[A-Za-z0-9.+-]+" words "${CMAKE_MATCH_1}")
-    list(APPEND names ${words})
+# stage_copyright_notice(VAR FILE FILES_REGEX WHAT): the paragraphs of a Debian copyright file
+# (FILE) whose Files field matches FILES_REGEX (the field's lines joined, one file pattern a line),
+# and the stand-alone licence texts those paragraphs name. Stops when no paragraph matches.
+function(stage_copyright_notice var file files_regex what)
+  if(NOT EXISTS ${file})
+    message(FATAL_ERROR "notices: the copyright file ${file} of ${what} not found")
   endif()
-endforeach()
-if(runtime STREQUAL "")
-  message(FATAL_ERROR "notices: ${MINGW_COPYRIGHT} has no paragraph for the mingw-w64 runtime")
-endif()
-foreach(p IN LISTS paragraphs)
-  if(p MATCHES "^License: *([^\n]+)\n")
-    string(STRIP "${CMAKE_MATCH_1}" name)
-    list(FIND names "${name}" at)
-    if(at GREATER -1)
-      string(APPEND runtime "${p}\n\n")
+  file(READ ${file} copyright)
+  stage_protect(copyright "${copyright}")
+  string(REPLACE "\r" "" copyright "${copyright}")
+  string(REGEX REPLACE "\n([ \t]*\n)+" "<stage-paragraph>" copyright "${copyright}")
+  string(REPLACE "<stage-paragraph>" ";" paragraphs "${copyright}")
+  set(notice "")
+  set(names "")
+  foreach(p IN LISTS paragraphs)
+    string(REGEX MATCH "^Files:[^\n]*(\n[ \t][^\n]*)*" files "${p}")
+    if(files MATCHES "${files_regex}")
+      string(APPEND notice "${p}\n\n")
+      string(REGEX MATCH "\nLicense: *([^\n]+)" licence "${p}")
+      string(REGEX MATCHALL "[A-Za-z0-9.+-]+" words "${CMAKE_MATCH_1}")
+      list(APPEND names ${words})
     endif()
+  endforeach()
+  if(notice STREQUAL "")
+    message(FATAL_ERROR "notices: ${file} has no paragraph for ${what}")
   endif()
-endforeach()
+  foreach(p IN LISTS paragraphs)
+    if(p MATCHES "^License: *([^\n]+)\n")
+      string(STRIP "${CMAKE_MATCH_1}" name)
+      list(FIND names "${name}" at)
+      if(at GREATER -1)
+        string(APPEND notice "${p}\n\n")
+      endif()
+    endif()
+  endforeach()
+  set(${var} "${notice}" PARENT_SCOPE)
+endfunction()
+
+# mingw-w64: the paragraphs for all files and for the runtime (mingw-w64-crt/); zlib: the one for
+# all files (the rest are parts of zlib's sources that are not built).
+stage_copyright_notice(runtime ${MINGW_COPYRIGHT} "^Files: \\*[ \t]*$|mingw-w64-crt/" "the mingw-w64 runtime")
+stage_copyright_notice(zlib ${ZLIB_COPYRIGHT} "^Files: \\*[ \t]*$" "zlib")
 
 set(text "Third-party notices
 
@@ -107,7 +116,11 @@ ${soil_text}
    toolchain that built them:
 
 ${runtime}
-3. The GCC runtime libraries (libgcc and libstdc++), linked into both programs, are under the GNU
+3. zlib by Jean-loup Gailly and Mark Adler, linked into both programs, checks the compressed data
+   of the program's test image. Its notice, from the copyright file of the zlib that was linked:
+
+${zlib}
+4. The GCC runtime libraries (libgcc and libstdc++), linked into both programs, are under the GNU
    General Public License version 3 with the GCC Runtime Library Exception, version 3.1, which
    permits shipping programs built with them under terms of one's choice.
 ")

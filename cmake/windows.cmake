@@ -17,8 +17,12 @@ include(${CMAKE_CURRENT_LIST_DIR}/program_dirs.cmake)
 # stage.exe: a GUI program whose time base is the runtime's clock(). The folders' object
 # libraries are linked straight in, so WinMain is there for the runtime's start-up code to call.
 # libgcc and libstdc++ are linked in, so it needs only Windows' own DLLs.
+# zlib's counting inflate for the test image's check comes from zlib's static library (Debian's
+# libz-mingw-w64-dev), so stage.exe still needs only Windows' own DLLs.
+set(ZLIB_USE_STATIC_LIBS ON)
+add_subdirectory(${CMAKE_SOURCE_DIR}/inflate ${CMAKE_BINARY_DIR}/inflate)
 add_executable(stage WIN32 ${CMAKE_SOURCE_DIR}/app/clock_windows.cpp)
-target_link_libraries(stage PRIVATE ${STAGE_PROGRAM_LIBS})
+target_link_libraries(stage PRIVATE ${STAGE_PROGRAM_LIBS} stage_inflate)
 stage_own(stage)
 include(${CMAKE_CURRENT_LIST_DIR}/windows_resources.cmake)
 stage_windows_resources(stage "stage: three script-driven sprite characters")
@@ -29,7 +33,7 @@ endif()
 # stage-check.exe: the same checks as on Linux, from the same sources. The checker takes what it
 # needs of the program from stage_core, an archive of the folders' objects as on Linux.
 add_library(stage_core STATIC)
-target_link_libraries(stage_core PUBLIC ${STAGE_PROGRAM_LIBS})
+target_link_libraries(stage_core PUBLIC ${STAGE_PROGRAM_LIBS} stage_inflate)
 add_subdirectory(${CMAKE_SOURCE_DIR}/tools/check ${CMAKE_BINARY_DIR}/tools/check)
 stage_windows_resources(stage-check "stage-check: checks a run folder of stage before it is run")
 if(MINGW)

@@ -3,7 +3,7 @@
 # run. Included by cmake/windows.cmake once stage and stage-check are defined; sets STAGE_ZIP.
 
 # Where the notices come from: SOIL's source folder (or, for an installed SOIL, the folder of its
-# licence file) and the toolchain's copyright file of the mingw-w64 runtime.
+# licence file), the toolchain's copyright file of the mingw-w64 runtime, and zlib's.
 if(NOT STAGE_SOIL_NOTICE_DIR)
   if(STAGE_SOIL_SOURCE_DIR)
     get_filename_component(STAGE_SOIL_NOTICE_DIR ${STAGE_SOIL_SOURCE_DIR} ABSOLUTE)
@@ -23,9 +23,15 @@ if(MINGW AND NOT STAGE_MINGW_COPYRIGHT)
   set(STAGE_MINGW_COPYRIGHT "${found_copyright}" CACHE FILEPATH
       "The mingw-w64 runtime's copyright file (Debian: /usr/share/doc/mingw-w64-common/copyright)")
 endif()
+set(STAGE_ZLIB_COPYRIGHT /usr/share/doc/libz-mingw-w64-dev/copyright CACHE FILEPATH
+    "The copyright file of the zlib stage.exe links (Debian's libz-mingw-w64-dev)")
 if(NOT STAGE_SOIL_NOTICE_DIR OR NOT IS_DIRECTORY "${STAGE_SOIL_NOTICE_DIR}")
   message(FATAL_ERROR "SOIL's notice not found: set STAGE_SOIL_NOTICE_DIR to the folder of SOIL's "
                       "sources or of its licence file")
+endif()
+if(NOT EXISTS "${STAGE_ZLIB_COPYRIGHT}")
+  message(FATAL_ERROR "zlib's copyright file not found: set STAGE_ZLIB_COPYRIGHT (Debian's "
+                      "libz-mingw-w64-dev installs /usr/share/doc/libz-mingw-w64-dev/copyright)")
 endif()
 if(MINGW AND NOT EXISTS "${STAGE_MINGW_COPYRIGHT}")
   message(FATAL_ERROR "The mingw-w64 runtime's copyright file not found: set STAGE_MINGW_COPYRIGHT "
@@ -41,9 +47,9 @@ file(GLOB soil_notice_inputs ${STAGE_SOIL_NOTICE_DIR}/*)
 add_custom_command(
   OUTPUT ${notices}
   COMMAND ${CMAKE_COMMAND} -DSOIL_DIR=${STAGE_SOIL_NOTICE_DIR} -DMINGW_COPYRIGHT=${STAGE_MINGW_COPYRIGHT}
-          -DOUT=${notices} -P ${CMAKE_SOURCE_DIR}/cmake/notices_txt.cmake
+          -DZLIB_COPYRIGHT=${STAGE_ZLIB_COPYRIGHT} -DOUT=${notices} -P ${CMAKE_SOURCE_DIR}/cmake/notices_txt.cmake
   DEPENDS ${CMAKE_SOURCE_DIR}/cmake/notices_txt.cmake ${CMAKE_SOURCE_DIR}/cmake/text_script.cmake
-          ${soil_notice_inputs} ${STAGE_MINGW_COPYRIGHT}
+          ${soil_notice_inputs} ${STAGE_MINGW_COPYRIGHT} ${STAGE_ZLIB_COPYRIGHT}
   COMMENT "Writing THIRD-PARTY-NOTICES.txt")
 add_custom_command(
   OUTPUT ${readme}

@@ -5,6 +5,7 @@ import os
 import random
 import shutil
 import struct
+import zlib
 
 here = os.path.dirname(os.path.abspath(__file__))
 root = os.path.dirname(here)
@@ -88,9 +89,38 @@ def check_seeds():
     out('check', 'entry_drift', sep.join([b'203,1\n104,0\n', b'101,-1\n201,1\n115,-1\n', b'']))
 
 
+def png_chunk(kind, body):
+    return struct.pack('>I', len(body)) + kind + body + struct.pack('>I', zlib.crc32(kind + body))
+
+
+def png(width, height, colour, raw, interlace=0, idat_pieces=1):
+    stream = zlib.compress(raw, 9)
+    step = max(1, -(-len(stream) // idat_pieces))
+    idats = b''.join(png_chunk(b'IDAT', stream[i:i + step]) for i in range(0, len(stream), step))
+    ihdr = struct.pack('>IIBBBBB', width, height, 8, colour, 0, 0, interlace)
+    return b'\x89PNG\r\n\x1a\n' + png_chunk(b'IHDR', ihdr) + idats + png_chunk(b'IEND', b'')
+
+
+def png_seeds():
+    # The shipped test image, small images of each colour type, streams longer and shorter than
+    # declared (a small bomb), and the image data split over chunks.
+    shutil.copy(os.path.join(root, 'assets', 'PNG9', 'hk01_01.png'),
+                os.path.join(here, 'corpus', 'png', 'shipped'))
+    for colour, samples in ((0, 1), (2, 3), (4, 2), (6, 4)):
+        out('png', 'colour_%d' % colour, png(3, 2, colour, bytes(2 * (1 + 3 * samples))))
+    palette = png_chunk(b'PLTE', bytes(range(12)))
+    p = png(2, 2, 3, bytes(2 * 3))
+    out('png', 'palette', p[:33] + palette + p[33:])
+    out('png', 'longer', png(2, 2, 2, bytes(4000)))
+    out('png', 'shorter', png(2, 2, 2, bytes(13)))
+    out('png', 'pieces', png(8, 8, 6, bytes(0 if i % 33 == 0 else (i * 7) & 0xFF for i in range(8 * 33)), idat_pieces=5))
+
+
 if __name__ == '__main__':
     os.makedirs(os.path.join(here, 'corpus', 'script'), exist_ok=True)
     tga_seeds()
     script_seeds()
     interpreter_seeds()
     check_seeds()
+    os.makedirs(os.path.join(here, 'corpus', 'png'), exist_ok=True)
+    png_seeds()

@@ -10,6 +10,7 @@
 
 #include "gfx/texture.h"
 #include "gfx/tga_decode.h"
+#include "files/regular_file.h"
 
 TextureImage textures[TEXTURE_SLOTS];
 
@@ -127,7 +128,7 @@ int ReadWhole(TextureImage* image, Source& src, size_t size, unsigned bytesPerPi
 }
 
 template <class Source>
-int Decode(TextureImage* image, Source& src, TgaRefusal* why) {
+int Decode(TextureImage* image, Source& src, TgaRefusal* why, int maxSide) {
     // The 12 fixed bytes and the 6 size bytes, read together; a header cut short anywhere is
     // rejected before anything is stored, as when the two parts are read one after the other.
     unsigned char header[18];
@@ -142,6 +143,7 @@ int Decode(TextureImage* image, Source& src, TgaRefusal* why) {
     unsigned depth = info[4];
     if (depth != 24 && depth != 32) return Refuse(why, TgaRefusal::Depth);
     image->bpp = depth;
+    if (image->width > maxSide || image->height > maxSide) return Refuse(why, TgaRefusal::TooLarge);
     unsigned bytesPerPixel = depth / 8;
     // At most 65535 * 65535 * 4 bytes: fits 64 bits, not always size_t.
     uint64_t size = static_cast<uint64_t>(image->width) * static_cast<uint64_t>(image->height) *
@@ -194,13 +196,13 @@ void SwapRedBlue(unsigned char* pixels, size_t size, unsigned bytesPerPixel) {
 int DecodeTGA(TextureImage* image, std::FILE* file) {
     FileSource src{file};
     TgaRefusal why;
-    return Decode(image, src, &why);
+    return Decode(image, src, &why, kMaxFrameSide);
 }
 
 int DecodeTGAMemory(TextureImage* image, const unsigned char* data, size_t size, TgaRefusal* why) {
     MemorySource src{data, data == nullptr ? 0 : size, 0};
     TgaRefusal ignored;
-    return Decode(image, src, why != nullptr ? why : &ignored);
+    return Decode(image, src, why != nullptr ? why : &ignored, kMaxFrameSide);
 }
 
 void UploadTGA(TextureImage* image) {
@@ -220,22 +222,30 @@ void UploadTGA(TextureImage* image) {
     glPixelStorei(GL_UNPACK_ALIGNMENT, alignment);
 }
 
-int DecodeTGAFile(TextureImage* image, const char* path, TgaRefusal* why) {
+int DecodeTGAFile(TextureImage* image, const char* path, TgaRefusal* why, int maxSide) {
     TgaRefusal ignored;
     if (why == nullptr) why = &ignored;
-    std::FILE* file = std::fopen(path, "rb");
+    std::FILE* file = OpenRegularFile(path, "rb");
     if (file == nullptr) return Refuse(why, TgaRefusal::CannotOpen);
     // The reads are few and large: without a stream buffer they go straight into the record's
     // buffer, and the size check's seeks do not refill one.
     std::setvbuf(file, nullptr, _IONBF, 0);
     FileSource src{file};
-    int decoded = Decode(image, src, why);
+    int decoded = Decode(image, src, why, maxSide);
     std::fclose(file);
     return decoded;
 }
 
+// The largest side this GL takes for a texture, and never more than kMaxFrameSide; a driver that
+// does not say (the no-op one) gets kMaxFrameSide.
+int MaxTextureSide() {
+    GLint most = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &most);
+    return most > 0 && most < kMaxFrameSide ? static_cast<int>(most) : kMaxFrameSide;
+}
+
 int LoadTGA(TextureImage* image, const char* path) {
-    if (!DecodeTGAFile(image, path)) return 0;
+    if (!DecodeTGAFile(image, path, nullptr, MaxTextureSide())) return 0;
     UploadTGA(image);
     return 1;
 }

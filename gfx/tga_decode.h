@@ -17,13 +17,20 @@
 int DecodeTGA(TextureImage* image, std::FILE* file);
 
 // Why a decode refused a file, for tools that explain it; the program never asks. In the order
-// the decode tests: cannot open, header cut short (under 18 bytes), the 12 fixed header bytes
-// differ, width or height 0, depth neither 24 nor 32, no memory, pixel data cut short.
-enum class TgaRefusal { None, CannotOpen, ShortHeader, HeaderBlock, ZeroSize, Depth, NoMemory, ShortPixels };
+// the decode tests: cannot open (or not a regular file), header cut short (under 18 bytes), the
+// 12 fixed header bytes differ, width or height 0, depth neither 24 nor 32, width or height past
+// the largest side taken, no memory, pixel data cut short.
+enum class TgaRefusal { None, CannotOpen, ShortHeader, HeaderBlock, ZeroSize, Depth, TooLarge, NoMemory, ShortPixels };
 
-// Opens path ("rb"), decodes it as DecodeTGA does and closes it: LoadTGA without the upload.
-// *why (if given) gets the reason of a refusal, None on success.
-int DecodeTGAFile(TextureImage* image, const char* path, TgaRefusal* why = nullptr);
+// The largest width or height of a frame: one past it is refused after its header, before any
+// pixel is read. LoadTGA takes the GL's largest texture side when that is smaller.
+const int kMaxFrameSide = 8192;
+
+// Opens path ("rb") if it is a regular file, decodes it as DecodeTGA does and closes it: LoadTGA
+// without the upload. *why (if given) gets the reason of a refusal, None on success. A width or
+// height over maxSide is refused.
+int DecodeTGAFile(TextureImage* image, const char* path, TgaRefusal* why = nullptr,
+                  int maxSide = kMaxFrameSide);
 // The same decode on size bytes at data.
 int DecodeTGAMemory(TextureImage* image, const unsigned char* data, size_t size,
                     TgaRefusal* why = nullptr);

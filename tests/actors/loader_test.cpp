@@ -1,6 +1,7 @@
 // The script loader on real files: how each line is parsed, how lines map to steps, and what
 // missing or odd files give.
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <climits>
 #include <cstdio>
@@ -138,6 +139,38 @@ TEST_F(ActorsTest, AFolderInPlaceOfAFileCountsAsAFailure) {
     EXPECT_TRUE(SameScript(OSC[2], s_def));
     EXPECT_EQ(OSC[0].codes[0], 102);
     EXPECT_EQ(OSC[3].operands[0], 6);
+}
+
+// A FIFO or a device is never opened (it would block or read without end): a failure, as for
+// a folder.
+TEST_F(ActorsTest, AFifoOrADeviceInPlaceOfAFileCountsAsAFailure) {
+    ASSERT_EQ(mkdir((dir_ + "/Scripts").c_str(), 0755), 0);
+    ASSERT_EQ(mkfifo((dir_ + "/Scripts/scr_idle.txt").c_str(), 0644), 0);
+    ASSERT_EQ(symlink("/dev/zero", (dir_ + "/Scripts/scr_walk.txt").c_str()), 0);
+    WriteFile("Scripts/scr_turn.txt", "102,6\n");
+    LoadScripts();
+    EXPECT_EQ(scrLoadFail, 2);
+    EXPECT_TRUE(SameScript(OSC[0], s_def));
+    EXPECT_TRUE(SameScript(OSC[2], s_def));
+    EXPECT_EQ(OSC[3].operands[0], 6);
+    EXPECT_FALSE(FileExists("Scripts/scr_idle.txt"));
+}
+
+// Only the first SCRIPT_READ_LIMIT bytes are read: a line ending there is whole, one running past
+// it is cut there, and nothing after it is read.
+TEST_F(ActorsTest, OnlyTheFirstMebibyteOfAFileIsRead) {
+    const std::string last = "103,75\n";
+    for (size_t late : {0, 2, 3}) {
+        SCOPED_TRACE(late);
+        const std::string head = "102,1\n" + std::string(SCRIPT_READ_LIMIT - 6 - last.size() - 1 + late, ' ') + "\n";
+        WriteFile("s.txt", head + last + "104,1\n");
+        Script s = LoadScript("s.txt");
+        EXPECT_EQ(s.codes[0], 102);
+        EXPECT_EQ(s.codes[1], 0);
+        EXPECT_EQ(s.codes[2], 103);
+        EXPECT_EQ(s.operands[2], late == 0 ? 75 : late == 2 ? 7 : 0);
+        EXPECT_EQ(s.codes[3], 0) << "the line after the bound is not read";
+    }
 }
 
 TEST_F(ActorsTest, CrLfGivesTheSameScriptAsLf) {

@@ -54,9 +54,15 @@ TEST(CheckAgreement, ReportedPlacesAreTheCheckersLoggedLines) {
     RecordRun rec = RunRecord(dir.path(), "--dir run --ticks 200 --keys keys.txt --report report.jsonl");
     ASSERT_EQ(rec.status, 0) << rec.err;
 
-    std::set<std::string> reported, refused;
+    // A step past a file's last line has no place: its source says so, with the file's length.
+    std::set<std::string> reported, refused, pastEnd;
     for (const std::string& line : ReadLines(dir / "report.jsonl")) {
         if (!Field(line, "place").empty()) reported.insert(Field(line, "place"));
+        const std::string source = Field(line, "source");
+        if (source.rfind("past the end of ", 0) == 0) {
+            EXPECT_EQ(Field(line, "place"), "") << line;
+            pastEnd.insert(source);
+        }
         if (line.find("\"frame\":") != std::string::npos) refused.insert(Field(line, "file"));
     }
     ASSERT_FALSE(reported.empty());
@@ -67,7 +73,8 @@ TEST(CheckAgreement, ReportedPlacesAreTheCheckersLoggedLines) {
         if (f.code == "frame-refused" || f.code == "frame-missing-file") checkedRefused.insert(f.file);
         if (!f.logged) continue;
         std::vector<int> lines = f.lines.empty() ? std::vector<int>{f.line} : f.lines;
-        bool seen = false;
+        bool seen = f.code == "runs-past-end" &&
+                    pastEnd.count("past the end of " + f.file + " (" + std::to_string(f.line) + " lines)") > 0;
         for (int l : lines) {
             logged.insert(f.file + ":" + std::to_string(l));
             seen = seen || reported.count(f.file + ":" + std::to_string(l)) > 0;
@@ -75,6 +82,8 @@ TEST(CheckAgreement, ReportedPlacesAreTheCheckersLoggedLines) {
         EXPECT_TRUE(seen) << f.file << ":" << f.line << " " << f.code << " is never logged by the run";
     }
     for (const std::string& place : reported) EXPECT_EQ(logged.count(place), 1u) << place << " logged, not checked";
+    EXPECT_EQ(pastEnd, which == 0 ? std::set<std::string>{"past the end of Scripts/scr_turn.txt (4 lines)"}
+                                  : std::set<std::string>{});
     EXPECT_EQ(refused, checkedRefused);
     EXPECT_EQ(refused, (std::set<std::string>{"Data/hk01_05.tga", "Data/hk02_03.tga"}));
   }

@@ -11,6 +11,7 @@
 #include "actors/interpreter.h"
 #include "actors/script_text.h"
 #include "gfx/frames.h"
+#include "shipped.h"
 #include "support/support.h"
 #include "tga_bytes.h"
 #include "tools/check/check.h"
@@ -53,7 +54,30 @@ std::string Lines(int n, const std::string& line) {
 std::vector<Case> Cases() {
     const Severity E = Severity::Error, W = Severity::Warning, N = Severity::Note;
     auto idle = [](const std::string& text) { return std::vector<FileBytes>{{kIdle, Bytes(text)}}; };
+    auto walk = [](const std::string& text) { return std::vector<FileBytes>{{kWalk, Bytes(text)}}; };
+    const std::string frame5 = ReadFile(SourcePath("assets/Data/hk01_05.tga"));
     return {
+        // What the runs show.
+        {"frame replaced before a wait", idle("105,0\n106,0\n102,1\n101,6\n102,2\n102,3\n101,6\n115,1\n"), kIdle, 5, 1, W, "frame-never-shown", "line 6 (102,3) writes frame again"},
+        {"frame then a wait of 0", idle("105,0\n106,0\n102,1\n101,6\n102,2\n101,0\n102,3\n101,6\n115,1\n"), kIdle, 5, 1, W, "frame-never-shown", "the wait of 0 at line 6 (101,0) does not pause"},
+        {"frame then a negative wait", walk(Shipped(kWalk, "101,3 wait 3 ticks\n102,16", "101,-3\n102,16")), kWalk, 6, 1, W, "frame-never-shown", "wait of -3 at line 7"},
+        {"frame lines after the last jump", idle(kIdleOk + "102,2\n101,6\n"), kIdle, 6, 1, W, "unreached", "no run reaches lines 6–7"},
+        {"frames no script shows", idle(kIdleOk), "Data/hk01_02.tga", 0, 0, N, "frame-unused", "frame slots 2–13 (Data/hk01_02.tga to Data/hk01_13.tga)"},
+        {"speedY set in the idle script", idle("105,0\n106,1\n102,1\n101,6\n115,1\n"), kIdle, 2, 1, W, "drift", "6 px up (posY) each pass of Scripts/scr_idle.txt lines 3–5 (6 ticks a pass), by the speedY of 1 set here: character 0 leaves the 640 × 480 screen in tick"},
+        {"a nudge in the idle loop", idle("105,0\n106,0\n102,1\n101,6\n107,1\n115,1\n"), kIdle, 5, 1, W, "drift", "1 px right (posX)"},
+        {"speedX without its nudge", walk(Shipped(kWalk, "105,2", "105,3")), kWalk, 1, 1, N, "speed-jump", "takes back 2: the character jumps 1 px forward"},
+        {"feet slide", walk(Shipped(kWalk, "101,3", "101,4", true)), kWalk, 1, 1, N, "stride", "feet slide: the script moves 88 px a cycle, the frames step 66 px"},
+        {"loop jump one step too far", walk(Shipped(kWalk, "115,2", "115,3")), kWalk, 26, 1, N, "jump-off-by-one", "the next step is step 4 (line 5), so the loop leaves out line 4 (102,14)"},
+        // Words.
+        {"byte-order mark", idle("\xEF\xBB\xBF" + kIdleOk), kIdle, 1, 1, E, "bom", "save the file as UTF-8 without BOM"},
+        {"tab after the comma", idle("105,0\n106,0\n102,\t1 frame 1\n101,6\n115,1\n"), kIdle, 3, 5, E, "space-after-comma", "a tab after the comma ends the operand before it starts: the operand is 0, not 1;"},
+        {"tab before a note of digits", idle("105,0\n106,0\n102,1\t2 ticks\n101,6\n115,1\n"), kIdle, 3, 7, W, "note-starts-with-number", "ends at the tab"},
+        {"Ctrl+Z at the end", idle(kIdleOk + "\x1A"), kIdle, 6, 1, W, "ctrl-z", "the Windows program stops reading this file here; Linux reads on"},
+        {"Ctrl+Z in a line", idle("105,0\n106,0\n102,1\x1A\n101,6\n115,1\n"), kIdle, 3, 6, W, "ctrl-z", "0x1A"},
+        {"frame file in capitals", {{"Data/hk01_05.tga", Bytes(kMissing)}, {"Data/HK01_05.TGA", Bytes(frame5)}}, "Data/hk01_05.tga", 0, 0, W, "case-mismatch", "found HK01_05.TGA: Windows would load it, Linux does not"},
+        {"script file with a capital", {{kTurn, Bytes(kMissing)}, {"Scripts/Scr_turn.txt", Bytes(Shipped(kTurn))}}, kTurn, 0, 0, W, "case-mismatch", "found Scr_turn.txt"},
+        {"scripts folder in capitals", {{kTurn, Bytes(kMissing)}, {"SCRIPTS/scr_turn.txt", Bytes(Shipped(kTurn))}}, kTurn, 0, 0, W, "case-mismatch", "found SCRIPTS/scr_turn.txt"},
+        // What each line became.
         {"space after the comma", idle("105,0\n106,0\n102, 5\n101,6\n115,1\n"), kIdle, 3, 5, E, "space-after-comma", "operand is 0"},
         {"space before the comma", idle("105,0\n106,0\n102 ,5\n101,6\n115,1\n"), kIdle, 3, 4, E, "space-before-comma", "-16"},
         {"no such frame", idle("105,0\n106,0\n102,30\n101,6\n115,1\n"), kIdle, 3, 1, E, "frame-out-of-range", "white rectangle"},
@@ -84,7 +108,7 @@ std::vector<Case> Cases() {
         {"script without entry",
          {{kWalk, Bytes("105,2\n106,0\n102,14\n101,3\n103,4\n104,3\n")},
           {kTurn, Bytes("105,0\n106,0\n102,25\n101,5\n104,0\n")}},
-         kTurn, 5, 1, W, "script-without-entry", "seen: 0, 4"},
+         kTurn, 5, 1, W, "script-without-entry", "seen: steps 0, 4 (lines 1, 5)"},
         {"script file missing", {{kWalk, Bytes(kMissing)}}, kWalk, 0, 0, E, "script-missing", "built-in default script"},
         {"folder in place of a script", {{kTurn, Bytes(kFolder)}}, kTurn, 0, 0, E, "script-unreadable", "built-in default script"},
         {"folder in place of a frame", {{"Data/hk03_02.tga", Bytes(kFolder)}}, "Data/hk03_02.tga", 0, 0, E, "frame-unreadable", "slot 26"},
@@ -140,9 +164,10 @@ TEST(CheckTable, EachBrokenFileGivesItsFindingWhereItIs) {
         EXPECT_EQ(hit->column, c.column) << hit->message;
         EXPECT_EQ(hit->severity, c.severity) << hit->message;
         EXPECT_NE(hit->message.find(c.says), std::string::npos) << hit->message;
-        // Every other finding of a one-mistake folder is about the same file.
+        // Every other finding of a one-mistake folder is about the same file, but for the note
+        // on the frames that its short script leaves out.
         for (const Finding& f : r.findings) {
-            if (c.files.size() == 1 && c.file.rfind("Scripts/", 0) == 0) {
+            if (c.files.size() == 1 && c.file.rfind("Scripts/", 0) == 0 && f.code != "frame-unused") {
                 EXPECT_EQ(f.file, c.file) << Show(r);
             }
         }
@@ -158,12 +183,17 @@ TEST(CheckTable, AFolderThatDoesNotExistIsEveryFileMissing) {
     }
 }
 
-// Lines a writer means as they read, notes included: no finding at all.
+// Lines a writer means as they read, notes included: no finding at all but the note on the
+// idle frames the short script leaves out.
 TEST(CheckTable, WellWrittenLinesGiveNoFinding) {
     TempDir dir;
     MakeFolder(dir, {{kIdle, Bytes("105,0 speedX 0\r\n106,-0\n102,1: first frame\n101,6(ticks)\n102,2frame\n101,6\n115,1\n")}});
     CheckResult r = CheckFolder(dir.path());
-    EXPECT_TRUE(r.findings.empty()) << Show(r);
+    ASSERT_EQ(r.findings.size(), 1u) << Show(r);
+    EXPECT_EQ(r.findings[0].code, "frame-unused");
+    EXPECT_EQ(r.findings[0].file, "Data/hk01_03.tga");
+    EXPECT_NE(r.findings[0].message.find("frame slots 3–13 (Data/hk01_03.tga to Data/hk01_13.tga)"), std::string::npos)
+        << r.findings[0].message;
 }
 
 TEST(CheckTable, TheShippedDataIsClean) {
@@ -234,14 +264,14 @@ TEST(CheckCommand, ExitStatusFormatsAndUsage) {
     EXPECT_EQ(bad.status, 1);
     EXPECT_EQ(bad.out.rfind("Scripts/scr_idle.txt:3:5: error: a space after the comma", 0), 0u) << bad.out;
     EXPECT_NE(bad.out.find("\n  102, 5\n      ^\n"), std::string::npos) << bad.out;
-    EXPECT_NE(bad.out.find("\n1 error, 0 warnings in 3 scripts and 27 frames\n"), std::string::npos) << bad.out;
+    EXPECT_NE(bad.out.find("\n1 error, 0 warnings, 1 note in 3 scripts and 27 frames\n"), std::string::npos) << bad.out;
 
     EXPECT_EQ(RunCheck(warned.path()).status, 0);
     EXPECT_EQ(RunCheck("--werror " + warned.path()).status, 1);
 
     Cli json = RunCheck("--format json " + broken.path());
     EXPECT_EQ(json.status, 1);
-    EXPECT_EQ(json.out.rfind("{\"version\":1,\"scripts\":3,\"frames\":27,\"errors\":1,\"warnings\":0,\"notes\":0,\"findings\":[", 0), 0u) << json.out;
+    EXPECT_EQ(json.out.rfind("{\"version\":1,\"scripts\":3,\"frames\":27,\"errors\":1,\"warnings\":0,\"notes\":1,\"findings\":[", 0), 0u) << json.out;
     EXPECT_NE(json.out.find("{\"file\":\"Scripts/scr_idle.txt\",\"line\":3,\"column\":5,\"severity\":\"error\",\"code\":\"space-after-comma\""), std::string::npos) << json.out;
 
     EXPECT_EQ(RunCheck("--help").status, 0);
@@ -250,7 +280,8 @@ TEST(CheckCommand, ExitStatusFormatsAndUsage) {
     EXPECT_EQ(RunCheck("a b").status, 2);
 }
 
-// The stage-check page's example: its walk script, checked in a copy of assets/, gives its output.
+// The stage-check page's examples: its walk script and its idle script, each checked in a copy of
+// assets/, give their outputs.
 std::string PageBlock(const std::string& page, const std::string& marker) {
     size_t at = page.find(marker);
     if (at == std::string::npos) return "";
@@ -262,15 +293,35 @@ std::string PageBlock(const std::string& page, const std::string& marker) {
 
 TEST(CheckCommand, ThePagesExampleIsWhatItPrints) {
     const std::string page = ReadFile(SourcePath("docs/stage-check.md"));
-    const std::string script = PageBlock(page, "<!-- check example: script -->");
-    const std::string output = PageBlock(page, "<!-- check example: output -->");
-    ASSERT_FALSE(script.empty());
-    ASSERT_FALSE(output.empty());
-    TempDir dir;
-    MakeFolder(dir, {{kWalk, Bytes(script)}});
-    Cli run = RunCheck(dir.path());
-    EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.out, output);
+    struct Example {
+        const char* file;
+        const char* script;
+        const char* output;
+        int status;
+    } examples[] = {
+        {kWalk, "<!-- check example: script -->", "<!-- check example: output -->", 1},
+        {kIdle, "<!-- check example: idle script -->", "<!-- check example: idle output -->", 0},
+    };
+    for (const Example& e : examples) {
+        SCOPED_TRACE(e.script);
+        const std::string script = PageBlock(page, e.script);
+        const std::string output = PageBlock(page, e.output);
+        ASSERT_FALSE(script.empty());
+        ASSERT_FALSE(output.empty());
+        TempDir dir;
+        MakeFolder(dir, {{e.file, Bytes(script)}});
+        Cli run = RunCheck(dir.path());
+        EXPECT_EQ(run.status, e.status);
+        EXPECT_EQ(run.out, output);
+    }
+}
+
+// Every code the table of broken folders finds is in the page's list of codes.
+TEST(CheckCommand, ThePageListsEveryCode) {
+    const std::string page = ReadFile(SourcePath("docs/stage-check.md"));
+    const size_t list = page.find("The codes are stable:");
+    ASSERT_NE(list, std::string::npos);
+    for (const Case& c : Cases()) EXPECT_NE(page.find("`" + c.code + "`", list), std::string::npos) << c.code;
 }
 
 // stage-record's page runs the same walk script with a colour-mapped frame and D held from tick

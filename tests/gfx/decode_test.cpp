@@ -78,8 +78,12 @@ std::vector<FailureRow> FailureTable() {
          Fields(nullptr, 24, 5, 3)},
         {"large image one byte short", Cut(SolidTga(1024, 512, {1, 2, 3, 4}), 18 + (2 << 20) - 1),
          Fields(nullptr, 32, 1024, 512)},
+        {"8192 x 8192 x 32 declared in 30 bytes",
+         MakeTga(8192, 8192, 32, Bytes(12, 0)), Fields(nullptr, 32, 8192, 8192)},
+        {"8193 wide", MakeTga(8193, 1, 32, Bytes(8193 * 4, 0)), Fields(before, 32, 8193, 1)},
+        {"8193 high", MakeTga(1, 8193, 24, Bytes(8193 * 3, 0)), Fields(before, 24, 1, 8193)},
         {"65535 x 65535 x 32 declared in 30 bytes",
-         MakeTga(65535, 65535, 32, Bytes(12, 0)), Fields(nullptr, 32, 65535, 65535)},
+         MakeTga(65535, 65535, 32, Bytes(12, 0)), Fields(before, 32, 65535, 65535)},
         {"width and height read little-endian",
          Cut(MakeTga(0x0102, 0x0304, 24, {}), 18), Fields(nullptr, 24, 0x0102, 0x0304)},
     };
@@ -119,7 +123,9 @@ TEST(TgaFailure, EachRowGivesTheReasonOfItsFirstFailedTest) {
         {"width 0 and depth 16", R::ZeroSize}, {"pixel data one byte short", R::ShortPixels},
         {"no pixel data", R::ShortPixels}, {"24-bit odd width one byte short", R::ShortPixels},
         {"large image one byte short", R::ShortPixels},
-        {"65535 x 65535 x 32 declared in 30 bytes", R::ShortPixels},
+        {"8192 x 8192 x 32 declared in 30 bytes", R::ShortPixels},
+        {"8193 wide", R::TooLarge}, {"8193 high", R::TooLarge},
+        {"65535 x 65535 x 32 declared in 30 bytes", R::TooLarge},
         {"width and height read little-endian", R::ShortPixels},
     };
     TempDir dir;
@@ -263,8 +269,8 @@ TEST(TgaDecode, UnseekableStreamGrowsItsBufferWithTheData) {
     std::free(image.pixels);
 
     TextureImage shortOne = kBefore;
-    EXPECT_EQ(DecodeThroughPipe(&shortOne, MakeTga(65535, 65535, 32, Bytes(100, 1))), 0);
-    EXPECT_TRUE(Same(shortOne, Fields(nullptr, 32, 65535, 65535))) << Show(shortOne);
+    EXPECT_EQ(DecodeThroughPipe(&shortOne, MakeTga(8192, 8192, 32, Bytes(100, 1))), 0);
+    EXPECT_TRUE(Same(shortOne, Fields(nullptr, 32, 8192, 8192))) << Show(shortOne);
 
     TextureImage oneByteShort = kBefore;
     Bytes file = MakeTga(1024, 600, 32, stored);

@@ -2,19 +2,20 @@
 # The Windows zip as a user unpacks it: its name carries the project's version; it holds stage/
 # with stage.exe, stage-check.exe, README.txt, THIRD-PARTY-NOTICES.txt and the program's data,
 # nothing else; both texts have CR LF line ends; the notices hold SOIL's (from the sources the
-# build used), the mingw-w64 runtime's (from the toolchain's copyright file) and the GCC runtime
-# library exception; README.txt holds the keys, how to start the program and stage-check.exe,
+# build used), the mingw-w64 runtime's (from the toolchain's copyright file), zlib's and the GCC
+# runtime library exception; README.txt holds the keys, how to start the program and stage-check.exe,
 # and the script and frame reference of the docs, line for line. Both programs carry the icon
 # (the committed windows/stage.ico, 16 to 256 px), version information with the version, and the
 # manifest (per-monitor DPI awareness, UTF-8 code page, supported Windows versions), and no
 # symbols or debug information (objdump, wrestool, icotool).
-# Usage: package_test.sh ZIP VERSION SOURCE_DIR SOIL_NOTICE_DIR MINGW_COPYRIGHT OBJDUMP
+# Usage: package_test.sh ZIP VERSION SOURCE_DIR SOIL_NOTICE_DIR MINGW_COPYRIGHT ZLIB_COPYRIGHT OBJDUMP
 ZIP=$1
 VERSION=$2
 SOURCE_DIR=$3
 SOIL_DIR=$4
 MINGW_COPYRIGHT=$5
-OBJDUMP=$6
+ZLIB_COPYRIGHT=$6
+OBJDUMP=$7
 source "$(dirname "$0")/../window/xvfb_lib.sh"
 
 [ "$(basename "$ZIP")" = "stage-$VERSION-windows.zip" ] || fail "the zip is called $(basename "$ZIP")"
@@ -50,9 +51,10 @@ done
 # The copyright file's first paragraph for all files, and the runtime's, line for line.
 while IFS= read -r line; do
     has_line "$line" "$NOTICES"
-done < <(awk 'BEGIN {RS = ""} /^Files: \*\n/ || /^Files: mingw-w64-crt\/crt/ {print}' "$MINGW_COPYRIGHT")
+done < <(awk 'BEGIN {RS = ""} /^Files: \*\n/ || /^Files: mingw-w64-crt\/crt/ {print}' "$MINGW_COPYRIGHT"
+         awk 'BEGIN {RS = ""} /^Files: \*\n/ || /^License: Zlib\n/ {print}' "$ZLIB_COPYRIGHT")
 has_text "GCC Runtime Library Exception, version 3.1" "$NOTICES"
-echo "THIRD-PARTY-NOTICES.txt: CR LF, $(wc -l <"$NOTICES") lines, SOIL, mingw-w64 runtime, GCC exception"
+echo "THIRD-PARTY-NOTICES.txt: CR LF, $(wc -l <"$NOTICES") lines, SOIL, mingw-w64 runtime, zlib, GCC exception"
 
 # The guide.
 README=$RUN/README.txt

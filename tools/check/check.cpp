@@ -74,6 +74,7 @@ CheckResult CheckFolder(const std::string& dir) {
     CheckFrames(dir, frames, out);
     CheckTestImage(dir, out);
     std::vector<ScriptSource> sources = ReadScripts(dir, out);
+    CheckLetterCase(dir, out);
 
     // The interpreter runs on OSC: it holds the folder's scripts while the check runs them.
     std::memset(OSC, 0, sizeof OSC);
@@ -86,7 +87,10 @@ CheckResult CheckFolder(const std::string& dir) {
         if (!s.opened) continue;
         std::vector<bool> described = CheckScriptLines(s, frames, *reach, out);
         CheckScriptSteps(s, described, frames, *reach, out);
+        CheckStepNotes(s, *reach, out);
     }
+    CheckShown(sources, *reach, out);
+    CheckMotion(dir, sources, frames, out);
     // What only the run found comes after what the lines say, so a line keeps its own wording;
     // a frame drawn that no file fills is said once, by the line's own finding when it has one.
     for (Finding& f : found.list) {

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "files/regular_file.h"
 #include "gfx/tga_decode.h"
 #include "tools/check/frame_file.h"
 #include "tools/check/parts.h"
@@ -36,7 +37,7 @@ struct Head {
 
 Head ReadHead(const std::string& path) {
     Head h;
-    std::FILE* f = std::fopen(path.c_str(), "rb");
+    std::FILE* f = OpenRegularFile(path.c_str(), "rb");
     if (f == nullptr) return h;
     h.got = std::fread(h.b, 1, sizeof h.b, f);
     h.readError = std::ferror(f) != 0;
@@ -83,6 +84,10 @@ std::string Refusal(TgaRefusal why, const Head& h, const TextureImage& img) {
     case TgaRefusal::ZeroSize:
         return "declares a size of " + std::to_string(img.width) + " × " + std::to_string(img.height) + " pixels";
     case TgaRefusal::Depth: return "has " + std::to_string(h.b[16]) + "-bit pixels (the program takes 24 or 32)";
+    case TgaRefusal::TooLarge:
+        return "declares " + std::to_string(img.width) + " × " + std::to_string(img.height) +
+               " pixels, past the largest frame of " + std::to_string(kMaxFrameSide) + " × " +
+               std::to_string(kMaxFrameSide);
     case TgaRefusal::NoMemory: return declares + ", more than can be reserved";
     case TgaRefusal::ShortPixels:
         return declares + ", holds " + Grouped(h.length > 18 ? h.length - 18 : 0);
@@ -202,7 +207,7 @@ FrameFileStatus ReadFrameFile(const std::string& path, TextureImage& img) {
     img.pixels = nullptr;
     if (why == TgaRefusal::CannotOpen) {
         errno = 0;
-        std::FILE* f = std::fopen(path.c_str(), "rb");
+        std::FILE* f = OpenRegularFile(path.c_str(), "rb");
         const bool missing = f == nullptr && errno == ENOENT;
         if (f != nullptr) std::fclose(f);
         st.state = missing ? FrameFileState::Missing : FrameFileState::Unreadable;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "actors/character.h"
 #include "actors/script.h"
 #include "gfx/frames.h"
 #include "tools/check/check.h"
@@ -20,6 +21,8 @@ struct ScriptSource {
     std::vector<size_t> skipped;     // bytes of an overlong line that were skipped
     size_t bytesAfter = 0;           // bytes after the 128th line, never read
     std::string after;               // those bytes
+    int ctrlZLine = 0;               // where the first Ctrl+Z byte (0x1A) stands, from 1; 0: none
+    int ctrlZColumn = 0;
     Script script = {};              // what the loader put into the slot
 };
 
@@ -42,6 +45,8 @@ struct Findings {
 
 // The line as shown under a finding: without its line end, control bytes as '?'.
 std::string Shown(const std::string& line);
+// The step of a line as shown, without the note after it: "102,14" for "102,14 frame 14".
+std::string StepText(const std::string& line);
 // A register by name ("frame") or, for a free one, "rN".
 std::string RegisterName(int32_t n);
 // What the program does with one step, in words: "sets frame to 3", "is invalid: ...".
@@ -54,11 +59,29 @@ std::string NoWaitText();
 // Whether a script file fills the slot (slot 1 and 4 to 63 hold only zero steps).
 bool SlotHasScript(int64_t slot);
 
-// What running the scripts found: which steps run, which entry values each script switch saw.
+// A step of the script table: slot and step, or none (slot -1).
+struct StepAt {
+    int32_t slot = -1;
+    int32_t step = -1;
+    bool Valid() const { return slot >= 0; }
+};
+
+// What became of the frame a step writes, over every run through it: drawn in some run, or
+// replaced by another write before any wait (by which step, and the wait of 0 or less between).
+struct FrameFate {
+    bool shown = false;
+    StepAt replacedBy;
+    StepAt zeroWait;
+};
+
+// What running the scripts found: which steps run, which entry values each script switch saw,
+// the fate of each frame written and the frame slots drawn.
 struct Reach {
     bool complete = true;   // false when the run stopped at its limits (then all counts as run)
     bool ran[OSC_SLOTS][SCRIPT_STEPS] = {};
     std::vector<int32_t> entries[OSC_SLOTS][SCRIPT_STEPS];  // at steps that write script
+    FrameFate frames[OSC_SLOTS][SCRIPT_STEPS];               // at steps that write frame
+    bool drawn[FRAME_SLOTS + 1] = {};                        // frame slots some run draws
     bool Ran(int slot, int step) const { return !complete || ran[slot][step]; }
 };
 
@@ -71,10 +94,31 @@ std::vector<ScriptSource> ReadScripts(const std::string& dir, Findings& out);
 // switches to empty slots, frames drawn that no file fills and speeds inherited.
 void RunScripts(const std::vector<ScriptSource>& sources, const FrameSlots& frames, Reach& reach,
                 Findings& out);
+// The record PlaceCharacters gives character i (the character table is left as it is).
+WinObject PlacedRecord(int i);
 // What each line of a file became; a step that no run reaches is a warning, not an error.
 // Returns, per line, whether it got a finding of its own (its step is then not described again).
 std::vector<bool> CheckScriptLines(const ScriptSource& s, const FrameSlots& frames, const Reach& reach,
                                    Findings& out);
+// What the runs show about the whole of the scripts: frames written and never drawn, lines no run
+// reaches, frame slots never drawn (tools/check/shown.cpp).
+void CheckShown(const std::vector<ScriptSource>& sources, const Reach& reach, Findings& out);
+// Motion: with no key held, a loop that carries the character off the screen; with a key held,
+// a walk whose feet slide (tools/check/motion_check.cpp). dir is the folder, for the frames.
+void CheckMotion(const std::string& dir, const std::vector<ScriptSource>& sources, const FrameSlots& frames,
+                 Findings& out);
+// Notes on single steps: a speed set without the nudge that takes its move back, a jump one
+// step past a loop's first frame (tools/check/step_notes.cpp).
+void CheckStepNotes(const ScriptSource& s, const Reach& reach, Findings& out);
+// A file missing that is there with other letter case (tools/check/case_check.cpp).
+void CheckLetterCase(const std::string& dir, Findings& out);
+// The file that fills a slot, when it opened; null otherwise.
+const ScriptSource* OpenedFile(const std::vector<ScriptSource>& sources, int32_t slot);
+// "Data/hk02_01.tga" for frame slot 14, as the frame sets name their files; "" outside 1–27.
+std::string FramePath(int32_t slot);
+// "step 3 (line 4)".
+std::string StepAndLine(int64_t step);
+
 // What each step the lines did not already describe does that the writer may not mean.
 void CheckScriptSteps(const ScriptSource& s, const std::vector<bool>& described,
                       const FrameSlots& frames, const Reach& reach, Findings& out);

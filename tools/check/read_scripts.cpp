@@ -1,24 +1,29 @@
 // The script files through the program's own loader, and their lines as the loader takes them.
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 
 #include "actors/script_text.h"
 #include "diag/messages.h"
+#include "files/regular_file.h"
 #include "tools/check/parts.h"
 
 namespace {
 
-// Far more than 128 lines of any script anyone writes: a larger file is read only this far, and
-// the checker's account of its lines ends there.
-const size_t kMaxRead = 16u << 20;
+// The loader's own bound: a larger file is read only this far, and the checker's account of its
+// lines ends there, as the loader's does.
+const size_t kMaxRead = SCRIPT_READ_LIMIT;
 
 bool ReadAll(const std::string& path, std::string& out) {
-    std::FILE* f = std::fopen(path.c_str(), "rb");
+    std::FILE* f = OpenRegularFile(path.c_str(), "rb");
     if (f == nullptr) return false;
     char buffer[4096];
     size_t n;
-    while (out.size() < kMaxRead && (n = std::fread(buffer, 1, sizeof buffer, f)) > 0) out.append(buffer, n);
+    while (out.size() < kMaxRead &&
+           (n = std::fread(buffer, 1, std::min(sizeof buffer, kMaxRead - out.size()), f)) > 0) {
+        out.append(buffer, n);
+    }
     bool ok = !std::ferror(f);
     std::fclose(f);
     return ok;
@@ -41,6 +46,22 @@ void ReportUnopened(const ScriptSource& s, int openErrno, Findings& out) {
              ""});
 }
 
+// Where the first Ctrl+Z byte stands: its line (kept bytes, then skipped ones, line by line) and
+// column. Past the 128th line neither system reads it.
+void FindCtrlZ(const std::string& bytes, ScriptSource& s) {
+    size_t at = bytes.find('\x1A');
+    if (at == std::string::npos) return;
+    for (size_t i = 0; i < s.lines.size(); ++i) {
+        const size_t length = s.lines[i].size() + s.skipped[i];
+        if (at < length) {
+            s.ctrlZLine = static_cast<int>(i) + 1;
+            s.ctrlZColumn = static_cast<int>(at) + 1;
+            return;
+        }
+        at -= length;
+    }
+}
+
 }  // namespace
 
 std::vector<ScriptSource> ReadScripts(const std::string& dir, Findings& out) {
@@ -55,7 +76,7 @@ std::vector<ScriptSource> ReadScripts(const std::string& dir, Findings& out) {
         s.opened = scrLoadFail == failsBefore;
         if (!s.opened) {
             errno = 0;
-            std::FILE* f = std::fopen(full.c_str(), "rb");
+            std::FILE* f = OpenRegularFile(full.c_str(), "rb");
             int openErrno = f == nullptr ? errno : EISDIR;
             if (f != nullptr) std::fclose(f);
             ReportUnopened(s, openErrno, out);
@@ -67,6 +88,7 @@ std::vector<ScriptSource> ReadScripts(const std::string& dir, Findings& out) {
             ReadScriptLines(data, bytes.size(), KeepLine, &s, &used);
             s.after = bytes.substr(used);
             s.bytesAfter = s.after.size();
+            FindCtrlZ(bytes, s);
         }
         sources.push_back(std::move(s));
     }

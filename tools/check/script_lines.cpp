@@ -10,6 +10,10 @@ namespace {
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+std::string Blank(char c) { return c == '\t' ? "tab" : "space"; }
+
+// The bytes a UTF-8 byte-order mark puts at the start of a file.
+const char kBom[] = "\xEF\xBB\xBF";
 
 // A number of decimal digits past what 32 bits hold (with its sign) wraps.
 bool Wraps(const std::string& digits, bool minus) {
@@ -81,7 +85,7 @@ bool CheckCode(LineCheck& c, const std::string& part) {
         int col = static_cast<int>(i) + 1;
         if (IsBlank(ch)) {
             bool trailing = part.find_first_not_of(" \t", i) == std::string::npos;
-            std::string m = std::string(trailing ? "a space before the comma" : "a space in the code") +
+            std::string m = "a " + Blank(ch) + (trailing ? " before the comma" : " in the code") +
                             " counts as a digit of value " + Value(static_cast<signed char>(ch) - 48) +
                             ": the code becomes " + Value(c.code);
             c.Became(col, trailing ? "space-before-comma" : "space-in-code", m);
@@ -121,11 +125,15 @@ void CheckOperand(LineCheck& c, const std::string& rest, int col0) {
         return;
     }
     if (IsBlank(rest[0])) {
+        // The number the writer meant: the digits after the blanks, not the note after them.
+        size_t from = rest.find_first_not_of(" \t");
+        if (from == std::string::npos) from = rest.size();
+        size_t to = from;
+        while (to < rest.size() && (IsDigit(rest[to]) || (to == from && rest[to] == '-'))) ++to;
+        const std::string meant = rest.substr(from, to - from);
         c.Became(col0, "space-after-comma",
-                 "a space after the comma ends the operand before it starts: the operand is 0, not " +
-                     rest.substr(rest.find_first_not_of(" \t") == std::string::npos ? rest.size()
-                                                                                    : rest.find_first_not_of(" \t"),
-                                 12));
+                 "a " + Blank(rest[0]) + " after the comma ends the operand before it starts: the operand is 0" +
+                     (meant.empty() || meant == "-" ? std::string() : ", not " + meant));
         return;
     }
     size_t end = 0;
@@ -164,7 +172,7 @@ void CheckOperand(LineCheck& c, const std::string& rest, int col0) {
     size_t note = rest.find_first_not_of(" \t", end);
     if (note != std::string::npos && (IsDigit(rest[note]) || rest[note] == '-')) {
         c.Report(col0 + static_cast<int>(note), Severity::Warning, "note-starts-with-number",
-                 "the operand ends at the space: it is " + Value(c.operand) +
+                 "the operand ends at the " + Blank(rest[end]) + ": it is " + Value(c.operand) +
                      " and this number is part of the ignored note");
     }
 }
@@ -191,12 +199,25 @@ std::vector<bool> CheckScriptLines(const ScriptSource& s, const FrameSlots& fram
         }
         while (!body.empty() && (body.back() == '\n' || body.back() == '\r')) body.pop_back();
         size_t comma = body.find(',');
-        if (comma == std::string::npos) {
+        if (i == 0 && body.compare(0, 3, kBom) == 0) {
+            c.Became(1, "bom",
+                     "the file starts with a UTF-8 byte-order mark (bytes 239, 187, 191), which the program "
+                     "reads as part of the first line: " +
+                         (comma == std::string::npos ? std::string("it has no comma, so the step is code 0, operand 0")
+                                                     : "the code becomes " + Value(c.code)) +
+                         "; save the file as UTF-8 without BOM (or as ASCII)");
+        } else if (comma == std::string::npos) {
             CheckNoComma(c, body);
         } else if (CheckCode(c, body.substr(0, comma))) {
             CheckOperand(c, body.substr(comma + 1), static_cast<int>(comma) + 2);
         }
         described[i] = c.described;
+    }
+    if (s.ctrlZLine > 0) {
+        out.Add({s.path, s.ctrlZLine, s.ctrlZColumn, Severity::Warning, "ctrl-z",
+                 "a Ctrl+Z byte (26, 0x1A): the Windows program stops reading this file here; Linux reads on "
+                 "and takes the byte as part of the line",
+                 Shown(s.lines[static_cast<size_t>(s.ctrlZLine - 1)])});
     }
     if (s.bytesAfter > 0) {
         size_t lineEnd = s.after.find('\n');

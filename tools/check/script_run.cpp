@@ -165,7 +165,7 @@ void Runner::ReportPastEnd(const ScriptSource& s, StepRef from, int32_t step) {
     if (count > 0 && !(from.slot == s.slot && from.step == count - 1 && step == count)) {
         const ScriptSource* jump = LineOf(from);
         how = " (" + (jump != nullptr ? jump->path + " line " + std::to_string(from.step + 1) : std::string("a jump")) +
-              " goes on at step " + std::to_string(step) + ", past the last line)";
+              " goes on at " + StepAndLine(step) + ", past the last line, line " + std::to_string(count) + ")";
     }
     std::vector<int> lines;
     for (int i = count + 1; i <= SCRIPT_STEPS; ++i) lines.push_back(i);
@@ -217,8 +217,18 @@ void Runner::RunCall(const Start& st) {
     std::vector<Key> keys;
     Key saved = {};
     size_t power = 1, length = 0;
+    // The frame written in this call and not yet drawn, and a wait of 0 or less written after
+    // it. A call that ends stuck draws its frame too (the character stands or stalls), so every
+    // end but the run limit draws it.
+    StepRef pending, zeroWait;
+    auto drawn = [&]() {
+        if (pending.Valid()) reach.frames[pending.slot][pending.step].shown = true;
+        const int32_t frame = r[reg::frame];
+        if (frame >= 1 && frame <= FRAME_SLOTS) reach.drawn[frame] = true;
+    };
     for (int taken = 0;; ++taken) {
         if (r[reg::wait] > 0) {
+            drawn();
             Start next{o, last, frameWriter, enteredBy};
             next.obj.r[reg::wait] = 0;
             ReportDrawn(next);
@@ -228,15 +238,17 @@ void Runner::RunCall(const Start& st) {
         if (!StepInRange(&o)) {
             bool stepOut = r[reg::script] >= 0 && r[reg::script] < OSC_SLOTS;
             Report(last, Severity::Error, stepOut ? "step-out-of-range" : "slot-out-of-range",
-                   "after this step the character stands at script " + std::to_string(r[reg::script]) + ", step " +
-                       std::to_string(r[reg::step]) + ", outside the " + (stepOut ? "steps 0–127" : "slots 0–63") +
+                   "after this step the character stands at script " + std::to_string(r[reg::script]) + ", " +
+                       StepAndLine(r[reg::step]) + ", outside the " + (stepOut ? "steps 0–127" : "slots 0–63") +
                        ": the program logs \"" + OutOfRangeText() + "\" once a tick",
                    true);
+            drawn();
             EnqueueForced({o, last, frameWriter, enteredBy});
             return;
         }
         const Key key = {r[reg::script], r[reg::step], r[reg::entry], r[reg::wait]};
         if (doomed.count(key) > 0) {
+            drawn();
             EnqueueForced({o, last, frameWriter, enteredBy});
             return;
         }
@@ -247,12 +259,14 @@ void Runner::RunCall(const Start& st) {
             std::vector<StepRef> loop(trail.end() - static_cast<long>(length), trail.end());
             ReportLoop(loop, true, r[reg::entry]);
             doomed.insert(keys.end() - static_cast<long>(length), keys.end());
+            drawn();
             EnqueueForced({o, last, frameWriter, enteredBy});
             return;
         }
         if (taken >= kMaxCallSteps) {
             size_t from = trail.size() > kLoopTail ? trail.size() - kLoopTail : 0;
             ReportLoop(std::vector<StepRef>(trail.begin() + static_cast<long>(from), trail.end()), false, r[reg::entry]);
+            drawn();
             EnqueueForced({o, last, frameWriter, enteredBy});
             return;
         }
@@ -287,9 +301,25 @@ void Runner::RunCall(const Start& st) {
                        OutOfRangeText() + "\" once a tick (placed in that slot, not here)",
                    false);
         }
-        const int32_t scriptBefore = r[reg::script];
+        const int32_t scriptBefore = r[reg::script], frameBefore = r[reg::frame];
         TakeStep(r);
-        if (ValidAction(code) && n == reg::frame) frameWriter = here;
+        if (ValidAction(code) && n == reg::frame) {
+            frameWriter = here;
+            if (pending.Valid() && r[reg::frame] == frameBefore) {
+                reach.frames[pending.slot][pending.step].shown = true;   // its picture stays
+            } else if (pending.Valid()) {
+                FrameFate& fate = reach.frames[pending.slot][pending.step];
+                if (!fate.replacedBy.Valid()) {
+                    fate.replacedBy = {here.slot, here.step};
+                    fate.zeroWait = {zeroWait.slot, zeroWait.step};
+                }
+            }
+            pending = here;
+            zeroWait = {};
+        }
+        if (ValidAction(code) && n == reg::wait && r[reg::wait] <= 0 && pending.Valid() && !zeroWait.Valid()) {
+            zeroWait = here;
+        }
         if (r[reg::script] != scriptBefore) enteredBy = here;
         last = here;
     }
@@ -332,13 +362,17 @@ void CheckSpeeds(const ScriptSource& s, const WinObject& placed, Findings& out) 
 
 }  // namespace
 
-void RunScripts(const std::vector<ScriptSource>& sources, const FrameSlots& frames, Reach& reach, Findings& out) {
-    // The record PlaceCharacters gives character 0; the table itself is left as it is.
+WinObject PlacedRecord(int i) {
     WinObject saved[OBJ_SLOTS];
-    for (int i = 0; i < OBJ_SLOTS; ++i) saved[i] = OBJ[i];
+    for (int k = 0; k < OBJ_SLOTS; ++k) saved[k] = OBJ[k];
     PlaceCharacters();
-    const WinObject placed = OBJ[0];
-    for (int i = 0; i < OBJ_SLOTS; ++i) OBJ[i] = saved[i];
+    const WinObject placed = OBJ[i];
+    for (int k = 0; k < OBJ_SLOTS; ++k) OBJ[k] = saved[k];
+    return placed;
+}
+
+void RunScripts(const std::vector<ScriptSource>& sources, const FrameSlots& frames, Reach& reach, Findings& out) {
+    const WinObject placed = PlacedRecord(0);
 
     Runner runner{sources, frames, reach, out, {}, {}, {}, {}, 0};
     runner.Explore(placed);

@@ -14,11 +14,18 @@ std::string Slots() {
     return s;
 }
 
+// "steps 0, 4 (lines 1, 5)".
 std::string List(const std::vector<int32_t>& values) {
-    std::string s;
-    for (size_t i = 0; i < values.size() && i < 6; ++i) s += (i ? ", " : "") + std::to_string(values[i]);
-    if (values.size() > 6) s += ", …";
-    return s;
+    std::string steps, lines;
+    for (size_t i = 0; i < values.size() && i < 6; ++i) {
+        steps += (i ? ", " : "") + std::to_string(values[i]);
+        lines += (i ? ", " : "") + std::to_string(int64_t{values[i]} + 1);
+    }
+    if (values.size() > 6) {
+        steps += ", …";
+        lines += ", …";
+    }
+    return (values.size() > 1 ? "steps " : "step ") + steps + (values.size() > 1 ? " (lines " : " (line ") + lines + ")";
 }
 
 }  // namespace
@@ -55,13 +62,14 @@ void CheckScriptSteps(const ScriptSource& s, const std::vector<bool>& described,
         }
         if (operation == 1 && n == reg::step && (value + 1 < 0 || value + 1 >= SCRIPT_STEPS)) {
             report(atRun, "step-out-of-range",
-                   "jumps to step " + std::to_string(value + 1) + ", outside the script's steps 0–127: the program logs \"" + OutOfRangeText() + "\" once a tick",
+                   "jumps to " + StepAndLine(value + 1) + ", outside the script's steps 0–127 (lines 1–128): the program logs \"" + OutOfRangeText() + "\" once a tick",
                    ran);
         }
         if (operation == 1 && n == reg::entry && (value < 0 || value >= SCRIPT_STEPS)) {
             report(Severity::Warning, "entry-out-of-range",
                    "sets entry to " + std::to_string(value) +
-                       ": a script switch after it would start outside the steps 0–127");
+                       ": a script switch after it would start at " + StepAndLine(value) +
+                       ", outside the steps 0–127 (lines 1–128)");
         }
         if (operation == 1 && n == reg::script) {
             if (value < 0 || value >= OSC_SLOTS) {
@@ -84,7 +92,7 @@ void CheckScriptSteps(const ScriptSource& s, const std::vector<bool>& described,
                 report(Severity::Warning, "script-without-entry",
                        "switches script without setting entry first in this script: the new script starts at "
                        "the step entry holds, which another script set (seen: " +
-                           List(seen) + "); write 103,N before it");
+                           List(seen) + "); write 103,N before it (entry N starts the script at line N + 1)");
             }
         }
         if (n == reg::entry) entryWritten = true;

@@ -23,6 +23,13 @@ std::string Shown(const std::string& line) {
     return s;
 }
 
+std::string StepText(const std::string& line) {
+    const std::string s = Shown(line);
+    const size_t comma = s.find(',');
+    const size_t blank = s.find_first_of(" \t", comma == std::string::npos ? 0 : comma + 2);
+    return s.substr(0, blank);
+}
+
 std::string RegisterName(int32_t n) {
     if (n >= 0 && n < REGISTER_COUNT && REGISTER_NAMES[n] != nullptr) return REGISTER_NAMES[n];
     return "r" + std::to_string(n);
@@ -95,7 +102,28 @@ std::string DescribeStep(int32_t code, int32_t operand, const FrameSlots& frames
     if (operation == 1 && n == reg::frame) s += FrameNote(operand, frames);
     if (operation == 1 && n == reg::wait && operand <= 0) s += ": no pause, the next step runs at once";
     if (n == reg::script) s += ", going on at step entry of that script";
-    if (operation == 1 && n == reg::step) s += ": the next step is " + std::to_string(int64_t{operand} + 1);
+    if (operation == 1 && n == reg::step) s += ": the next step is " + StepAndLine(int64_t{operand} + 1);
     if (!side.empty()) s += ", and " + side;
     return s;
+}
+
+std::string StepAndLine(int64_t step) {
+    return "step " + std::to_string(step) + " (line " + std::to_string(step + 1) + ")";
+}
+
+const ScriptSource* OpenedFile(const std::vector<ScriptSource>& sources, int32_t slot) {
+    for (const ScriptSource& s : sources) {
+        if (s.slot == slot && s.opened) return &s;
+    }
+    return nullptr;
+}
+
+std::string FramePath(int32_t slot) {
+    int at = 0;
+    for (const FrameSet& set : FRAME_SETS) {
+        for (int n = 1; n <= set.count; ++n) {
+            if (++at == slot) return frameText(set.set, n / 10, n % 10);
+        }
+    }
+    return "";
 }

@@ -8,6 +8,7 @@
 #include "actors/character.h"
 #include "actors/interpreter.h"
 #include "actors/script.h"
+#include "actors/script_text.h"
 #include "diag/log.h"
 #include "gfx/frames.h"
 #include "tools/check/check.h"
@@ -20,6 +21,7 @@ struct Report {
     bool failed = false;
     unsigned presented = 0;                      // the last tick presented
     bool fileLoaded[OSC_SLOTS] = {};             // slots whose script file loaded
+    int fileLines[OSC_SLOTS] = {};               // the lines (steps) each of those files holds
 };
 
 Report report;
@@ -56,8 +58,33 @@ std::string Place() {
     if (!inRange) return s + ",\"source\":\"outside the script table\"";
     if (path == nullptr) return s + ",\"source\":\"empty slot\"";
     if (!report.fileLoaded[slot]) return s + ",\"source\":\"built-in default script\"";
+    const int lines = report.fileLines[slot];
+    if (step >= lines) {
+        return s + ",\"source\":" + JsonString("past the end of " + std::string(path) + " (" + std::to_string(lines) +
+                                               (lines == 1 ? " line)" : " lines)"));
+    }
     std::string place = std::string(path) + ":" + std::to_string(step + 1);
     return s + ",\"source\":" + JsonString(path) + ",\"place\":" + JsonString(place);
+}
+
+void CountLine(int, const char*, int, size_t, void* user) { ++*static_cast<int*>(user); }
+
+// The lines the loader takes from a script file (at most one per step).
+int LinesOf(const std::string& path) {
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (f == nullptr) return 0;
+    std::string bytes;
+    char buffer[4096];
+    size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0 && bytes.size() < (1u << 20)) bytes.append(buffer, n);
+    std::fclose(f);
+    // The reader parses into the loader's line buffer, which stays as the program left it.
+    char saved[LINE_SIZE];
+    std::memcpy(saved, Line, sizeof saved);
+    int lines = 0;
+    ReadScriptLines(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), CountLine, &lines, nullptr);
+    std::memcpy(Line, saved, sizeof saved);
+    return lines;
 }
 
 void OnLog(const char* text, const int* number, void*) {
@@ -82,7 +109,10 @@ bool OpenReport(const std::string& path) {
 void StartReport(const std::string& dir) {
     if (report.f == nullptr) return;
     CheckResult checked = CheckFolder(dir);
-    for (const ScriptFile& f : SCRIPT_FILES) report.fileLoaded[f.slot] = true;
+    for (const ScriptFile& f : SCRIPT_FILES) {
+        report.fileLoaded[f.slot] = true;
+        report.fileLines[f.slot] = LinesOf(dir + "/" + f.path);
+    }
     for (const Finding& x : checked.findings) {
         if (x.code == "script-missing" || x.code == "script-unreadable") {
             for (const ScriptFile& f : SCRIPT_FILES) {

@@ -13,9 +13,11 @@
 
 #include "actors/controls.h"
 #include "actors/interpreter.h"
+#include "actors/script_text.h"
 #include "app/stage.h"
 #include "app/window.h"
 #include "diag/log.h"
+#include "files/regular_file.h"
 #include "gfx/frames.h"
 #include "gfx/texture.h"
 #include "gfx/tga_decode.h"
@@ -120,11 +122,14 @@ bool IsProgramKey(int vk) {
 
 std::vector<std::string> ReadScriptLines(const char* path) {
     std::vector<std::string> lines;
-    std::FILE* f = std::fopen(path, "rb");
+    std::FILE* f = OpenRegularFile(path, "rb");
     if (f == nullptr) return lines;
     std::string line;
     bool any = false;
-    for (int c; (c = std::fgetc(f)) != EOF && lines.size() < static_cast<size_t>(SCRIPT_STEPS);) {
+    size_t taken = 0;
+    for (int c; taken < SCRIPT_READ_LIMIT && (c = std::fgetc(f)) != EOF &&
+                lines.size() < static_cast<size_t>(SCRIPT_STEPS);
+         ++taken) {
         any = true;
         if (c == '\n') {
             if (!line.empty() && line.back() == '\r') line.pop_back();
