@@ -2,9 +2,8 @@
 // interpreter: placing them at start-up and switching their script.
 #include "actors/character.h"
 
-#include "actors/interpreter.h"
+#include "actors/actors.h"
 
-WinObject OBJ[OBJ_SLOTS];
 const int TEMP_OC = 3;
 
 const char* const REGISTER_NAMES[REGISTER_COUNT] = {
@@ -23,10 +22,11 @@ void PlaceCharacters() {
     start.r[reg::frame] = 1;
     start.r[reg::posX] = 100;
     start.r[reg::posY] = 54;
-    start.r[reg::drawWidth] = 128;
-    start.r[reg::drawHeight] = 128;
+    start.r[reg::drawWidth] = DRAWN_SIZE;
+    start.r[reg::drawHeight] = DRAWN_SIZE;
     start.r[reg::facing] = 1;
     start.r[reg::turnOffX] = 16;
+    WinObject* OBJ = CurrentActors().OBJ;
     OBJ[0] = start;
     start.r[reg::posX] = 250;
     start.r[reg::posY] = 182;

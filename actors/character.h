@@ -37,14 +37,16 @@ const int REGISTER_COUNT = 64;
 extern const char* const REGISTER_NAMES[REGISTER_COUNT];
 
 const int OBJ_SLOTS = 16;
-// The character table; slots 0 to TEMP_OC - 1 are the active characters.
-extern WinObject OBJ[OBJ_SLOTS];
+// Characters active: slots 0 to TEMP_OC - 1 of the character table OBJ (a member of the current
+// Actors value, actors/actors.h).
 extern const int TEMP_OC;
+// The size the characters are drawn at from placement on (drawWidth and drawHeight).
+const int32_t DRAWN_SIZE = 128;
 
 // Start-up: writes the three starting records into slots 0, 1 and 2, none of them stalled.
 void PlaceCharacters();
 // Switches obj to script n at step 0 with no wait; no other register changes. A stalled
-// character runs again (actors/interpreter.h).
+// character runs again.
 void ForceScript(WinObject* obj, int32_t n);
 
 #endif

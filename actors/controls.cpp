@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "actors/character.h"
+#include "actors/actors.h"
 #include "input/keys.h"
 
 const unsigned char KC[16][8] = {
@@ -15,8 +15,6 @@ const unsigned char KC[16][8] = {
 
 namespace {
 
-const int kLeftKey = 2;
-const int kRightKey = 3;
 const int kIdle = 0;
 const int kWalk = 2;
 const int kTurn = 3;
@@ -52,8 +50,9 @@ void Move(WinObject* o, bool left) {
 
 // Both keys down is always a stop, even past a bound, so no character walks past a bound.
 void Control(WinObject* o, const unsigned char* row) {
-    const bool l = key[row[kLeftKey]] != 0;
-    const bool r = key[row[kRightKey]] != 0;
+    const unsigned char* key = CurrentKeys().key;
+    const bool l = key[row[KC_LEFT]] != 0;
+    const bool r = key[row[KC_RIGHT]] != 0;
     const int32_t x = o->r[reg::posX];
     const bool leftAllowed = l && !r && x > 0;
     const bool rightAllowed = r && !l && x <= kRightBound;
@@ -67,6 +66,7 @@ void Control(WinObject* o, const unsigned char* row) {
 }  // namespace
 
 void ParseCommands() {
+    WinObject* OBJ = CurrentActors().OBJ;
     for (int i = 0; i < TEMP_OC; ++i) Control(&OBJ[i], KC[i]);
     ReleaseKeys();
 }

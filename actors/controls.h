@@ -4,6 +4,9 @@
 
 // Key codes per character slot: up, down, left, right, fifth key, then three unused zeros.
 extern const unsigned char KC[16][8];
+// The columns of a character's left and right keys, the two the controls read.
+const int KC_LEFT = 2;
+const int KC_RIGHT = 3;
 
 // The first step of every tick; ends with the key release.
 void ParseCommands();

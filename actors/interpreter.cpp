@@ -2,7 +2,6 @@
 // then counts the wait down and moves the character by its speeds.
 #include "actors/interpreter.h"
 
-#include "actors/script.h"
 #include "diag/log.h"
 #include "diag/messages.h"
 
@@ -51,59 +50,13 @@ bool StepInRange(const int32_t* r) {
 }
 
 void RunStep(int32_t* r) {
+    StepPlace& stepPlace = CurrentActors().stepPlace;
     stepPlace.script = r[reg::script];
     stepPlace.step = r[reg::step];
     if (!TakeStep(r)) Log(kErrInvalidAction, &lognull, false);
 }
 
-// The slot of obj in OBJ, or -1 for a record outside the table (compared by address one slot
-// at a time: pointers into different arrays have no defined order).
-int SlotOf(const WinObject* obj) {
-    for (int i = 0; i < OBJ_SLOTS; ++i) {
-        if (obj == &OBJ[i]) return i;
-    }
-    return -1;
-}
-
-// The entry of the table of others that holds which (nullptr: a free entry), or null if none.
-const WinObject** FindOther(const WinObject* which) {
-    for (const WinObject*& other : stalls.other) {
-        if (other == which) return &other;
-    }
-    return nullptr;
-}
-
-// A record outside OBJ when the table of others is full stays unstalled: each of its calls then
-// runs to the bound and logs once, which is still bounded.
-void Stall(const WinObject* obj) {
-    const int slot = SlotOf(obj);
-    if (slot >= 0) {
-        stalls.obj[slot] = 1;
-    } else if (const WinObject** free = FindOther(nullptr)) {
-        *free = obj;
-    }
-}
-
 }  // namespace
-
-StepPlace stepPlace = {nullptr, 0, 0};
-Stalls stalls = {};
-
-bool IsStalled(const WinObject* obj) {
-    const int slot = SlotOf(obj);
-    return slot >= 0 ? stalls.obj[slot] != 0 : FindOther(obj) != nullptr;
-}
-
-void Unstall(const WinObject* obj) {
-    const int slot = SlotOf(obj);
-    if (slot >= 0) {
-        stalls.obj[slot] = 0;
-    } else if (const WinObject** entry = FindOther(obj)) {
-        *entry = nullptr;
-    }
-}
-
-void ClearStalls() { stalls = Stalls{}; }
 
 bool ValidAction(int32_t code) {
     const int32_t operation = code / 100;
@@ -114,7 +67,7 @@ bool ValidAction(int32_t code) {
 bool StepInRange(const WinObject* obj) { return StepInRange(obj->r); }
 
 bool TakeStep(int32_t* r) {
-    const Script& s = OSC[r[reg::script]];
+    const Script& s = CurrentActors().OSC[r[reg::script]];
     const int32_t code = s.codes[r[reg::step]];
     const int32_t operand = s.operands[r[reg::step]];
     const bool valid = ApplyOperation(r, code, operand);
@@ -125,6 +78,7 @@ bool TakeStep(int32_t* r) {
 
 void AdvanceScript(WinObject* obj) {
     int32_t* r = obj->r;
+    StepPlace& stepPlace = CurrentActors().stepPlace;
     stepPlace = {obj, r[reg::script], r[reg::step]};
     const bool stalled = IsStalled(obj);
     for (uint32_t taken = 0; !stalled && r[reg::wait] <= 0; ++taken) {

@@ -2,13 +2,9 @@
 // into the table at start-up: one line of a file is one step, "code,operand".
 #include <cstdio>
 
-#include "actors/script.h"
+#include "actors/actors.h"
 #include "actors/script_text.h"
 #include "files/regular_file.h"
-
-Script OSC[OSC_SLOTS];
-int scrLoadFail = 0;
-char Line[LINE_SIZE];
 
 namespace {
 
@@ -18,6 +14,7 @@ namespace {
 // the text.
 template <class NextByte>
 int ReadLine(NextByte& next, size_t* skipped) {
+    char* Line = CurrentActors().Line;
     int length = 0;
     int c = 0;
     *skipped = 0;
@@ -36,7 +33,9 @@ int ReadLine(NextByte& next, size_t* skipped) {
 void IgnoreLine(int, const char*, int, size_t, void*) {}
 
 template <class NextByte>
-Script ReadScript(NextByte& next, ScriptLineVisitor visit = IgnoreLine, void* user = nullptr) {
+Script ReadScript(NextByte& next, ScriptLineVisitor visit, void* user) {
+    if (visit == nullptr) visit = IgnoreLine;
+    const char* Line = CurrentActors().Line;
     Script s = {};
     for (int i = 0; i < SCRIPT_STEPS; ++i) {
         size_t skipped = 0;
@@ -50,6 +49,7 @@ Script ReadScript(NextByte& next, ScriptLineVisitor visit = IgnoreLine, void* us
 
 // One failure: counted, and the default script stands in.
 Script Failed() {
+    int& scrLoadFail = CurrentActors().scrLoadFail;
     scrLoadFail = static_cast<int>(static_cast<unsigned>(scrLoadFail) + 1u);
     return s_def;
 }
@@ -102,13 +102,11 @@ void ParseLine(const char* text, int length, int32_t* code, int32_t* operand) {
 }
 
 Script ReadScriptBytes(const unsigned char* data, size_t size) {
-    size_t at = 0;
-    auto next = [&]() -> int { return at < size ? data[at++] : EOF; };
-    return ReadScript(next);
+    return ReadScriptText(data, size, nullptr, nullptr, nullptr);
 }
 
-Script ReadScriptLines(const unsigned char* data, size_t size, ScriptLineVisitor visit, void* user,
-                       size_t* used) {
+Script ReadScriptText(const unsigned char* data, size_t size, ScriptLineVisitor visit, void* user,
+                      size_t* used) {
     size_t at = 0;
     auto next = [&]() -> int { return at < size ? data[at++] : EOF; };
     Script s = ReadScript(next, visit, user);
@@ -123,11 +121,12 @@ bool FileExists(const char* path) {
     return true;
 }
 
-// A file that opens but cannot be read at all (a folder, on systems that open one) is treated
-// like one that does not open, and so is anything but a regular file. At most SCRIPT_READ_LIMIT
-// bytes are read: a longer file reads as one ending there.
-Script LoadScript(const char* path) {
-    if (!FileExists(path)) return Failed();
+Script LoadScript(const char* path) { return LoadScriptLines(path, nullptr, nullptr); }
+
+// The file is opened once, as text: a file that does not open is a failure, and so is one that
+// opens but cannot be read at all (a folder, on systems that open one) and anything but a regular
+// file. At most SCRIPT_READ_LIMIT bytes are read: a longer file reads as one ending there.
+Script LoadScriptLines(const char* path, ScriptLineVisitor visit, void* user) {
     FILE* f = OpenRegularFile(path, "r");
     if (f == nullptr) return Failed();
     bool anyByte = false;
@@ -139,7 +138,7 @@ Script LoadScript(const char* path) {
         if (c != EOF) anyByte = true;
         return c;
     };
-    Script s = ReadScript(next);
+    Script s = ReadScript(next, visit, user);
     bool unreadable = !anyByte && std::ferror(f);
     std::fclose(f);
     if (unreadable) return Failed();
@@ -147,5 +146,6 @@ Script LoadScript(const char* path) {
 }
 
 void LoadScripts() {
+    Script* OSC = CurrentActors().OSC;
     for (const ScriptFile& f : SCRIPT_FILES) OSC[f.slot] = LoadScript(f.path);
 }

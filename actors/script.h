@@ -2,10 +2,13 @@
 #ifndef STAGE_ACTORS_SCRIPT_H
 #define STAGE_ACTORS_SCRIPT_H
 
+#include <cstddef>
 #include <cstdint>
 
 const int SCRIPT_STEPS = 128;
 const int OSC_SLOTS = 64;
+// A script file line kept by the loader: at most LINE_SIZE - 1 bytes with its line end, then a NUL.
+const int LINE_SIZE = 128;
 
 // One script: step i is codes[i] (operation x 100 + register) with operands[i].
 struct Script {
@@ -22,12 +25,19 @@ const int SCRIPT_FILE_COUNT = 3;
 const ScriptFile SCRIPT_FILES[SCRIPT_FILE_COUNT] = {
     {0, "Scripts/scr_idle.txt"}, {2, "Scripts/scr_walk.txt"}, {3, "Scripts/scr_turn.txt"}};
 
-extern Script OSC[OSC_SLOTS];   // slots 0 idle, 2 walk, 3 turn
-extern const Script s_def;      // stands in for a script file that cannot be opened
-extern int scrLoadFail;         // script files that failed to open
+// The script table OSC, the line buffer and the failure count are members of the current
+// Actors value (actors/actors.h).
+extern const Script s_def;      // the built-in default script: stands in for a file that cannot be opened
 
 bool FileExists(const char* path);
+// Reads a script file, or counts a failure (scrLoadFail) and gives s_def when it cannot be read.
 Script LoadScript(const char* path);
+// Sees each line as the loader takes it, for tools that place what a line became: the step it
+// fills, the bytes kept in Line (length of them, with the line end, at most LINE_SIZE - 1) and how
+// many bytes of a longer line were skipped after them (its LF included).
+typedef void (*ScriptLineVisitor)(int step, const char* line, int length, size_t skipped, void* user);
+// LoadScript, calling visit (when not null) after each line is parsed.
+Script LoadScriptLines(const char* path, ScriptLineVisitor visit, void* user);
 // Start-up: loads the idle, walk and turn files into slots 0, 2 and 3.
 void LoadScripts();
 

@@ -1,6 +1,6 @@
 // The time base on Windows: the runtime's clock() counts wall-clock milliseconds from process
 // start there (CLOCKS_PER_SEC is 1000). Linked into stage.exe only; other builds link the layer's.
-#include "app/clock.h"
+#include "platform/clock.h"
 
 #include <ctime>
 

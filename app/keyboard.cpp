@@ -9,15 +9,16 @@ bool IsTableCode(WPARAM code) { return code <= 255; }
 // A key released while Alt is held arrives as WM_SYSKEYUP; it is recorded like any release so
 // that the key does not stay down for good.
 void RecordRelease(WPARAM code) {
-    if (IsTableCode(code)) rel[code] = 1;
+    if (IsTableCode(code)) CurrentKeys().rel[code] = 1;
 }
 
 // Losing the keyboard focus, or a modal menu or move/size loop taking the keyboard: every key
 // that is down gets its release, so the next key release clears it instead of leaving it held
 // for good (the loop eats the key-ups that come while it runs).
 void ReleaseAllHeld() {
+    KeyTables& k = CurrentKeys();
     for (int code = 0; code < 256; ++code) {
-        if (key[code]) rel[code] = 1;
+        if (k.key[code]) k.rel[code] = 1;
     }
 }
 
@@ -43,8 +44,8 @@ LRESULT CALLBACK WinProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         if (wParam == VK_ESCAPE) {
             PostQuitMessage(0);
         } else if (IsTableCode(wParam)) {
-            key[wParam] = 1;
-            rel[wParam] = 0;
+            CurrentKeys().key[wParam] = 1;
+            CurrentKeys().rel[wParam] = 0;
         }
         return 0;
     case WM_KEYUP:

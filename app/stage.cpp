@@ -1,33 +1,32 @@
-// WinMain: start-up in its fixed order, the non-blocking main loop that interleaves window
-// messages with ticks at 60 per second on average, and shutdown.
+// WinMain and its parts: start-up in its fixed order, the non-blocking main loop that interleaves
+// window messages with ticks at 60 per second on average, and shutdown.
 #include "app/stage.h"
 
 #include <GL/gl.h>
 #include <SOIL/SOIL.h>
 #include <cstdio>
 
-#include "actors/character.h"
+#include "actors/actors.h"
 #include "actors/controls.h"
 #include "actors/interpreter.h"
-#include "actors/script.h"
-#include "app/clock.h"
+#include "platform/clock.h"
+#include "app/program_state.h"
 #include "app/test_image.h"
 #include "app/window.h"
 #include "diag/log.h"
 #include "diag/messages.h"
 #include "gfx/draw.h"
+#include "gfx/frames.h"
 #include "gfx/png_check.h"
-
-bool Running = false;
-unsigned int nextDraw;
-int fps60t = 1;
-unsigned int test_png_tex = 0;
 
 namespace {
 
 const unsigned int kFirstTickDelay = 50;
 
+LoopClock* current = nullptr;
+
 void LogScriptOutcome() {
+    int& scrLoadFail = CurrentActors().scrLoadFail;
     if (scrLoadFail == 0) {
         Log(kLogAllLoaded, &lognull, false);
     } else if (scrLoadFail == 1) {
@@ -38,29 +37,13 @@ void LogScriptOutcome() {
     }
 }
 
-void RunTick() {
-    ParseCommands();
-    DrawGLScene();
-    FrameSwitch();
-}
-
-// Each pass either handles one message or, with the queue empty and the tick due, runs one tick.
-// Returns the quit message's exit code.
-WPARAM RunMainLoop() {
-    MSG msg = {};
-    while (Running) {
-        if (PeekMessageA(&msg, NULL, 0, 0, PM_REMOVE)) {
-            if (msg.message == WM_QUIT) {
-                Running = false;
-            } else {
-                TranslateMessage(&msg);
-                DispatchMessageA(&msg);
-            }
-        } else if (ReadClock() >= nextDraw) {
-            RunTick();
-        }
+// Every active character's script advanced, each drawn straight after it when asked.
+void AdvanceCharacters(bool draw) {
+    WinObject* OBJ = CurrentActors().OBJ;
+    for (int i = 0; i < TEMP_OC; ++i) {
+        AdvanceScript(&OBJ[i]);
+        if (draw) DrawCurrent(&OBJ[i]);
     }
-    return msg.wParam;
 }
 
 int StartupFailure(const char* what) {
@@ -71,50 +54,127 @@ int StartupFailure(const char* what) {
 
 }  // namespace
 
-int DrawGLScene() {
-    glClear(GL_COLOR_BUFFER_BIT);
-    for (int i = 0; i < TEMP_OC; ++i) {
-        AdvanceScript(&OBJ[i]);
-        DrawCurrent(&OBJ[i]);
+bool operator==(const LoopClock& a, const LoopClock& b) {
+    return a.Running == b.Running && a.nextDraw == b.nextDraw && a.fps60t == b.fps60t;
+}
+
+LoopClock& CurrentLoop() { return *current; }
+
+LoopClock* SetCurrentLoop(LoopClock* state) {
+    LoopClock* was = current;
+    current = state;
+    return was;
+}
+
+WindowOpening OpenProgramWindow(HINSTANCE hInstance) {
+    MainWindow& w = CurrentWindow();
+    if (!RegisterWindowClass(hInstance)) return WindowOpening::NoClass;
+    w.hwnd = CreateMainWindow(hInstance);
+    if (w.hwnd == NULL) return WindowOpening::NoWindow;
+    if (!EnableOpenGL()) {
+        ReleaseOpenGL();
+        return WindowOpening::NoContext;
     }
-    SwapBuffers(hDC);
+    ShowWindow(w.hwnd, SW_SHOW);
+    SetFocus(w.hwnd);
+    return WindowOpening::Opened;
+}
+
+int InitializeGLScene() {
+    SetPixelProjection();
+    LoadTextures();
+    SetClearAndBlending();
     return 1;
 }
 
-void FrameSwitch() {
-    if (fps60t == 3) {
-        nextDraw += 16;
-        fps60t = 1;
-    } else {
-        nextDraw += 17;
-        fps60t += 1;
-    }
-}
-
-int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE, LPSTR, int) {
-    if (!RegisterWindowClass(hInstance)) return 0;
-    hwnd = CreateMainWindow(hInstance);
-    if (hwnd == NULL) return StartupFailure("cannot open the 640 x 480 OpenGL window (no display, or no OpenGL on it)");
-    if (!EnableOpenGL()) {
-        ReleaseOpenGL();
-        return StartupFailure("cannot create an OpenGL context for the window");
-    }
-    ShowWindow(hwnd, SW_SHOW);
-    SetFocus(hwnd);
+void LoadProgram() {
     InitializeGLScene();
     LoadScripts();
-    Running = true;
-    nextDraw = ReadClock() + kFirstTickDelay;
+    LoopClock& loop = CurrentLoop();
+    loop.Running = true;
+    loop.nextDraw = ReadClock() + kFirstTickDelay;
     CreateLog();
     LogScriptOutcome();
     PlaceCharacters();
     // SOIL sees the test image only once it has passed the check; otherwise it is as broken.
     if (CheckPngFile(kTestImagePath) == PngRefusal::None) {
-        test_png_tex = SOIL_load_OGL_texture(kTestImagePath, SOIL_LOAD_AUTO, SOIL_CREATE_NEW_ID,
-                                             kTestImageFlags);
+        CurrentWindow().test_png_tex = SOIL_load_OGL_texture(kTestImagePath, SOIL_LOAD_AUTO,
+                                                             SOIL_CREATE_NEW_ID, kTestImageFlags);
     }
-    WPARAM exitCode = RunMainLoop();
+}
+
+void UnloadProgram() {
+    UnloadTextures();
+    unsigned int& test = CurrentWindow().test_png_tex;
+    if (test != 0) {
+        GLuint name = test;
+        glDeleteTextures(1, &name);
+    }
+    test = 0;
+}
+
+bool TakeMessage(MSG& msg) {
+    if (!PeekMessageA(&msg, NULL, 0, 0, PM_REMOVE)) return false;
+    if (msg.message == WM_QUIT) {
+        CurrentLoop().Running = false;
+    } else {
+        TranslateMessage(&msg);
+        DispatchMessageA(&msg);
+    }
+    return true;
+}
+
+void MainLoopPass(MSG& msg) {
+    if (!TakeMessage(msg) && ReadClock() >= CurrentLoop().nextDraw) Tick();
+}
+
+void Tick() {
+    ParseCommands();
+    DrawGLScene();
+    FrameSwitch();
+}
+
+void TickUndrawn() {
+    ParseCommands();
+    AdvanceCharacters(false);
+    FrameSwitch();
+}
+
+int DrawGLScene() {
+    glClear(GL_COLOR_BUFFER_BIT);
+    AdvanceCharacters(true);
+    SwapBuffers(CurrentWindow().hDC);
+    return 1;
+}
+
+void FrameSwitch() {
+    LoopClock& loop = CurrentLoop();
+    if (loop.fps60t == 3) {
+        loop.nextDraw += 16;
+        loop.fps60t = 1;
+    } else {
+        loop.nextDraw += 17;
+        loop.fps60t += 1;
+    }
+}
+
+int StopProgram(const MSG& msg) {
     Log(kLogEnd, &lognull, false);
     ReleaseOpenGL();
-    return static_cast<int>(exitCode);
+    return static_cast<int>(msg.wParam);
+}
+
+int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE, LPSTR, int) {
+    SetCurrentProgram(&program);
+    switch (OpenProgramWindow(hInstance)) {
+    case WindowOpening::Opened: break;
+    case WindowOpening::NoClass: return 0;
+    case WindowOpening::NoWindow:
+        return StartupFailure("cannot open the 640 x 480 OpenGL window (no display, or no OpenGL on it)");
+    case WindowOpening::NoContext: return StartupFailure("cannot create an OpenGL context for the window");
+    }
+    LoadProgram();
+    MSG msg = {};
+    while (CurrentLoop().Running) MainLoopPass(msg);
+    return StopProgram(msg);
 }

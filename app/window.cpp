@@ -5,17 +5,15 @@
 #include <GL/gl.h>
 
 #include "app/keyboard.h"
-#include "gfx/frames.h"
 
 const char winClassName[] = "WinClass";
 const char winTitle[] = "K52807 : WASD, Arrows, IJKL (Vorlent)";
 const int winX = 640;
 const int winY = 480;
-HWND hwnd;
-HDC hDC;
-HGLRC hRC;
 
 namespace {
+
+MainWindow* current = nullptr;
 
 const DWORD kExStyle = WS_EX_APPWINDOW | WS_EX_WINDOWEDGE;
 const DWORD kFrameStyle = WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU;
@@ -23,6 +21,18 @@ const int kWindowLeft = 384;
 const int kWindowTop = 128;
 
 }  // namespace
+
+bool operator==(const MainWindow& a, const MainWindow& b) {
+    return a.hwnd == b.hwnd && a.hDC == b.hDC && a.hRC == b.hRC && a.test_png_tex == b.test_png_tex;
+}
+
+MainWindow& CurrentWindow() { return *current; }
+
+MainWindow* SetCurrentWindow(MainWindow* state) {
+    MainWindow* was = current;
+    current = state;
+    return was;
+}
 
 ATOM RegisterWindowClass(HINSTANCE hInstance) {
     WNDCLASSEXA wc = {};
@@ -51,7 +61,8 @@ HWND CreateMainWindow(HINSTANCE hInstance) {
 }
 
 int EnableOpenGL() {
-    hDC = GetDC(hwnd);
+    MainWindow& w = CurrentWindow();
+    w.hDC = GetDC(w.hwnd);
     PIXELFORMATDESCRIPTOR pfd = {};
     pfd.nSize = sizeof(PIXELFORMATDESCRIPTOR);
     pfd.nVersion = 1;
@@ -60,36 +71,38 @@ int EnableOpenGL() {
     pfd.cColorBits = 24;
     pfd.cDepthBits = 16;
     pfd.iLayerType = PFD_MAIN_PLANE;
-    int format = ChoosePixelFormat(hDC, &pfd);
-    SetPixelFormat(hDC, format, &pfd);
-    hRC = wglCreateContext(hDC);
+    int format = ChoosePixelFormat(w.hDC, &pfd);
+    SetPixelFormat(w.hDC, format, &pfd);
+    w.hRC = wglCreateContext(w.hDC);
     // Nothing can be drawn or loaded without a current context, so that one result is reported.
     // wglMakeCurrent with a null context succeeds (it only releases), so hRC is checked too.
-    BOOL current = wglMakeCurrent(hDC, hRC);
-    return hRC != NULL && current ? 1 : 0;
+    BOOL made = wglMakeCurrent(w.hDC, w.hRC);
+    return w.hRC != NULL && made ? 1 : 0;
 }
 
-int InitializeGLScene() {
+void SetPixelProjection() {
     glViewport(0, 0, winX, winY);
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
     glOrtho(0, winX, winY, 0, -1, 1);
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
-    LoadTextures();
+}
+
+void SetClearAndBlending() {
     glShadeModel(GL_SMOOTH);
     glClearColor(0.0f, 0.0f, 0.0f, 4.0f);
     glClear(GL_COLOR_BUFFER_BIT);
     glHint(GL_LINE_SMOOTH_HINT, GL_NICEST);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    SwapBuffers(hDC);
-    return 1;
+    SwapBuffers(CurrentWindow().hDC);
 }
 
 int ReleaseOpenGL() {
+    MainWindow& w = CurrentWindow();
     wglMakeCurrent(NULL, NULL);
-    wglDeleteContext(hRC);
-    ReleaseDC(hwnd, hDC);
+    wglDeleteContext(w.hRC);
+    ReleaseDC(w.hwnd, w.hDC);
     return 1;
 }

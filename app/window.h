@@ -1,4 +1,4 @@
-// The program's one window and its OpenGL context.
+// The program's one window and its OpenGL context; the window's handles as one value.
 #ifndef STAGE_APP_WINDOW_H
 #define STAGE_APP_WINDOW_H
 
@@ -8,17 +8,32 @@ extern const char winClassName[];
 extern const char winTitle[];
 extern const int winX;   // client width, viewport and projection width
 extern const int winY;   // client height
-extern HWND hwnd;
-extern HDC hDC;
-extern HGLRC hRC;
+
+struct MainWindow {
+    HWND hwnd;
+    HDC hDC;
+    HGLRC hRC;
+    unsigned int test_png_tex;   // the start-up test image's texture name
+};
+
+bool operator==(const MainWindow& a, const MainWindow& b);
+inline bool operator!=(const MainWindow& a, const MainWindow& b) { return !(a == b); }
+
+// The handles the window functions act on. SetCurrentWindow makes state current and returns the
+// value that was; the program makes its own current at start (app/program_state.h).
+MainWindow& CurrentWindow();
+MainWindow* SetCurrentWindow(MainWindow* state);
 
 // Start-up steps 1 and 2: register the class (0 on failure), then create the window.
 ATOM RegisterWindowClass(HINSTANCE hInstance);
 HWND CreateMainWindow(HINSTANCE hInstance);
 // Device context, pixel format and a current context; 1, or 0 when no context could be made current.
 int EnableOpenGL();
-// Pixel projection, the frame textures, clear colour and blending; presents one black frame.
-int InitializeGLScene();
+// The two halves of the scene set-up around the loading of the frames (app/stage.h composes
+// InitializeGLScene of them): the pixel projection; then the clear colour and blending, and one
+// black frame presented.
+void SetPixelProjection();
+void SetClearAndBlending();
 // Releases the context and the device context, in reverse order of EnableOpenGL.
 int ReleaseOpenGL();
 

@@ -55,13 +55,11 @@ void PrepareFiles() {
     char pattern[] = "/tmp/stage-bench-XXXXXX";
     scratch = mkdtemp(pattern);
     std::vector<std::string> shipped;
-    // The program's own frame names, as it builds them for loading.
-    for (const FrameSet& f : FRAME_SETS)
-        for (int n = 1; n <= f.count; ++n) {
-            const char* file = frameText(f.set, n / 10, n % 10);
-            const std::string name = std::string(STAGE_SOURCE_DIR) + "/assets/" + file;
-            if (fs::exists(name)) shipped.push_back(name);
-        }
+    // The program's own frame files.
+    for (int slot = 1; slot <= FRAME_SLOTS; ++slot) {
+        const std::string name = std::string(STAGE_SOURCE_DIR) + "/assets/" + FramePath(slot);
+        if (fs::exists(name)) shipped.push_back(name);
+    }
     if (shipped.size() == static_cast<size_t>(FRAME_SLOTS)) {
         for (const std::string& p : shipped) Add(frames, p);
         std::printf("frames: the 27 files of assets/Data\n");

@@ -58,7 +58,7 @@ void Play(uint32_t ticks, unsigned seed) {
     session = Session();
     session.events = RandomKeys(ticks, seed);
     Reload(session);
-    while (session.tick < ticks && RunTick(session, false)) {
+    while (session.tick < ticks && PlayTick(session, false)) {
     }
     Seek(session, session.end);
 }

@@ -27,7 +27,7 @@ file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/web_include/SDL2/SDL_scancode.h
 
 add_executable(stage ${CMAKE_SOURCE_DIR}/platform/win32_core.cpp ${CMAKE_SOURCE_DIR}/platform/sdl/sdl_keys.cpp
                ${web}/web_backend.cpp ${web}/web_keys.cpp ${web}/web_gl.cpp ${web}/web_files.cpp
-               ${web}/web_main.cpp)
+               ${web}/web_inflate.cpp ${web}/web_main.cpp)
 target_include_directories(stage PRIVATE ${CMAKE_BINARY_DIR}/web_include)
 target_link_libraries(stage PRIVATE ${STAGE_PROGRAM_LIBS} stage_program_api)
 stage_own(stage)
@@ -35,8 +35,9 @@ set(stage_link_flags
   -O2 -sENVIRONMENT=web -sMODULARIZE=1 -sEXPORT_NAME=createStage
   # The program's OpenGL 1.1 drawn on WebGL; its loop suspended while the browser paints.
   -sLEGACY_GL_EMULATION=1 -sASYNCIFY=1
-  -sALLOW_MEMORY_GROWTH=1 -sFORCE_FILESYSTEM=1 "-sEXPORTED_RUNTIME_METHODS=[FS,ccall]"
-  "-sEXPORTED_FUNCTIONS=[_main,_StageFrameRefusal,_StageClose]")
+  -sALLOW_MEMORY_GROWTH=1 -sFORCE_FILESYSTEM=1 -sINVOKE_RUN=0
+  "-sEXPORTED_RUNTIME_METHODS=[FS,ccall,callMain]"
+  "-sEXPORTED_FUNCTIONS=[_main,_StageFrameRefusal,_StagePngRefusal,_StageClose]")
 target_link_options(stage PRIVATE ${stage_link_flags})
 set_target_properties(stage PROPERTIES SUFFIX .js RUNTIME_OUTPUT_DIRECTORY ${site})
 # Debian's emscripten runs its JavaScript optimiser with node, which finds Debian's node

@@ -8,11 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "actors/character.h"
-#include "actors/interpreter.h"
-#include "actors/script_text.h"
+#include "actors/actors.h"
 #include "fuzz/fuzz_dir.h"
-#include "gfx/frames.h"
 #include "tools/check/check.h"
 
 // The checker never logs; the interpreter's log calls only need to link.
@@ -31,22 +28,6 @@ void Put(const std::string& path, const uint8_t* data, size_t size) {
     if (f == nullptr || std::fwrite(data, 1, size, f) != size || std::fclose(f) != 0) std::abort();
 }
 
-struct Snapshot {
-    std::vector<unsigned char> bytes;
-    Snapshot() {
-        Add(OSC, sizeof OSC);
-        Add(Line, sizeof Line);
-        Add(OBJ, sizeof OBJ);
-        Add(frameTextC, sizeof frameTextC);
-        Add(&scrLoadFail, sizeof scrLoadFail);
-        Add(&stepPlace, sizeof stepPlace);
-    }
-    void Add(const void* p, size_t n) {
-        const unsigned char* b = static_cast<const unsigned char*>(p);
-        bytes.insert(bytes.end(), b, b + n);
-    }
-};
-
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -56,8 +37,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
         std::string cmd = "mkdir -p '" + d + "'";
         if (std::system(cmd.c_str()) != 0) std::abort();
     }
-    std::memset(Line, 'L', sizeof Line);
-    scrLoadFail = 5;
+    static Actors callers;   // the caller's characters and scripts, which the check must not touch
+    SetCurrentActors(&callers);
+    std::memset(callers.Line, 'L', sizeof callers.Line);
+    callers.scrLoadFail = 5;
     return 0;
 }
 
@@ -73,10 +56,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         Put(path, data + at, end - at);
         at = end + 3;
     }
-    Snapshot before;
+    // The check runs on a state of its own: the caller's stays as it was.
+    static Actors before;
+    Actors& callers = CurrentActors();
+    before = callers;
     CheckResult r = CheckFolder(FuzzDir());
-    Snapshot after;
-    if (before.bytes != after.bytes) std::abort();
+    if (&CurrentActors() != &callers || callers != before) std::abort();
     if (r.scripts != 3 || r.frames != 27) std::abort();
     for (const Finding& f : r.findings) {
         if (f.line < 0 || f.column < 0 || f.code.empty() || f.message.empty()) std::abort();

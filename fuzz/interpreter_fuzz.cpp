@@ -93,8 +93,8 @@ void ModelAdvance(int32_t* r, bool* stalled) {
             Speeds(r);
             return;
         }
-        const int32_t code = OSC[script].codes[step];
-        const int32_t operand = OSC[script].operands[step];
+        const int32_t code = CurrentActors().OSC[script].codes[step];
+        const int32_t operand = CurrentActors().OSC[script].operands[step];
         const int32_t op = code / 100;
         const int32_t n = code % 100;
         if (op >= 1 && op <= 3 && n >= 0 && n < 64) {
@@ -128,10 +128,10 @@ int32_t Code(FuzzedDataProvider& in) {
 }
 
 void FillScripts(FuzzedDataProvider& in) {
-    std::memset(OSC, 0, sizeof OSC);
+    std::memset(CurrentActors().OSC, 0, sizeof CurrentActors().OSC);
     const int slots = in.ConsumeIntegralInRange<int>(0, kMaxSlotsFilled);
     for (int k = 0; k < slots; ++k) {
-        Script& s = OSC[in.ConsumeIntegralInRange<int>(0, OSC_SLOTS - 1)];
+        Script& s = CurrentActors().OSC[in.ConsumeIntegralInRange<int>(0, OSC_SLOTS - 1)];
         const int steps = in.ConsumeIntegralInRange<int>(0, SCRIPT_STEPS);
         for (int i = 0; i < steps; ++i) {
             s.codes[i] = Code(in);
@@ -141,11 +141,11 @@ void FillScripts(FuzzedDataProvider& in) {
 }
 
 void PlaceFuzzed(FuzzedDataProvider& in) {
-    std::memset(OBJ, 0, sizeof OBJ);
+    std::memset(CurrentActors().OBJ, 0, sizeof CurrentActors().OBJ);
     PlaceCharacters();
     const int writes = in.ConsumeIntegralInRange<int>(0, 24);
     for (int k = 0; k < writes; ++k) {
-        WinObject& o = OBJ[in.ConsumeIntegralInRange<int>(0, TEMP_OC - 1)];
+        WinObject& o = CurrentActors().OBJ[in.ConsumeIntegralInRange<int>(0, TEMP_OC - 1)];
         o.r[in.ConsumeIntegralInRange<int>(0, 63)] = Number(in);
     }
 }
@@ -156,10 +156,10 @@ void PressKeys(FuzzedDataProvider& in) {
     for (int k = 0; k < n; ++k) {
         const uint8_t code = in.ConsumeIntegral<uint8_t>();
         if (in.ConsumeBool()) {
-            key[code] = 1;
-            rel[code] = 0;
+            CurrentKeys().key[code] = 1;
+            CurrentKeys().rel[code] = 0;
         } else {
-            rel[code] = 1;
+            CurrentKeys().rel[code] = 1;
         }
     }
 }
@@ -180,15 +180,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FuzzedDataProvider in(data, size);
     logged = LogTrail();
     expectedLog = LogTrail();
-    std::memset(key, 0, sizeof key);
-    std::memset(rel, 0, sizeof rel);
+    // The state the interpreter and the controls act on: characters, scripts and key tables.
+    static Actors actors;
+    static KeyTables keys;
+    SetCurrentActors(&actors);
+    SetCurrentKeys(&keys);
+    keys = KeyTables{};
     FillScripts(in);
     PlaceFuzzed(in);
     ClearStalls();
 
     WinObject model[TEMP_OC];
     bool modelStalled[OBJ_SLOTS] = {};
-    std::memcpy(model, OBJ, sizeof model);
+    std::memcpy(model, CurrentActors().OBJ, sizeof model);
     const int ticks = in.ConsumeIntegralInRange<int>(1, kMaxTicks);
     for (int t = 0; t < ticks; ++t) {
         const uint8_t action = in.ConsumeIntegral<uint8_t>();
@@ -196,7 +200,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (action & 2) {
             const int who = in.ConsumeIntegralInRange<int>(0, TEMP_OC - 1);
             const int32_t n = Number(in);
-            ForceScript(&OBJ[who], n);
+            ForceScript(&CurrentActors().OBJ[who], n);
             model[who].r[reg::script] = n;
             model[who].r[reg::step] = 0;
             model[who].r[reg::wait] = 0;
@@ -205,14 +209,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (action & 4) {
             // The controls are tested on their own; here they only steer the characters.
             ParseCommands();
-            std::memcpy(model, OBJ, sizeof model);
-            for (int i = 0; i < TEMP_OC; ++i) modelStalled[i] = IsStalled(&OBJ[i]);
+            std::memcpy(model, CurrentActors().OBJ, sizeof model);
+            for (int i = 0; i < TEMP_OC; ++i) modelStalled[i] = IsStalled(&CurrentActors().OBJ[i]);
         }
         for (int i = 0; i < TEMP_OC; ++i) {
-            AdvanceScript(&OBJ[i]);
+            AdvanceScript(&CurrentActors().OBJ[i]);
             ModelAdvance(model[i].r, &modelStalled[i]);
-            if (IsStalled(&OBJ[i]) != modelStalled[i]) std::abort();
-            if (std::memcmp(&OBJ[i], &model[i], sizeof model[i]) != 0) std::abort();
+            if (IsStalled(&CurrentActors().OBJ[i]) != modelStalled[i]) std::abort();
+            if (std::memcmp(&CurrentActors().OBJ[i], &model[i], sizeof model[i]) != 0) std::abort();
             if (logged != expectedLog) std::abort();
             logged = LogTrail();
             expectedLog = LogTrail();

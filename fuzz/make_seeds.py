@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 # Writes the seed corpus of the fuzz targets into fuzz/corpus/: small TGA files of every kind the
-# loader meets, script texts (the program's own among them) and raw bytes for the interpreter.
+# loader meets, script texts (the program's own among them), raw bytes for the interpreter, and
+# pictures and sheet JSON for stage-frames' readers.
 import os
 import random
 import shutil
@@ -116,6 +117,35 @@ def png_seeds():
     out('png', 'pieces', png(8, 8, 6, bytes(0 if i % 33 == 0 else (i * 7) & 0xFF for i in range(8 * 33)), idat_pieces=5))
 
 
+def png_of_depth(width, height, colour_type, depth, rows, extra_chunks=()):
+    ihdr = struct.pack('>IIBBBBB', width, height, depth, colour_type, 0, 0, 0)
+    raw = b''.join(b'\0' + r for r in rows)
+    body = png_chunk(b'IHDR', ihdr) + b''.join(png_chunk(k, d) for k, d in extra_chunks)
+    return b'\x89PNG\r\n\x1a\n' + body + png_chunk(b'IDAT', zlib.compress(raw)) + png_chunk(b'IEND', b'')
+
+
+def frames_seeds():
+    out('frames', 'png_rgba_2x2', png_of_depth(2, 2, 6, 8, [b'\xff\0\0\xff\0\xff\0\x80'] * 2))
+    out('frames', 'png_grey16_2x1', png_of_depth(2, 1, 0, 16, [b'\x12\x34\xab\xcd']))
+    out('frames', 'png_palette_trns', png_of_depth(3, 1, 3, 2, [b'\x1b'],
+                                                   [(b'PLTE', b'\xff\0\0\0\xff\0\0\0\xff'), (b'tRNS', b'\0')]))
+    out('frames', 'png_cut', png_of_depth(2, 2, 2, 8, [b'\1\2\3\4\5\6'] * 2)[:-20])
+    out('frames', 'tga_rle_grey', tga(3, 2, 8, image_type=11, pixels=b'\x82\x40\x02\x01\x02\x03'))
+    out('frames', 'tga_rle_cut', tga(4, 4, 24, image_type=10, pixels=b'\x83\x10\x20\x30\x05'))
+    out('frames', 'tga_16bit_topleft', tga(2, 2, 16, descriptor=0x20))
+    bmp_pixels = b'\x10\x20\x30\0' * 4
+    out('frames', 'bmp_2x2', b'BM' + struct.pack('<IHHI', 54 + len(bmp_pixels), 0, 0, 54) +
+        struct.pack('<IiiHHIIiiII', 40, 2, 2, 1, 32, 0, len(bmp_pixels), 0, 0, 0, 0) + bmp_pixels)
+    out('frames', 'jpeg_start', b'\xff\xd8\xff\xe0\0\x10JFIF\0\1\1\0\0\1\0\1\0\0\xff\xd9')
+    out('frames', 'json_hash', b'{"frames": {"hk01_02": {"frame": {"x": 128, "y": 0, "w": 128, "h": 128}}, '
+        b'"x": {"frame": {"x": 0, "y": 0, "w": 64, "h": 64}, "trimmed": true, '
+        b'"spriteSourceSize": {"x": 4, "y": 4, "w": 64, "h": 64}, "sourceSize": {"w": 80, "h": 80}}}, '
+        b'"meta": {"frameTags": [{"name": "walk", "from": 1, "to": 1}]}}')
+    out('frames', 'json_array', b'{"frames": [{"filename": "a/hk03_01.png", "frame": {"x": 0, "y": 0, '
+        b'"w": 256, "h": 128}, "rotated": true}, {"filename": "s 1", "frame": {"x": -1, "y": 0, "w": 1, "h": 1}}],'
+        b' "meta": {"frameTags": [{"name": "turn", "from": 0, "to": 5}]}}')
+
+
 if __name__ == '__main__':
     os.makedirs(os.path.join(here, 'corpus', 'script'), exist_ok=True)
     tga_seeds()
@@ -124,3 +154,4 @@ if __name__ == '__main__':
     check_seeds()
     os.makedirs(os.path.join(here, 'corpus', 'png'), exist_ok=True)
     png_seeds()
+    frames_seeds()

@@ -4,7 +4,7 @@
 #include <GL/gl.h>
 
 #include "gfx/draw.h"
-#include "gfx/texture.h"
+#include "gfx/frames.h"
 
 namespace {
 
@@ -29,7 +29,7 @@ void DrawCurrent(const WinObject* obj) {
 
 void glDrawTGA(int32_t slot, int32_t x, int32_t y, int32_t w, int32_t h, int32_t facing) {
     // A slot outside the table is drawn as slot 0 is: no texture, a white rectangle.
-    GLuint texId = slot >= 0 && slot < TEXTURE_SLOTS ? textures[slot].texId : 0;
+    GLuint texId = slot >= 0 && slot < TEXTURE_SLOTS ? CurrentFrames().textures[slot].texId : 0;
     int32_t right = Add(x, w);
     int32_t bottom = Add(y, h);
     glColor3f(1.0f, 1.0f, 1.0f);

@@ -1,40 +1,116 @@
-// The numbered frame sets: builds the paths Data/hk0S_NN.tga and loads them into slots 1 to 27.
+// The numbered frame sets: builds the paths Data/hk0S_NN.tga and loads them into slots 1 to 27;
+// the current frame state.
 #include "gfx/frames.h"
 
+#include <windows.h>
+
+#include <GL/gl.h>
+
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 
-#include "gfx/texture.h"
+namespace {
 
-char frameTextC[32];
-int TEMP_TL = 0;
+Frames* current = nullptr;
+
+char Digit(unsigned d) {
+    // Only the low 8 bits of 48 + d are kept; unsigned arithmetic keeps any d defined.
+    return static_cast<char>(static_cast<unsigned char>((48u + d) & 0xFFu));
+}
+
+// The name frameText gives, written into out (at least 17 bytes).
+void WriteFrameName(int set, int tens, int units, char* out) {
+    std::memcpy(out, "Data/hk01_", 11);
+    out[8] = Digit(static_cast<unsigned>(set));
+    AddNum(tens, out);
+    AddNum(units, out);
+    std::strcat(out, ".tga");
+}
+
+// The frame files by slot, built once from the sets.
+struct FrameNames {
+    char path[FRAME_SLOTS + 1][32];
+    FrameNames() : path() {
+        int slot = 0;
+        for (const FrameSet& f : FRAME_SETS) {
+            for (int n = 1; n <= f.count; ++n) WriteFrameName(f.set, n / 10, n % 10, path[++slot]);
+        }
+    }
+};
+
+const FrameNames& Names() {
+    static const FrameNames names;
+    return names;
+}
+
+bool SameTexture(const TextureImage& a, const TextureImage& b) {
+    return a.pixels == b.pixels && a.bpp == b.bpp && a.width == b.width && a.height == b.height &&
+           a.texId == b.texId;
+}
+
+}  // namespace
+
+bool operator==(const Frames& a, const Frames& b) {
+    for (int i = 0; i < TEXTURE_SLOTS; ++i) {
+        if (!SameTexture(a.textures[i], b.textures[i])) return false;
+    }
+    return a.TEMP_TL == b.TEMP_TL && std::memcmp(a.frameTextC, b.frameTextC, sizeof a.frameTextC) == 0;
+}
+
+Frames& CurrentFrames() { return *current; }
+
+Frames* SetCurrentFrames(Frames* state) {
+    Frames* was = current;
+    current = state;
+    return was;
+}
 
 void AddNum(int d, char* s) {
     size_t n = std::strlen(s);
     s[n + 1] = '\0';
-    // Only the low 8 bits of 48 + d are kept; unsigned arithmetic keeps any d defined.
-    s[n] = static_cast<char>(static_cast<unsigned char>((48u + static_cast<unsigned>(d)) & 0xFFu));
+    s[n] = Digit(static_cast<unsigned>(d));
 }
 
 char* frameText(int set, int tens, int units) {
-    std::memcpy(frameTextC, "Data/hk01_", 11);
-    frameTextC[8] = static_cast<char>(static_cast<unsigned char>((48u + static_cast<unsigned>(set)) & 0xFFu));
-    AddNum(tens, frameTextC);
-    AddNum(units, frameTextC);
-    std::strcat(frameTextC, ".tga");
+    char* frameTextC = CurrentFrames().frameTextC;
+    WriteFrameName(set, tens, units, frameTextC);
     return frameTextC;
 }
 
 void LoadTexture(int set, int count) {
+    Frames& f = CurrentFrames();
     for (int n = 1; n <= count; ++n) {
         char* path = frameText(set, n / 10, n % 10);
         // Slots are handed out by count; one that would fall outside the table is not loaded.
-        int64_t slot = static_cast<int64_t>(TEMP_TL) + n;
-        if (slot >= 1 && slot < TEXTURE_SLOTS) LoadTGA(&textures[slot], path);
+        int64_t slot = static_cast<int64_t>(f.TEMP_TL) + n;
+        if (slot >= 1 && slot < TEXTURE_SLOTS) LoadTGA(&f.textures[slot], path);
     }
-    TEMP_TL = static_cast<int>(static_cast<uint32_t>(TEMP_TL) + static_cast<uint32_t>(count));
+    f.TEMP_TL = static_cast<int>(static_cast<uint32_t>(f.TEMP_TL) + static_cast<uint32_t>(count));
 }
 
 void LoadTextures() {
     for (const FrameSet& f : FRAME_SETS) LoadTexture(f.set, f.count);
+}
+
+void UnloadTextures() {
+    Frames& f = CurrentFrames();
+    for (TextureImage& t : f.textures) {
+        if (t.texId != 0) {
+            GLuint name = t.texId;
+            glDeleteTextures(1, &name);
+        }
+        std::free(t.pixels);
+        t = TextureImage{};
+    }
+    f.TEMP_TL = 0;
+}
+
+const char* FramePath(int slot) { return slot >= 1 && slot <= FRAME_SLOTS ? Names().path[slot] : nullptr; }
+
+int FrameSlot(const std::string& path) {
+    for (int slot = 1; slot <= FRAME_SLOTS; ++slot) {
+        if (path == Names().path[slot]) return slot;
+    }
+    return 0;
 }

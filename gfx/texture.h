@@ -13,8 +13,9 @@ struct TextureImage {
     uint32_t texId;
 };
 
+// The texture table textures has this many slots; it is a member of the current Frames value
+// (gfx/frames.h).
 const int TEXTURE_SLOTS = 2048;
-extern TextureImage textures[TEXTURE_SLOTS];
 
 // Loads an uncompressed 24- or 32-bit TGA into image and uploads it; 1 on success, 0 on failure.
 // Needs a current OpenGL context.

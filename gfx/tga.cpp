@@ -1,4 +1,4 @@
-// The texture table and LoadTGA: uncompressed 24/32-bit TGA files decoded and uploaded as textures.
+// LoadTGA: uncompressed 24/32-bit TGA files decoded and uploaded as textures.
 // The decode is kept apart from OpenGL so it can be run on a file or a memory buffer alone.
 #include <windows.h>
 
@@ -11,8 +11,6 @@
 #include "gfx/texture.h"
 #include "gfx/tga_decode.h"
 #include "files/regular_file.h"
-
-TextureImage textures[TEXTURE_SLOTS];
 
 namespace {
 

@@ -1,11 +1,27 @@
-// The keyboard tables and the key release.
+// The current keyboard tables and the key release.
 #include "input/keys.h"
 
-unsigned char key[256];
-unsigned char rel[256];
+#include <cstring>
+
+namespace {
+
+KeyTables* current = nullptr;
+
+}  // namespace
+
+bool operator==(const KeyTables& a, const KeyTables& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+KeyTables& CurrentKeys() { return *current; }
+
+KeyTables* SetCurrentKeys(KeyTables* state) {
+    KeyTables* was = current;
+    current = state;
+    return was;
+}
 
 void ReleaseKeys() {
+    KeyTables& k = CurrentKeys();
     for (int code = 0; code < 256; ++code) {
-        if (rel[code]) key[code] = 0;
+        if (k.rel[code]) k.key[code] = 0;
     }
 }

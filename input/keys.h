@@ -1,11 +1,21 @@
-// The keyboard tables: which keys count as down, and the release that ends every controls step.
+// The keyboard tables as one value, and the key release that ends every controls step.
 #ifndef STAGE_INPUT_KEYS_H
 #define STAGE_INPUT_KEYS_H
 
 // Indexed by virtual-key code. key: 1 while the key counts as down. rel: 1 once a key-up has
 // arrived since the key's last key-down. The window procedure writes them, the controls read key.
-extern unsigned char key[256];
-extern unsigned char rel[256];
+struct KeyTables {
+    unsigned char key[256];
+    unsigned char rel[256];
+};
+
+bool operator==(const KeyTables& a, const KeyTables& b);
+inline bool operator!=(const KeyTables& a, const KeyTables& b) { return !(a == b); }
+
+// The tables the window procedure and the controls act on. SetCurrentKeys makes state current
+// and returns the value that was; the program makes its own current at start.
+KeyTables& CurrentKeys();
+KeyTables* SetCurrentKeys(KeyTables* state);
 
 // The last action of every controls step: clears key for every code whose rel is set.
 void ReleaseKeys();

@@ -6,7 +6,7 @@
 #include <string>
 #include <strings.h>
 
-#include "app/clock.h"
+#include "platform/clock.h"
 #include "backend.h"
 
 namespace {

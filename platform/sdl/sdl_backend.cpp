@@ -12,6 +12,7 @@
 #include "platform/backend.h"
 #include "platform/sdl/sdl_keys.h"
 #include "platform/sdl/sdl_x11_hints.h"
+#include "platform/sdl/sdl_x11_loss.h"
 
 namespace {
 
@@ -38,6 +39,8 @@ struct SdlBackend {
     std::vector<SDL_GLContext> contexts;  // created and not yet deleted
     SDL_GLContext current = nullptr;
     bool altUsed = false;         // another key sent a system-key message since Alt went down
+    bool lossPosted = false;      // the end of the run has been posted for a lost display
+    bool destroyPosted = false;   // the close command has been posted for a destroyed window
 };
 
 SdlBackend sdl;
@@ -98,12 +101,17 @@ void SetGlAttributes(const GlFormat& f) {
 }
 
 void Shutdown() {
+    // Without a connection any call of SDL's video or OpenGL functions would use the dead one.
+    if (X11DisplayLost()) return;
     if (sdl.current != nullptr) SDL_GL_MakeCurrent(sdl.window, nullptr);
     sdl.current = nullptr;
     for (SDL_GLContext c : sdl.contexts) SDL_GL_DeleteContext(c);
     sdl.contexts.clear();
     if (sdl.window != nullptr) SDL_DestroyWindow(sdl.window);
     sdl.window = nullptr;
+    // The errors of requests on a window another client destroyed come to the handler that
+    // expects them, before SDL puts back its own.
+    SettleX11Errors();
     if (sdl.videoUp) SDL_Quit();
     sdl.videoUp = false;
 }
@@ -169,6 +177,7 @@ bool CreateNativeWindow(const GlFormat& format) {
     sdl.window = SDL_CreateWindow(sdl.title.c_str(), sdl.x, sdl.y, sdl.width, sdl.height, flags);
     if (sdl.window == nullptr) return false;
     SetFixedFrameHints(sdl.window);
+    WatchX11Window(sdl.window);
     if (sdl.visible) SDL_ShowWindow(sdl.window);
     sdl.format = format;
     // Keys come as key messages only; no text input or input method.
@@ -203,6 +212,15 @@ void PostKey(const SDL_KeyboardEvent& key) {
     if (msg.message == 0) return;
     NoteAltUse(msg, &sdl.altUsed);
     PostToWindow(msg.message, msg.wParam, msg.lParam);
+}
+
+// A lost display ends the run as a failure: the quit message with exit code 1, so the program
+// still writes the end of its log. True once it is lost.
+bool EndIfDisplayLost() {
+    if (!X11DisplayLost()) return false;
+    if (!sdl.lossPosted) PostQuitMessage(1);
+    sdl.lossPosted = true;
+    return true;
 }
 
 void PostWindowEvent(const SDL_WindowEvent& ev) {
@@ -247,13 +265,13 @@ bool BackendOpenWindow(const char* title, int x, int y, int clientWidth, int cli
 // The native window stays until the process ends, so that a context still current on it is
 // released cleanly; it only goes off the screen here.
 void BackendCloseWindow() {
-    if (sdl.window != nullptr) SDL_HideWindow(sdl.window);
+    if (sdl.window != nullptr && !X11DisplayLost()) SDL_HideWindow(sdl.window);
     sdl.visible = false;
     sdl.closed = true;
 }
 
 void BackendShowWindow(bool show) {
-    if (sdl.window == nullptr) return;
+    if (sdl.window == nullptr || X11DisplayLost()) return;
     sdl.visible = show;
     if (show) {
         SDL_ShowWindow(sdl.window);
@@ -263,13 +281,13 @@ void BackendShowWindow(bool show) {
 }
 
 void BackendFocusWindow() {
-    if (sdl.window == nullptr) return;
+    if (sdl.window == nullptr || X11DisplayLost()) return;
     SDL_RaiseWindow(sdl.window);
     SDL_SetWindowInputFocus(sdl.window);
 }
 
 void BackendPollEvents() {
-    if (!sdl.videoUp) return;
+    if (!sdl.videoUp || EndIfDisplayLost()) return;
     SDL_Event ev;
     while (SDL_PollEvent(&ev)) {
         switch (ev.type) {
@@ -283,9 +301,18 @@ void BackendPollEvents() {
         case SDL_QUIT:  // SIGINT or SIGTERM: closing the window ends the run cleanly
             PostToWindow(WM_CLOSE, 0, 0);
             break;
+        case SDL_SYSWMEVENT:
+            NoteX11Event(ev);
+            break;
         default:
             break;
         }
+    }
+    if (EndIfDisplayLost()) return;
+    // A window another client destroyed ends the run as its close box does.
+    if (X11WindowDestroyed() && !sdl.destroyPosted) {
+        sdl.destroyPosted = true;
+        PostToWindow(WM_SYSCOMMAND, SC_CLOSE, 0);
     }
 }
 
@@ -323,6 +350,10 @@ void* BackendCreateContext() {
 
 // The program paces itself by its clock, so presenting does not wait for the display.
 bool BackendMakeCurrent(void* context) {
+    if (X11DisplayLost()) {
+        if (context == nullptr) sdl.current = nullptr;
+        return context == nullptr;
+    }
     if (context == nullptr) {
         SDL_GL_MakeCurrent(sdl.window, nullptr);
         sdl.current = nullptr;
@@ -339,7 +370,7 @@ bool BackendMakeCurrent(void* context) {
 void BackendDeleteContext(void* context) {
     if (context == nullptr || !IsOurContext(context)) return;
     if (context == sdl.current) BackendMakeCurrent(nullptr);
-    SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context));
+    if (!X11DisplayLost()) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context));
     for (auto it = sdl.contexts.begin(); it != sdl.contexts.end(); ++it) {
         if (*it == context) {
             sdl.contexts.erase(it);
@@ -349,5 +380,5 @@ void BackendDeleteContext(void* context) {
 }
 
 void BackendSwapBuffers() {
-    if (sdl.window != nullptr && sdl.current != nullptr) SDL_GL_SwapWindow(sdl.window);
+    if (sdl.window != nullptr && sdl.current != nullptr && !X11DisplayLost()) SDL_GL_SwapWindow(sdl.window);
 }

@@ -10,7 +10,6 @@
 #include <cstring>
 
 #include "platform/backend.h"
-#include "platform/sdl/sdl_keys.h"
 #include "platform/web/web_keys.h"
 
 namespace {
@@ -30,6 +29,7 @@ struct WebBackend {
     EGLContext current = EGL_NO_CONTEXT;
     unsigned presents = 0;        // SwapBuffers calls since the window opened
     bool presentedSinceWait = false;
+    unsigned presentsSinceYield = 0;
     bool altUsed = false;         // another key sent a system-key message since Alt went down
 };
 
@@ -42,6 +42,15 @@ const double kStart = emscripten_get_now();
 EM_ASYNC_JS(void, WaitForNextFrame, (), {
     await new Promise(function(resolve) { requestAnimationFrame(resolve); });
 });
+
+// Suspends the program only until the browser has handled what is waiting (events, timers).
+EM_ASYNC_JS(void, YieldToBrowser, (), {
+    await new Promise(function(resolve) { setTimeout(resolve, 0); });
+});
+
+// A program catching up (its page was hidden or held up) runs ticks back to back; after this
+// many presents without a frame it lets the browser in, so that the page stays responsive.
+const unsigned kMaxPresentsWithoutYield = 30;
 
 EM_JS(void, SetPageTitle, (const char* title), { document.title = UTF8ToString(title); });
 
@@ -69,15 +78,6 @@ void PostToWindow(UINT message, WPARAM wParam, LPARAM lParam) {
     if (hwnd != nullptr) PostMessageA(hwnd, message, wParam, lParam);
 }
 
-// keyCode carries the layout's letter or digit; the shared table wants it as a lower-case symbol.
-int LayoutSymbol(unsigned long keyCode) {
-    if (keyCode >= 'A' && keyCode <= 'Z') return static_cast<int>(keyCode - 'A' + 'a');
-    if (keyCode >= '0' && keyCode <= '9') return static_cast<int>(keyCode);
-    return 0;
-}
-
-bool IsNumpadCode(const char* code) { return std::strncmp(code, "Numpad", 6) == 0; }
-
 // Keys the browser would act on itself (reload, full screen, developer tools, its shortcuts)
 // keep doing so; every other key the program takes goes to the program only.
 bool BrowserKeepsKey(const EmscriptenKeyboardEvent& e) {
@@ -88,17 +88,9 @@ bool BrowserKeepsKey(const EmscriptenKeyboardEvent& e) {
 
 EM_BOOL OnKey(int eventType, const EmscriptenKeyboardEvent* e, void*) {
     if (CoreMainWindow() == nullptr) return EM_FALSE;
-    KeyInput in;
-    in.scancode = ScancodeFromDomCode(e->code);
-    in.down = eventType == EMSCRIPTEN_EVENT_KEYDOWN;
-    in.repeat = e->repeat != 0;
-    in.alt = e->altKey != 0;
-    in.ctrl = e->ctrlKey != 0;
-    // With NumLock on a keypad key types its digit or separator; off, it names a movement.
-    in.numLock = IsNumpadCode(e->code) && std::strlen(e->key) == 1;
-    in.altUsed = web.altUsed;
-    in.keycode = LayoutSymbol(e->keyCode);
-    KeyMessage msg = TranslateKey(in);
+    DomKeyEvent dom = {e->code, e->key, e->keyCode, eventType == EMSCRIPTEN_EVENT_KEYDOWN,
+                       e->repeat != 0, e->altKey != 0, e->ctrlKey != 0};
+    KeyMessage msg = TranslateKey(KeyInputFromDom(dom, web.altUsed));
     if (msg.message == 0) return EM_FALSE;
     NoteAltUse(msg, &web.altUsed);
     PostToWindow(msg.message, msg.wParam, msg.lParam);
@@ -185,7 +177,13 @@ void BackendShowWindow(bool) {}
 void BackendFocusWindow() {}
 
 void BackendPollEvents() {
-    if (!web.presentedSinceWait) WaitForNextFrame();
+    if (!web.presentedSinceWait) {
+        WaitForNextFrame();
+        web.presentsSinceYield = 0;
+    } else if (++web.presentsSinceYield >= kMaxPresentsWithoutYield) {
+        YieldToBrowser();
+        web.presentsSinceYield = 0;
+    }
     web.presentedSinceWait = false;
 }
 

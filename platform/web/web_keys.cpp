@@ -83,6 +83,15 @@ const DomKey kDomKeys[] = {
     {"LaunchApp1", SDL_SCANCODE_COMPUTER}, {"LaunchApp2", SDL_SCANCODE_CALCULATOR},
 };
 
+// keyCode carries the layout's letter or digit; the shared table wants it as a lower-case symbol.
+int LayoutSymbol(unsigned long keyCode) {
+    if (keyCode >= 'A' && keyCode <= 'Z') return static_cast<int>(keyCode - 'A' + 'a');
+    if (keyCode >= '0' && keyCode <= '9') return static_cast<int>(keyCode);
+    return 0;
+}
+
+bool IsNumpadCode(const char* code) { return code != nullptr && std::strncmp(code, "Numpad", 6) == 0; }
+
 }  // namespace
 
 int ScancodeFromDomCode(const char* code) {
@@ -91,4 +100,18 @@ int ScancodeFromDomCode(const char* code) {
         if (std::strcmp(k.code, code) == 0) return k.scancode;
     }
     return SDL_SCANCODE_UNKNOWN;
+}
+
+KeyInput KeyInputFromDom(const DomKeyEvent& e, bool altUsed) {
+    KeyInput in;
+    in.scancode = ScancodeFromDomCode(e.code);
+    in.down = e.down;
+    in.repeat = e.repeat;
+    in.alt = e.alt;
+    in.ctrl = e.ctrl;
+    // With NumLock on a keypad key types its digit or separator; off, it names a movement.
+    in.numLock = IsNumpadCode(e.code) && e.key != nullptr && std::strlen(e.key) == 1;
+    in.altUsed = altUsed;
+    in.keycode = LayoutSymbol(e.keyCode);
+    return in;
 }

@@ -69,9 +69,9 @@ TEST_F(ActorsTest, ControlsCases) {
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);
         for (int i = 0; i < 3; ++i) {
-            ResetGlobals();
+            ResetState();
             PlaceCharacters();
-            WinObject& o = OBJ[i];
+            WinObject& o = CurrentActors().OBJ[i];
             o.r[reg::script] = c.script;
             o.r[reg::facing] = c.facing;
             o.r[reg::posX] = c.posX;
@@ -80,8 +80,8 @@ TEST_F(ActorsTest, ControlsCases) {
             o.r[reg::drawOffX] = 3;
             o.r[reg::drawOffY] = 4;
             WinObject before = o;
-            if (c.keys == kL || c.keys == kBoth) key[KC[i][2]] = 1;
-            if (c.keys == kR || c.keys == kBoth) key[KC[i][3]] = 1;
+            if (c.keys == kL || c.keys == kBoth) CurrentKeys().key[KC[i][2]] = 1;
+            if (c.keys == kR || c.keys == kBoth) CurrentKeys().key[KC[i][3]] = 1;
             ParseCommands();
             EXPECT_EQ(o.r[reg::script], c.script2) << i;
             EXPECT_EQ(o.r[reg::facing], c.facing2) << i;
@@ -119,15 +119,15 @@ TEST_F(ActorsTest, EachKeyPairMovesOnlyItsOwnCharacter) {
                         {'I', -1, 0},       {'K', -1, 0},    {'N', -1, 0}};
     for (const Row& row : rows) {
         SCOPED_TRACE(row.vk);
-        ResetGlobals();
+        ResetState();
         PlaceCharacters();
-        WinObject start[3] = {OBJ[0], OBJ[1], OBJ[2]};
+        WinObject start[3] = {CurrentActors().OBJ[0], CurrentActors().OBJ[1], CurrentActors().OBJ[2]};
         Press(row.vk);
         ParseCommands();
         for (int i = 0; i < 3; ++i) {
-            EXPECT_EQ(OBJ[i].r[reg::script], i == row.owner ? row.script : 0) << i;
+            EXPECT_EQ(CurrentActors().OBJ[i].r[reg::script], i == row.owner ? row.script : 0) << i;
             if (i != row.owner) {
-                EXPECT_EQ(std::memcmp(&OBJ[i], &start[i], sizeof(WinObject)), 0);
+                EXPECT_EQ(std::memcmp(&CurrentActors().OBJ[i], &start[i], sizeof(WinObject)), 0);
             }
         }
     }
@@ -135,15 +135,15 @@ TEST_F(ActorsTest, EachKeyPairMovesOnlyItsOwnCharacter) {
 
 TEST_F(ActorsTest, SlotsBeyondTheActiveCharactersAreNeverTouched) {
     PlaceCharacters();
-    OBJ[5].r[reg::script] = 2;  // would be stood idle, were it handled
-    for (int vk = 1; vk < 255; ++vk) key[vk] = 1;
+    CurrentActors().OBJ[5].r[reg::script] = 2;  // would be stood idle, were it handled
+    for (int vk = 1; vk < 255; ++vk) CurrentKeys().key[vk] = 1;
     ParseCommands();
     ParseCommands();
-    EXPECT_EQ(OBJ[5].r[reg::script], 2);
+    EXPECT_EQ(CurrentActors().OBJ[5].r[reg::script], 2);
     for (int i = 3; i < OBJ_SLOTS; ++i) {
         for (int n = 0; n < 64; ++n) {
             if (i != 5 || n != reg::script) {
-                EXPECT_EQ(OBJ[i].r[n], 0);
+                EXPECT_EQ(CurrentActors().OBJ[i].r[n], 0);
             }
         }
     }
@@ -173,19 +173,19 @@ TEST_F(ActorsTest, ReleaseTakesEffectOneControlsStepLate) {
             Press('D');
         }
         ParseCommands();
-        EXPECT_EQ(OBJ[0].r[reg::script], ticks[t].script);
-        EXPECT_EQ(key['D'], ticks[t].down);
+        EXPECT_EQ(CurrentActors().OBJ[0].r[reg::script], ticks[t].script);
+        EXPECT_EQ(CurrentKeys().key['D'], ticks[t].down);
     }
 }
 
 TEST_F(ActorsTest, KeyReleaseClearsEveryReleasedCode) {
     for (int vk = 0; vk < 256; ++vk) {
-        key[vk] = 1;
-        rel[vk] = vk % 2;
+        CurrentKeys().key[vk] = 1;
+        CurrentKeys().rel[vk] = vk % 2;
     }
     ParseCommands();
     for (int vk = 0; vk < 256; ++vk) {
-        EXPECT_EQ(key[vk], vk % 2 ? 0 : 1) << vk;
-        EXPECT_EQ(rel[vk], vk % 2) << vk;
+        EXPECT_EQ(CurrentKeys().key[vk], vk % 2 ? 0 : 1) << vk;
+        EXPECT_EQ(CurrentKeys().rel[vk], vk % 2) << vk;
     }
 }

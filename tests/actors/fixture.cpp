@@ -3,18 +3,11 @@
 
 #include <unistd.h>
 
-#include <cstring>
-
-#include "actors/interpreter.h"
 #include "input/keys.h"
 
-void ResetGlobals() {
-    std::memset(OBJ, 0, sizeof OBJ);
-    std::memset(OSC, 0, sizeof OSC);
-    std::memset(key, 0, sizeof key);
-    std::memset(rel, 0, sizeof rel);
-    scrLoadFail = 0;
-    ClearStalls();
+void ResetState() {
+    CurrentActors() = Actors{};
+    CurrentKeys() = KeyTables{};
 }
 
 void ActorsTest::SetUp() {
@@ -23,7 +16,6 @@ void ActorsTest::SetUp() {
     oldCwd_ = cwd;
     dir_ = temp_.path();
     ASSERT_EQ(chdir(dir_.c_str()), 0);
-    ResetGlobals();
 }
 
 void ActorsTest::TearDown() {

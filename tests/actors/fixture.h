@@ -1,5 +1,5 @@
 // Shared test fixture for the characters and scripts: a fresh temp dir as working directory
-// (so "Scripts/..." and "debug.log" land there) and all global tables back at program start.
+// (so "Scripts/..." and "debug.log" land there) and a fresh program state of the test's own.
 #ifndef STAGE_TESTS_ACTORS_FIXTURE_H
 #define STAGE_TESTS_ACTORS_FIXTURE_H
 
@@ -30,12 +30,14 @@ protected:
 private:
     TempDir temp_;
     std::string oldCwd_;
+    OwnState state_;
 };
 
 // A script made of the given (code, operand) steps, the rest zero.
 Script MakeScript(const std::vector<std::pair<int, int>>& steps);
 // The starting record of slot 0 (as PlaceCharacters gives it).
 WinObject StartRecord();
-void ResetGlobals();
+// The current characters, scripts and key tables back at their start value.
+void ResetState();
 
 #endif

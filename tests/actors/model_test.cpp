@@ -21,18 +21,18 @@ TEST_F(ActorsTest, MatchesTheModelOnRandomScriptsAndTimelines) {
         if (c.heavy) continue;
         ++ran;
 
-        ResetGlobals();
+        ResetState();
         std::remove("debug.log");
         for (int f = 0; f < 3; ++f) {
             std::remove(kScriptFiles[f]);
             if (c.present[f]) WriteFile(kScriptFiles[f], c.files[f]);
         }
         LoadScripts();
-        ASSERT_EQ(scrLoadFail, c.loaded.fails);
+        ASSERT_EQ(CurrentActors().scrLoadFail, c.loaded.fails);
         for (int slot = 0; slot < OSC_SLOTS; ++slot) {
             for (int i = 0; i < SCRIPT_STEPS; ++i) {
-                ASSERT_EQ(OSC[slot].codes[i], c.loaded.osc[slot].code[i]) << "slot " << slot << " step " << i;
-                ASSERT_EQ(OSC[slot].operands[i], c.loaded.osc[slot].opnd[i]) << "slot " << slot << " step " << i;
+                ASSERT_EQ(CurrentActors().OSC[slot].codes[i], c.loaded.osc[slot].code[i]) << "slot " << slot << " step " << i;
+                ASSERT_EQ(CurrentActors().OSC[slot].operands[i], c.loaded.osc[slot].opnd[i]) << "slot " << slot << " step " << i;
             }
         }
         PlaceCharacters();
@@ -41,10 +41,10 @@ TEST_F(ActorsTest, MatchesTheModelOnRandomScriptsAndTimelines) {
             for (; e < c.events.size() && c.events[e].tick == t; ++e)
                 WinProc(nullptr, c.events[e].down ? WM_KEYDOWN : WM_KEYUP, c.events[e].vk, 0);
             ParseCommands();
-            for (int i = 0; i < TEMP_OC; ++i) AdvanceScript(&OBJ[i]);
+            for (int i = 0; i < TEMP_OC; ++i) AdvanceScript(&CurrentActors().OBJ[i]);
             for (int i = 0; i < 3; ++i)
                 for (int n = 0; n < 64; ++n)
-                    ASSERT_EQ(OBJ[i].r[n], c.trace[t][i * 64 + n]) << "tick " << t + 1 << " obj " << i << " r" << n;
+                    ASSERT_EQ(CurrentActors().OBJ[i].r[n], c.trace[t][i * 64 + n]) << "tick " << t + 1 << " obj " << i << " r" << n;
         }
         ASSERT_EQ(LogKinds(LogLines()), c.log);
     }

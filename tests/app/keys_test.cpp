@@ -39,8 +39,7 @@ struct TableCase {
 class KeyTables : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::memset(key, 0, sizeof key);
-        std::memset(rel, 0, sizeof rel);
+        CurrentKeys() = ::KeyTables{};
         DrainQuit();
     }
     // Takes a pending quit message; true when there was one, with its exit code.
@@ -102,23 +101,23 @@ TEST_F(KeyTables, WhatEachControlsStepSees) {
         std::vector<int> seen;
         for (const Act& a : c.acts) {
             if (a.message == kStep) {
-                seen.push_back(key[c.code]);
+                seen.push_back(CurrentKeys().key[c.code]);
                 ReleaseKeys();
             } else {
                 EXPECT_EQ(WinProc(NULL, a.message, a.code, a.lParam), 0);
             }
         }
         EXPECT_EQ(seen, c.seen);
-        EXPECT_EQ(key[c.code], c.keyAfter);
-        EXPECT_EQ(rel[c.code], c.relAfter);
+        EXPECT_EQ(CurrentKeys().key[c.code], c.keyAfter);
+        EXPECT_EQ(CurrentKeys().rel[c.code], c.relAfter);
         EXPECT_FALSE(DrainQuit());
     }
 }
 
 TEST_F(KeyTables, EscapeDownPostsTheQuitAndRecordsNothing) {
     EXPECT_EQ(WinProc(NULL, WM_KEYDOWN, VK_ESCAPE, 1), 0);
-    EXPECT_EQ(key[VK_ESCAPE], 0);
-    EXPECT_EQ(rel[VK_ESCAPE], 0);
+    EXPECT_EQ(CurrentKeys().key[VK_ESCAPE], 0);
+    EXPECT_EQ(CurrentKeys().rel[VK_ESCAPE], 0);
     WPARAM code = 99;
     EXPECT_TRUE(DrainQuit(&code));
     EXPECT_EQ(code, 0u);
@@ -126,19 +125,19 @@ TEST_F(KeyTables, EscapeDownPostsTheQuitAndRecordsNothing) {
 
 TEST_F(KeyTables, CodesAbove255ChangeNeitherTable) {
     // Some entries set, so that a code folded into 0-255 would show.
-    key['D'] = 1;
-    rel['E'] = 1;
-    key[255] = 1;
+    CurrentKeys().key['D'] = 1;
+    CurrentKeys().rel['E'] = 1;
+    CurrentKeys().key[255] = 1;
     unsigned char keyBefore[256], relBefore[256];
-    std::memcpy(keyBefore, key, 256);
-    std::memcpy(relBefore, rel, 256);
+    std::memcpy(keyBefore, CurrentKeys().key, 256);
+    std::memcpy(relBefore, CurrentKeys().rel, 256);
     const WPARAM codes[] = {256, 256 + 'D', 256 + 'E', 0xFFFF, ~WPARAM(0)};
     const UINT messages[] = {WM_KEYDOWN, WM_KEYUP, WM_SYSKEYDOWN, WM_SYSKEYUP};
     for (UINT m : messages) {
         for (WPARAM c : codes) WinProc(NULL, m, c, 1);
     }
-    EXPECT_EQ(std::memcmp(key, keyBefore, 256), 0);
-    EXPECT_EQ(std::memcmp(rel, relBefore, 256), 0);
+    EXPECT_EQ(std::memcmp(CurrentKeys().key, keyBefore, 256), 0);
+    EXPECT_EQ(std::memcmp(CurrentKeys().rel, relBefore, 256), 0);
     EXPECT_FALSE(DrainQuit());
 }
 
@@ -161,11 +160,10 @@ struct SysResult {
 // Opens the program's window (no OpenGL), posts the keys and pumps the queue dry.
 std::string PumpKeys(const SysCase& c, SysResult* out) {
     // The child starts from whatever the tables held in the parent: start it from clear tables.
-    std::memset(key, 0, sizeof key);
-    std::memset(rel, 0, sizeof rel);
+    CurrentKeys() = ::KeyTables{};
     if (!RegisterWindowClass(NULL)) return "the window class is not registered";
-    hwnd = CreateMainWindow(NULL);
-    if (hwnd == NULL) return "no window";
+    CurrentWindow().hwnd = CreateMainWindow(NULL);
+    if (CurrentWindow().hwnd == NULL) return "no window";
     for (auto [down, code] : c.keys) down ? HeadlessKeyDown(code) : HeadlessKeyUp(code);
     MSG msg;
     while (PeekMessageA(&msg, NULL, 0, 0, PM_REMOVE)) {
@@ -178,7 +176,7 @@ std::string PumpKeys(const SysCase& c, SysResult* out) {
         DispatchMessageA(&msg);
     }
     out->windowGone = CoreMainWindow() == NULL;
-    out->recorded = key[c.code];
+    out->recorded = CurrentKeys().key[c.code];
     return "";
 }
 
@@ -248,7 +246,7 @@ TEST(HeadlessInput, KeyMessagesCarryWindowsLParam) {
         PostedLog* log = MapShared<PostedLog>();
         ASSERT_NE(log, nullptr);
         EXPECT_EQ(RunForkedCheck([&]() -> std::string {
-            if (!RegisterWindowClass(NULL) || (hwnd = CreateMainWindow(NULL)) == NULL) return "no window";
+            if (!RegisterWindowClass(NULL) || (CurrentWindow().hwnd = CreateMainWindow(NULL)) == NULL) return "no window";
             uint32_t before = HeadlessClockNow();
             for (auto [down, code] : c.keys) down ? HeadlessKeyDown(code) : HeadlessKeyUp(code);
             if (HeadlessClockNow() != before) return "posting took virtual time";

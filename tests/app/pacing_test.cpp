@@ -91,7 +91,7 @@ TEST(Pacing, MessagesPendingWhenATickFallsDueAreAllTakenFirst) {
             for (int code : codes) HeadlessKeyDown(code);
         }
         if (index == 6) {
-            for (int i = 0; i < 5; ++i) record.notes[i] = key[codes[i]];
+            for (int i = 0; i < 5; ++i) record.notes[i] = CurrentKeys().key[codes[i]];
             HeadlessKeyDown(VK_ESCAPE);
         }
     };

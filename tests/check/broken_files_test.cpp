@@ -64,6 +64,7 @@ std::vector<Case> Cases() {
         {"frame lines after the last jump", idle(kIdleOk + "102,2\n101,6\n"), kIdle, 6, 1, W, "unreached", "no run reaches lines 6–7"},
         {"frames no script shows", idle(kIdleOk), "Data/hk01_02.tga", 0, 0, N, "frame-unused", "frame slots 2–13 (Data/hk01_02.tga to Data/hk01_13.tga)"},
         {"speedY set in the idle script", idle("105,0\n106,1\n102,1\n101,6\n115,1\n"), kIdle, 2, 1, W, "drift", "6 px up (posY) each pass of Scripts/scr_idle.txt lines 3–5 (6 ticks a pass), by the speedY of 1 set here: character 0 leaves the 640 × 480 screen in tick"},
+        {"speedX the walk leaves", idle("106,0\n102,1\n101,6\n115,0\n"), kIdle, 2, 1, W, "drift", "after a walk, with no key held the character moves 12 px right (posX) each pass of Scripts/scr_idle.txt lines 2–4 (6 ticks a pass), by the speedX of 2 that Scripts/scr_walk.txt line 1 set"},
         {"a nudge in the idle loop", idle("105,0\n106,0\n102,1\n101,6\n107,1\n115,1\n"), kIdle, 5, 1, W, "drift", "1 px right (posX)"},
         {"speedX without its nudge", walk(Shipped(kWalk, "105,2", "105,3")), kWalk, 1, 1, N, "speed-jump", "takes back 2: the character jumps 1 px forward"},
         {"feet slide", walk(Shipped(kWalk, "101,3", "101,4", true)), kWalk, 1, 1, N, "stride", "feet slide: the script moves 88 px a cycle, the frames step 66 px"},
@@ -203,39 +204,37 @@ TEST(CheckTable, TheShippedDataIsClean) {
     EXPECT_EQ(r.frames, 27);
 }
 
-// Fills a global's bytes with a pattern, so that a restore of anything else shows.
+// Fills a table's bytes with a pattern, so that a change of anything in it shows.
 template <class T>
-void Scribble(T& global, unsigned char seed) {
-    unsigned char* p = reinterpret_cast<unsigned char*>(&global);
-    for (size_t i = 0; i < sizeof global; ++i) p[i] = static_cast<unsigned char>(seed + i * 7);
+void Scribble(T& table, unsigned char seed) {
+    unsigned char* p = reinterpret_cast<unsigned char*>(&table);
+    for (size_t i = 0; i < sizeof table; ++i) p[i] = static_cast<unsigned char>(seed + i * 7);
 }
 
-template <class T>
-std::vector<unsigned char> BytesOf(const T& global) {
-    const unsigned char* p = reinterpret_cast<const unsigned char*>(&global);
-    return std::vector<unsigned char>(p, p + sizeof global);
-}
-
-TEST(CheckTable, TheProgramsGlobalsAreAsTheCheckFoundThem) {
+// The check runs on a state of its own: the state current when it starts is current when it
+// ends, unchanged.
+TEST(CheckTable, TheCallersStateIsAsTheCheckFoundIt) {
     TempDir dir;
     MakeFolder(dir, {{kIdle, Bytes("105,0\n102, 5\n101,0\n115,-1\n")}, {kWalk, Bytes(kMissing)}});
-    Scribble(OSC, 3);
-    Scribble(Line, 5);
-    Scribble(OBJ, 9);
-    Scribble(frameTextC, 11);
-    scrLoadFail = 7;
-    stepPlace = {&OBJ[2], 41, 99};
-    auto osc = BytesOf(OSC), line = BytesOf(Line), obj = BytesOf(OBJ), name = BytesOf(frameTextC);
+    OwnState mine;
+    Actors& a = CurrentActors();
+    Scribble(a.OSC, 3);
+    Scribble(a.Line, 5);
+    Scribble(a.OBJ, 9);
+    Scribble(CurrentFrames().frameTextC, 11);
+    Scribble(CurrentKeys(), 13);
+    a.scrLoadFail = 7;
+    a.stepPlace = {&a.OBJ[2], 41, 99};
+    const auto before = std::make_unique<ProgramState>(*mine);
     CheckResult r = CheckFolder(dir.path());
     EXPECT_FALSE(r.findings.empty());
-    EXPECT_EQ(BytesOf(OSC), osc);
-    EXPECT_EQ(BytesOf(Line), line);
-    EXPECT_EQ(BytesOf(OBJ), obj);
-    EXPECT_EQ(BytesOf(frameTextC), name);
-    EXPECT_EQ(scrLoadFail, 7);
-    EXPECT_EQ(stepPlace.obj, &OBJ[2]);
-    EXPECT_EQ(stepPlace.script, 41);
-    EXPECT_EQ(stepPlace.step, 99);
+    EXPECT_EQ(CurrentProgram(), &*mine);
+    EXPECT_EQ(&CurrentActors(), &a);
+    EXPECT_TRUE(*mine == *before);
+    EXPECT_EQ(a.scrLoadFail, 7);
+    EXPECT_EQ(a.stepPlace.obj, &a.OBJ[2]);
+    EXPECT_EQ(a.stepPlace.script, 41);
+    EXPECT_EQ(a.stepPlace.step, 99);
     // Nothing was logged: no debug.log appears in the working directory or the folder.
     EXPECT_FALSE(PathExists(dir / "debug.log"));
 }

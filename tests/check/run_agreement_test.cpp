@@ -104,17 +104,21 @@ bool OffScreen(const TraceRow& r) {
 }
 
 TEST(RunAgreement, DriftLeavesTheScreenInTheTickNamed) {
-    // speedY 1 set and never reset; and a nudge of 30 in every pass of the loop.
+    // speedY 1 set and never reset; a nudge of 30 in every pass of the loop; an idle script that
+    // never sets speedX, after each character's walk key is held in tick 1 only.
     struct Case {
         std::string text;
         int line;
+        std::string keys;
     } cases[] = {
-        {Shipped(kIdle, "106,0", "106,1"), 2},
-        {Shipped(kIdle, "115,1", "107,30\n115,1"), 29},
+        {Shipped(kIdle, "106,0", "106,1"), 2, ""},
+        {Shipped(kIdle, "115,1", "107,30\n115,1"), 29, ""},
+        {Shipped(kIdle, "105,0", "106,0"), 3, "1 down D\n1 up D\n1 down Right\n1 up Right\n1 down L\n1 up L\n"},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
         TempDir dir;
-        Traced run = CheckAndTrace(dir, kIdle, c.text, "", 2000);
+        Traced run = CheckAndTrace(dir, kIdle, c.text, c.keys, 2000);
         const Finding* f = Find(run.checked, kIdle, c.line, "drift");
         ASSERT_NE(f, nullptr);
         EXPECT_EQ(f->severity, Severity::Warning);

@@ -83,6 +83,17 @@ TEST_F(Sheets, BadInputsAreRefusedAndNothingIsWritten) {
     WriteFile(dir_ / "hk01_02.png", std::string("this is a text file\n"));
     WriteFile(dir_ / "hk01_03.png", png.substr(0, png.size() / 2));
     ASSERT_EQ(RunCommand("convert -size 4096x4096 xc:red " + Quoted(dir_ / "hk01_04.png")), 0);
+    // PIL's run-length encoded TGA without its last 40 bytes (its footer and some pixels), and
+    // ImageMagick's JPEG without its end: stb_image alone would read both as if zeros followed.
+    ASSERT_EQ(RunCommand("/usr/bin/python3 -c \"import sys; from PIL import Image; "
+                         "Image.open(sys.argv[1]).save(sys.argv[2], compression='tga_rle')\" " +
+                         Quoted(SourcePath("assets/Data/hk01_05.tga")) + " " + Quoted(dir_ / "rle.tga")),
+              0);
+    const std::string rle = ReadFile(dir_ / "rle.tga");
+    WriteFile(dir_ / "hk01_05.tga", rle.substr(0, rle.size() - 40));
+    ASSERT_EQ(RunCommand("convert " + Quoted(dir_ / "sheet.png") + " " + Quoted(dir_ / "sheet.jpg")), 0);
+    const std::string jpeg = ReadFile(dir_ / "sheet.jpg");
+    WriteFile(dir_ / "hk01_06.jpg", jpeg.substr(0, jpeg.size() - 100));
     std::vector<std::string> two(27, "x");
     for (int i = 0; i < 27; ++i) two[i] = "f" + std::to_string(i);
     WriteFile(dir_ / "outside.json", ArrayJson(two, kAllTags, 64));
@@ -97,6 +108,8 @@ TEST_F(Sheets, BadInputsAreRefusedAndNothingIsWritten) {
     const std::vector<Case> cases = {
         {"text file named .png", {dir_ / "hk01_02.png"}, dir_ / "hk01_02.png: is not a picture"},
         {"cut PNG", {dir_ / "hk01_03.png"}, dir_ / "hk01_03.png: is cut short"},
+        {"cut run-length encoded TGA", {dir_ / "hk01_05.tga"}, dir_ / "hk01_05.tga: is cut short"},
+        {"cut JPEG", {"--fit", dir_ / "hk01_06.jpg"}, dir_ / "hk01_06.jpg: is cut short"},
         {"4096 x 4096 PNG", {dir_ / "hk01_04.png"}, dir_ / "hk01_04.png: is 4096 × 4096 pixels, larger than"},
         {"rectangle outside the sheet",
          {"--sheet", dir_ / "sheet.png", "--json", dir_ / "outside.json"},

@@ -10,7 +10,7 @@
 #include <sstream>
 
 #include "gfx/draw.h"
-#include "gfx/texture.h"
+#include "gfx/frames.h"
 #include "gfx/gl_scene.h"
 #include "run_tool.h"
 #include "support/support.h"
@@ -43,7 +43,7 @@ std::string DrawnAs(const std::string& file, const std::string& expectedRgba, in
     const ToolRun r = RunTool("stage-frames", args);
     if (r.status != 0) return "import exited " + std::to_string(r.status) + ": " + r.err;
     ResetScene();
-    if (LoadTGA(&textures[1], (run / "Data/hk01_01.tga").c_str()) != 1) return "the program refused the import";
+    if (LoadTGA(&CurrentFrames().textures[1], (run / "Data/hk01_01.tga").c_str()) != 1) return "the program refused the import";
     glDrawTGA(1, 0, 0, kSide, kSide, 1);
     const std::vector<uint8_t> got = ReadSquare();
     const std::string want = ReadFile(expectedRgba);

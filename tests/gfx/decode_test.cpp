@@ -292,9 +292,36 @@ TEST(FrameNames, SetTensUnitsMakeThePath) {
     };
     for (const auto& row : rows) {
         char* path = frameText(row.set, row.tens, row.units);
-        EXPECT_EQ(path, frameTextC);
+        EXPECT_EQ(path, CurrentFrames().frameTextC);
         EXPECT_STREQ(path, row.path);
     }
+}
+
+// The table of frame files tools read: the names frameText gives in loading order, each slot's
+// file and back, and nothing else; frameText's buffer is left as it was.
+TEST(FrameNames, FramePathAndFrameSlotReadOneTable) {
+    const struct {
+        int slot;
+        const char* path;
+    } rows[] = {{1, "Data/hk01_01.tga"},  {9, "Data/hk01_09.tga"},  {10, "Data/hk01_10.tga"},
+                {13, "Data/hk01_13.tga"}, {14, "Data/hk02_01.tga"}, {16, "Data/hk02_03.tga"},
+                {24, "Data/hk02_11.tga"}, {25, "Data/hk03_01.tga"}, {27, "Data/hk03_03.tga"}};
+    frameText(0, 9, 9);
+    for (const auto& row : rows) {
+        EXPECT_STREQ(FramePath(row.slot), row.path) << row.slot;
+        EXPECT_EQ(FrameSlot(row.path), row.slot) << row.path;
+    }
+    for (int slot : {-1, 0, 28, TEXTURE_SLOTS}) EXPECT_EQ(FramePath(slot), nullptr) << slot;
+    for (const char* other : {"", "Data/hk00_99.tga", "Data/hk01_14.tga", "Data/hk04_01.tga",
+                              "data/hk01_01.tga", "Data/hk01_01.tga ", "./Data/hk01_01.tga"}) {
+        EXPECT_EQ(FrameSlot(other), 0) << other;
+    }
+    EXPECT_STREQ(CurrentFrames().frameTextC, "Data/hk00_99.tga");
+    int slot = 0;
+    for (const FrameSet& f : FRAME_SETS) {
+        for (int n = 1; n <= f.count; ++n) EXPECT_STREQ(FramePath(++slot), frameText(f.set, n / 10, n % 10));
+    }
+    EXPECT_EQ(slot, FRAME_SLOTS);
 }
 
 TEST(FrameNames, SecondCallOverwritesTheFirstPath) {
@@ -317,11 +344,11 @@ TEST(FrameNames, AddNumAppendsOneCharacter) {
 TEST(FrameSets, WithoutADataFolderEverySlotStaysEmpty) {
     TempDir dir;
     ChangeDir in(dir.path());
-    TEMP_TL = 0;
+    CurrentFrames().TEMP_TL = 0;
     LoadTextures();
-    EXPECT_EQ(TEMP_TL, 27);
+    EXPECT_EQ(CurrentFrames().TEMP_TL, 27);
     for (int slot = 0; slot < TEXTURE_SLOTS; ++slot)
-        ASSERT_TRUE(Same(textures[slot], TextureImage{})) << "slot " << slot;
+        ASSERT_TRUE(Same(CurrentFrames().textures[slot], TextureImage{})) << "slot " << slot;
 }
 
 }  // namespace

@@ -6,24 +6,17 @@
 #include <GL/gl.h>
 
 #include <cstdlib>
-#include <cstring>
 
+#include "app/stage.h"
 #include "app/window.h"
 #include "gfx/frames.h"
-#include "gfx/texture.h"
-
-namespace {
-
-const int kHeight = 480;
-
-}  // namespace
 
 // The program's own window, context and scene set-up; with no Data folder beside the test, the
 // frame loading in it leaves every slot empty.
 bool OpenScene() {
     if (RegisterWindowClass(NULL) == 0) return false;
-    hwnd = CreateMainWindow(NULL);
-    if (hwnd == NULL || !EnableOpenGL()) return false;
+    CurrentWindow().hwnd = CreateMainWindow(NULL);
+    if (CurrentWindow().hwnd == NULL || !EnableOpenGL()) return false;
     InitializeGLScene();
     ResetScene();
     return true;
@@ -31,17 +24,13 @@ bool OpenScene() {
 
 void ResetScene() {
     glClear(GL_COLOR_BUFFER_BIT);
-    for (TextureImage& t : textures) {
-        std::free(t.pixels);
-        t = TextureImage{};
-    }
-    TEMP_TL = 0;
+    UnloadTextures();
 }
 
 Rgb PixelAt(int x, int y) {
     unsigned char p[4] = {};
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(x, kHeight - 1 - y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p);
+    glReadPixels(x, winY - 1 - y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p);
     return {p[0], p[1], p[2]};
 }
 

@@ -19,7 +19,7 @@ const Rgb kWhite = {255, 255, 255};
 // The program's window and current context, set up by its own InitializeGLScene: pixel
 // projection (origin top left, y down), blending with source alpha, black clear colour.
 bool OpenScene();
-// Clears to black and empties the texture table (texture names are not deleted).
+// Clears to black and empties the texture table (its textures deleted).
 void ResetScene();
 // The colour at window pixel (x, y), x right and y down from the top-left corner.
 Rgb PixelAt(int x, int y);

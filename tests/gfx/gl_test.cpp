@@ -24,7 +24,7 @@ class Gl : public ::testing::Test {
 
     // Writes bytes as a file and loads it into the slot.
     int Load(int slot, const Bytes& file) {
-        return LoadTGA(&textures[slot], dir_.Write("t" + std::to_string(slot) + ".tga", file).c_str());
+        return LoadTGA(&CurrentFrames().textures[slot], dir_.Write("t" + std::to_string(slot) + ".tga", file).c_str());
     }
 
     TempDir dir_;
@@ -95,7 +95,7 @@ TEST_F(Gl, StoredBlueGreenRedShowsAsRedGreenBlue) {
     int slot = 1;
     for (const auto& row : rows) {
         ASSERT_EQ(Load(slot, SolidTga(3, 3, row.stored)), 1) << row.what;
-        const TextureImage& t = textures[slot];
+        const TextureImage& t = CurrentFrames().textures[slot];
         EXPECT_NE(t.texId, 0u);
         EXPECT_EQ(t.bpp, row.stored.size() * 8);
         ASSERT_NE(t.pixels, nullptr) << "the buffer stays in the record";
@@ -271,7 +271,7 @@ TEST_F(Gl, StateAfterEachDraw) {
         GLint bound = -1, mode = 0;
         glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
         glGetIntegerv(GL_MATRIX_MODE, &mode);
-        EXPECT_EQ(static_cast<GLuint>(bound), slot == 1 ? textures[1].texId : 0u) << what;
+        EXPECT_EQ(static_cast<GLuint>(bound), slot == 1 ? CurrentFrames().textures[1].texId : 0u) << what;
         EXPECT_EQ(mode, GL_MODELVIEW) << what;
         GLfloat colour[4], matrix[16];
         glGetFloatv(GL_CURRENT_COLOR, colour);
@@ -286,18 +286,18 @@ TEST_F(Gl, StateAfterEachDraw) {
 // red 77, green the set digit, blue the frame number.
 struct FrameFolder {
     TempDir dir;
-    void Write(int set, int frame) {
-        const uint8_t colour[3] = {static_cast<uint8_t>(frame), static_cast<uint8_t>(set), 77};
-        dir.Write(FrameFile(set, frame), SolidTga(1, 1, {colour[0], colour[1], colour[2]}));
+    void Write(const FrameName& f) {
+        const uint8_t colour[3] = {static_cast<uint8_t>(f.frame), static_cast<uint8_t>(f.set), 77};
+        dir.Write(f.path, SolidTga(1, 1, {colour[0], colour[1], colour[2]}));
     }
     void WriteAll() {
-        for (const FrameName& f : FrameFiles()) Write(f.set, f.frame);
+        for (const FrameName& f : FrameFiles()) Write(f);
     }
 };
 
 // The slot holds the picture of the given file.
 void ExpectFrame(int slot, int set, int frame) {
-    const TextureImage& t = textures[slot];
+    const TextureImage& t = CurrentFrames().textures[slot];
     ASSERT_NE(t.pixels, nullptr) << "slot " << slot;
     EXPECT_NE(t.texId, 0u) << "slot " << slot;
     EXPECT_EQ(Bytes(t.pixels, t.pixels + 3), (Bytes{77, static_cast<uint8_t>(set),
@@ -306,7 +306,7 @@ void ExpectFrame(int slot, int set, int frame) {
 }
 
 bool Empty(int slot) {
-    const TextureImage& t = textures[slot];
+    const TextureImage& t = CurrentFrames().textures[slot];
     return t.pixels == nullptr && t.bpp == 0 && t.width == 0 && t.height == 0 && t.texId == 0;
 }
 
@@ -315,13 +315,13 @@ TEST_F(Gl, FrameSetsFillSlotsOneToTwentySeven) {
     folder.WriteAll();
     ChangeDir in(folder.dir.path());
     LoadTextures();
-    EXPECT_EQ(TEMP_TL, 27);
+    EXPECT_EQ(CurrentFrames().TEMP_TL, 27);
     int slot = 1;
     for (const FrameName& f : FrameFiles()) ExpectFrame(slot++, f.set, f.frame);
     EXPECT_TRUE(Empty(0));
     EXPECT_TRUE(Empty(28));
     for (int a = 1; a <= 27; ++a)
-        for (int b = a + 1; b <= 27; ++b) EXPECT_NE(textures[a].texId, textures[b].texId);
+        for (int b = a + 1; b <= 27; ++b) EXPECT_NE(CurrentFrames().textures[a].texId, CurrentFrames().textures[b].texId);
 
     glDrawTGA(9, 10, 10, 8, 8, 1);
     EXPECT_EQ(PixelAt(14, 14), (Rgb{77, 1, 9}));
@@ -334,7 +334,7 @@ TEST_F(Gl, MissingOrBadFrameLeavesItsSlotEmptyAndLaterSlotsInPlace) {
     folder.dir.Write("Data/hk02_03.tga", With(SolidTga(1, 1, {1, 2, 3}), 2, 10));  // RLE: rejected
     ChangeDir in(folder.dir.path());
     LoadTextures();
-    EXPECT_EQ(TEMP_TL, 27);
+    EXPECT_EQ(CurrentFrames().TEMP_TL, 27);
     EXPECT_TRUE(Empty(5));
     EXPECT_TRUE(Empty(16));
     ExpectFrame(4, 1, 4);
@@ -352,11 +352,11 @@ TEST_F(Gl, MissingOrBadFrameLeavesItsSlotEmptyAndLaterSlotsInPlace) {
 
 TEST_F(Gl, FrameSetsStopAtTheEndOfTheTable) {
     FrameFolder folder;
-    for (int n = 1; n <= 5; ++n) folder.Write(1, n);
+    for (int n = 1; n <= 5; ++n) folder.Write(FrameFiles()[n - 1]);
     ChangeDir in(folder.dir.path());
-    TEMP_TL = TEXTURE_SLOTS - 4;
+    CurrentFrames().TEMP_TL = TEXTURE_SLOTS - 4;
     LoadTexture(1, 5);  // slots 2045 to 2049: the last two are not in the table
-    EXPECT_EQ(TEMP_TL, TEXTURE_SLOTS + 1);
+    EXPECT_EQ(CurrentFrames().TEMP_TL, TEXTURE_SLOTS + 1);
     ExpectFrame(TEXTURE_SLOTS - 3, 1, 1);
     ExpectFrame(TEXTURE_SLOTS - 1, 1, 3);
 }

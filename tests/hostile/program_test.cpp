@@ -413,10 +413,10 @@ TEST(KeyCodes, AboveTwoFiftyFiveThroughTheMessageQueueChangeNothing) {
                                    SW_SHOWNORMAL);
         if (result != 0) return "WinMain returned " + std::to_string(result);
         if (lastIndex != 40) return "the run ended at present " + std::to_string(lastIndex) + ", not 40";
-        if (OBJ[0].r[reg::posX] != 100 || OBJ[1].r[reg::posX] != 250 || OBJ[2].r[reg::posX] != 150)
+        if (CurrentActors().OBJ[0].r[reg::posX] != 100 || CurrentActors().OBJ[1].r[reg::posX] != 250 || CurrentActors().OBJ[2].r[reg::posX] != 150)
             return "a character moved";
         for (int code = 0; code < 256; ++code) {
-            if (key[code] != 0) return "key " + std::to_string(code) + " is down";
+            if (CurrentKeys().key[code] != 0) return "key " + std::to_string(code) + " is down";
         }
         return ReadLines(dir / "debug.log") == CleanLog() ? "" : "the log is not the clean one";
     }), "");

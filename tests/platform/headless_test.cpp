@@ -8,7 +8,7 @@
 
 #include <vector>
 
-#include "app/clock.h"
+#include "platform/clock.h"
 #include "platform/headless/headless.h"
 
 namespace {

@@ -143,16 +143,12 @@ std::vector<std::string> CleanLog() {
     return lines;
 }
 
-std::string FrameFile(int set, int frame) {
-    char name[32];
-    std::snprintf(name, sizeof name, "Data/hk0%d_%02d.tga", set, frame);
-    return name;
-}
-
 std::vector<FrameName> FrameFiles() {
     std::vector<FrameName> files;
     for (const FrameSet& f : FRAME_SETS) {
-        for (int n = 1; n <= f.count; ++n) files.push_back({f.set, n, FrameFile(f.set, n)});
+        for (int n = 1; n <= f.count; ++n) {
+            files.push_back({f.set, n, FramePath(static_cast<int>(files.size()) + 1)});
+        }
     }
     return files;
 }

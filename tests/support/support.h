@@ -8,8 +8,26 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
+
+#include "app/program_state.h"
+
+// A program state of the test's own, at its start value, current while the object lives; the
+// state current before is current again after.
+class OwnState {
+  public:
+    OwnState() : state_(std::make_unique<ProgramState>()), was_(SetCurrentProgram(state_.get())) {}
+    ~OwnState() { SetCurrentProgram(was_); }
+    OwnState(const OwnState&) = delete;
+    OwnState& operator=(const OwnState&) = delete;
+    ProgramState& operator*() const { return *state_; }
+
+  private:
+    std::unique_ptr<ProgramState> state_;
+    ProgramState* was_;
+};
 
 // A fresh folder under the temp folder, open to every user (runs as nobody write into it),
 // removed with everything in it when the object goes (folders a test made unreadable included).
@@ -50,9 +68,8 @@ std::string LogLine(const char* message);
 std::vector<std::string> LogHeader();
 std::vector<std::string> CleanLog();
 
-// One frame file, "Data/hk0S_NN.tga" for set S and frame NN.
-std::string FrameFile(int set, int frame);
-// Every frame file the program loads, in slot order (slot 1 first), by the program's frame sets.
+// Every frame file the program loads, in slot order (slot 1 first), by the program's frame sets
+// and its table of frame files.
 struct FrameName {
     int set;
     int frame;

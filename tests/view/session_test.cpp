@@ -31,7 +31,7 @@ struct Registers {
 
 Registers Now() {
     Registers r;
-    std::memcpy(r.obj, OBJ, sizeof r.obj);
+    std::memcpy(r.obj, CurrentActors().OBJ, sizeof r.obj);
     return r;
 }
 
@@ -49,7 +49,7 @@ std::vector<TimelineEvent> RandomKeys(uint32_t ticks, unsigned seed) {
 }
 
 void PlayTo(uint32_t tick) {
-    while (session.tick < tick && RunTick(session, false)) {
+    while (session.tick < tick && PlayTick(session, false)) {
     }
 }
 
@@ -73,7 +73,7 @@ class SessionTest : public ::testing::Test {
 TEST_F(SessionTest, GoingBackToAnyTickShowsItAsTheStraightRunHadIt) {
     session.events = RandomKeys(400, 3);
     std::vector<Registers> straight = {Now()};
-    while (session.tick < 400 && RunTick(session, false)) straight.push_back(Now());
+    while (session.tick < 400 && PlayTick(session, false)) straight.push_back(Now());
     ASSERT_EQ(straight.size(), 401u);
     for (uint32_t t : {250u, 0u, 1u, 400u, 59u, 60u, 61u, 399u, 119u, 120u, 121u, 2u}) {
         Seek(session, t);
@@ -107,7 +107,7 @@ TEST_F(SessionTest, RegistersEqualTheRecordersTraceTickForTick) {
         for (int i = 0; i < 3; ++i) {
             const TraceRow& row = rows[(t - 1) * 3 + i];
             ASSERT_EQ(row.tick, static_cast<int>(t));
-            ASSERT_EQ(std::memcmp(row.r, OBJ[i].r, sizeof row.r), 0) << "tick " << t << " character " << i;
+            ASSERT_EQ(std::memcmp(row.r, CurrentActors().OBJ[i].r, sizeof row.r), 0) << "tick " << t << " character " << i;
         }
     }
 }
@@ -172,9 +172,9 @@ TEST_F(SessionTest, AReloadKeepsTheTickShownAndTheTicksPlayedWithTheEditInEffect
     EXPECT_EQ(session.loads, loads + 1);
     EXPECT_EQ(session.tick, 120u);
     EXPECT_EQ(session.end, 300u);
-    EXPECT_EQ(OBJ[2].r[reg::frame], 7) << "character 2 never leaves the idle script";
-    EXPECT_EQ(TEMP_TL, FRAME_SLOTS) << "the frames are loaded once, into their slots";
-    EXPECT_EQ(textures[FRAME_SLOTS + 1].texId, 0u);
+    EXPECT_EQ(CurrentActors().OBJ[2].r[reg::frame], 7) << "character 2 never leaves the idle script";
+    EXPECT_EQ(CurrentFrames().TEMP_TL, FRAME_SLOTS) << "the frames are loaded once, into their slots";
+    EXPECT_EQ(CurrentFrames().textures[FRAME_SLOTS + 1].texId, 0u);
 }
 
 TEST_F(SessionTest, EscapeEndsTheRunBeforeItsTickAndDroppingTheEndLetsItGoOn) {
@@ -221,6 +221,39 @@ TEST_F(SessionTest, MessagesArePlacedByTickCharacterAndLineAndKeptOnce) {
     EXPECT_EQ(session.tick, 200u);
 }
 
+// The script panels show each file as the loader reads it: CR LF line ends dropped (no '?' for
+// the CR), a long line cut where the loader cuts it (127 bytes with its line end), no line past
+// the 128th, other control bytes as '?'; a file that does not load shows no lines.
+TEST_F(SessionTest, ScriptLinesShowAsTheLoaderReadsThem) {
+    const std::string exact(126, '7');   // with CR LF, 128 bytes: the loader keeps the CR, not the LF
+    std::string walk = "102,14\r\n101,5\r\n\r\n105,\t3\r\n" + exact + "\r\n" + std::string(200, '8') + "\r\n";
+    for (int i = 0; i < 140; ++i) walk += "115,0\r\n";
+    ASSERT_TRUE(WriteFile("Scripts/scr_walk.txt", walk));
+    ASSERT_EQ(unlink("Scripts/scr_turn.txt"), 0);
+    Reload(session);
+    const ScriptText& shown = session.scripts[ScriptFileIndex(2)];
+    EXPECT_TRUE(shown.loaded);
+    ASSERT_EQ(shown.lines.size(), static_cast<size_t>(SCRIPT_STEPS));
+    EXPECT_EQ(shown.lines[0], "102,14");
+    EXPECT_EQ(shown.lines[1], "101,5");
+    EXPECT_EQ(shown.lines[2], "");
+    EXPECT_EQ(shown.lines[3], "105,?3");
+    EXPECT_EQ(shown.lines[4], exact);
+    EXPECT_EQ(shown.lines[5], std::string(127, '8'));
+    EXPECT_EQ(shown.lines[6], "115,0");
+    EXPECT_EQ(shown.lines[127], "115,0");
+    for (const std::string& line : shown.lines) EXPECT_EQ(line.find('\r'), std::string::npos);
+    const ScriptText& turn = session.scripts[ScriptFileIndex(3)];
+    EXPECT_FALSE(turn.loaded);
+    EXPECT_TRUE(turn.lines.empty());
+    EXPECT_EQ(ScriptPlace(session, 3, 0), "built-in default script, line 1");
+    // Reading them for the panels leaves the run's state as it is.
+    const auto before = std::make_unique<ProgramState>(*CurrentProgram());
+    EXPECT_EQ(ShownScript("Scripts/scr_walk.txt").lines, shown.lines);
+    EXPECT_TRUE(ShownScript("Scripts/scr_turn.txt").lines.empty());
+    EXPECT_TRUE(*CurrentProgram() == *before);
+}
+
 TEST_F(SessionTest, LoadProblemsNameWhatTheProgramCannotLoadAndChangeNothing) {
     EXPECT_TRUE(LoadProblems().empty());
     struct Case {
@@ -237,13 +270,13 @@ TEST_F(SessionTest, LoadProblemsNameWhatTheProgramCannotLoadAndChangeNothing) {
         } else {
             ASSERT_TRUE(WriteFile(c.file, c.bytes));
         }
-        Script before = OSC[3];
-        int failures = scrLoadFail;
+        Script before = CurrentActors().OSC[3];
+        int failures = CurrentActors().scrLoadFail;
         std::vector<std::string> problems = LoadProblems();
         ASSERT_EQ(problems.size(), 1u) << c.file;
         EXPECT_EQ(problems[0].rfind(std::string(c.file) + ": error: ", 0), 0u) << problems[0];
-        EXPECT_EQ(std::memcmp(&before, &OSC[3], sizeof before), 0);
-        EXPECT_EQ(scrLoadFail, failures);
+        EXPECT_EQ(std::memcmp(&before, &CurrentActors().OSC[3], sizeof before), 0);
+        EXPECT_EQ(CurrentActors().scrLoadFail, failures);
         ASSERT_TRUE(WriteFile(c.file, saved));
     }
 }

@@ -1,17 +1,18 @@
 // stage's page in headless Chromium: the web build's site/ served on 127.0.0.1 by our server,
 // every frame check against stage-record's frames (the Linux program on the same data), keys
 // through Chromium's own input, and the run's debug.log against the Linux program's bytes.
-// Environment (set by CMake): STAGE_SOURCE, STAGE_SITE, STAGE_RECORD, STAGE_ASSETS, STAGE_SERVE,
-// STAGE_WEB_OUT.
+// Environment (set by CMake): STAGE_SOURCE, STAGE_SITE, STAGE_RECORD, STAGE_CHECK, STAGE_ASSETS,
+// STAGE_SERVE, STAGE_WEB_OUT.
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync, spawn } from 'node:child_process';
 import { cpSync, existsSync, mkdtempSync, readFileSync, rmSync, truncateSync, writeFileSync, unlinkSync } from 'node:fs';
 import { tmpdir } from 'node:os';
+import zlib from 'node:zlib';
 import { join } from 'node:path';
 import { chromium } from 'playwright-core';
 
-const { STAGE_SOURCE, STAGE_SITE, STAGE_RECORD, STAGE_ASSETS, STAGE_SERVE, STAGE_WEB_OUT } = process.env;
+const { STAGE_SOURCE, STAGE_SITE, STAGE_RECORD, STAGE_CHECK, STAGE_ASSETS, STAGE_SERVE, STAGE_WEB_OUT } = process.env;
 const TITLE = 'K52807 : WASD, Arrows, IJKL (Vorlent)';
 // The characters' rows of the screen: each stands in its own 128-pixel band.
 const BANDS = [[54, 182], [182, 310], [310, 438]];
@@ -66,6 +67,36 @@ function firstIdleFrame(dir, n) {
   const text = readFileSync(script, 'latin1');
   assert.ok(text.includes('102,1 frame 1\n'));
   writeFileSync(script, text.replace('102,1 frame 1\n', '102,' + n + ' frame ' + n + '\n'), 'latin1');
+}
+
+// A PNG chunk: length, type, data and the CRC of type and data.
+function pngChunk(type, data) {
+  const head = Buffer.alloc(8);
+  head.writeUInt32BE(data.length);
+  head.write(type, 4, 'latin1');
+  const crc = Buffer.alloc(4);
+  crc.writeUInt32BE(zlib.crc32(Buffer.concat([Buffer.from(type, 'latin1'), data])));
+  return Buffer.concat([head, data, crc]);
+}
+
+// The PNG at path with its image data's zlib stream (all IDAT chunks) replaced by change(stream),
+// in one IDAT chunk.
+function changePngStream(path, change) {
+  const png = readFileSync(path);
+  const chunks = [];
+  for (let at = 8; at + 12 <= png.length;) {
+    const length = png.readUInt32BE(at);
+    chunks.push({ type: png.toString('latin1', at + 4, at + 8), data: png.subarray(at + 8, at + 8 + length) });
+    at += 12 + length;
+  }
+  const stream = Buffer.concat(chunks.filter((c) => c.type === 'IDAT').map((c) => c.data));
+  const out = [png.subarray(0, 8)];
+  let placed = false;
+  for (const c of chunks) {
+    if (c.type !== 'IDAT') out.push(pngChunk(c.type, c.data));
+    else if (!placed) { out.push(pngChunk('IDAT', change(stream))); placed = true; }
+  }
+  writeFileSync(path, Buffer.concat(out));
 }
 
 function record(dir, ticks) {
@@ -191,6 +222,23 @@ test('60 ticks a second, by the presents of 5 seconds', async () => {
   await close();
 });
 
+test('held up for 2 s, the run catches up with its clock, as the desktop program does', async () => {
+  const { page, errors, close } = await openPage();
+  await ticksFrom(page, 30);
+  const before = await page.evaluate(() => ({ n: stage.presents, t: performance.now() }));
+  // The page's own thread busy: no frame, no tick.
+  await page.evaluate(() => { const t = performance.now(); while (performance.now() - t < 2000); });
+  // Ticks run back to back until they are due again (at 60 a second since before), never ahead.
+  const lag = await page.waitForFunction((b) => {
+    const behind = (performance.now() - b.t) * 0.06 - (stage.presents - b.n);
+    return behind <= 2 ? { behind } : false;
+  }, before, { timeout: 5000 });
+  const { behind } = await lag.jsonValue();
+  assert.ok(behind >= -2, 'ahead of the clock by ' + -behind + ' ticks');
+  assert.deepEqual(errors, []);
+  await close();
+});
+
 test('the first frame is stage-record\'s tick 1 within 2 per channel', async () => {
   const ref = record(dataFolder('shipped'), 1);
   const { page, errors, close } = await openPage();
@@ -272,6 +320,34 @@ test('dropped files: a refused TGA shows white and a missing one is named', asyn
   assert.match(notes[0], /^Data\/hk01_01\.tga is refused \(its header is cut short\): its frame shows as a white rectangle\.$/);
   assert.match(notes[1], /^Data\/hk01_02\.tga is missing: its frame shows as a white rectangle\.$/);
   assert.equal(await page.locator('#files li').count(), 2);
+  assert.deepEqual(errors, []);
+  await close();
+});
+
+test('the test image\'s check: the page names the PNG the Linux program refuses, and only that', async () => {
+  // How the image data's zlib stream is changed, and whether the program still takes the file.
+  const cases = [
+    ['as it is', (z) => z, false],
+    ['bytes after the stream\'s end', (z) => Buffer.concat([z, Buffer.from([0, 1, 2, 3])]), false],
+    ['a wrong checksum', (z) => Buffer.concat([z.subarray(0, z.length - 1), Buffer.from([z[z.length - 1] ^ 1])]), true],
+    ['cut short', (z) => z.subarray(0, z.length - 4), true],
+    ['one byte more inflated', (z) => zlib.deflateSync(Buffer.concat([zlib.inflateSync(z), Buffer.from([0])])), true],
+  ];
+  const { page, errors, close } = await openPage();
+  for (const [name, change, refused] of cases) {
+    const label = 'png-' + name.replace(/[^a-z]+/g, '-');
+    const folder = dataFolder(label, (dir) => changePngStream(join(dir, 'PNG9', 'hk01_01.png'), change));
+    const check = JSON.parse(execFileSync(STAGE_CHECK, ['--format', 'json', folder]).toString());
+    const linux = check.findings.some((f) => f.file === 'PNG9/hk01_01.png' && f.code === 'test-image-unreadable');
+    assert.equal(linux, refused, name + ': stage-check');
+    await page.setInputFiles('#pick-folder', folder);
+    await page.waitForFunction((l) => stage.source === l + '/', label);
+    await firstFrame(page);
+    const notes = await page.evaluate(() => stage.notes);
+    const web = notes.some((n) => n.startsWith('PNG9/hk01_01.png is refused (its compressed data is broken)'));
+    assert.equal(web, refused, name + ': ' + JSON.stringify(notes));
+    assert.equal(notes.length, refused ? 1 : 0, name + ': ' + JSON.stringify(notes));
+  }
   assert.deepEqual(errors, []);
   await close();
 });

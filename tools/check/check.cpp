@@ -1,54 +1,29 @@
 // stage-check's engine: reads a run folder with the program's own loaders, runs its scripts and
-// collects the findings, leaving every program global it borrows as it found it.
+// collects the findings, on a state of its own.
 #include "tools/check/check.h"
 
 #include <algorithm>
-#include <cstring>
 #include <memory>
 
-#include "actors/interpreter.h"
-#include "actors/script_text.h"
+#include "actors/actors.h"
 #include "app/test_image.h"
 #include "tools/check/parts.h"
 
 namespace {
 
-// The program's globals the check uses: the script table (the interpreter's steps come from it),
-// the loader's line buffer and failure count, the frame name buffer, the character table and
-// the interpreter's step place. The log and its observer are never touched: nothing here logs.
-struct Borrowed {
-    Script osc[OSC_SLOTS];
-    int loadFail;
-    char line[LINE_SIZE];
-    char frameName[sizeof frameTextC];
-    WinObject obj[OBJ_SLOTS];
-    StepPlace place;
-
-    Borrowed() {
-        std::memcpy(osc, OSC, sizeof osc);
-        loadFail = scrLoadFail;
-        std::memcpy(line, Line, sizeof line);
-        std::memcpy(frameName, frameTextC, sizeof frameName);
-        std::memcpy(obj, OBJ, sizeof obj);
-        place = stepPlace;
-    }
-    ~Borrowed() {
-        std::memcpy(OSC, osc, sizeof osc);
-        scrLoadFail = loadFail;
-        std::memcpy(Line, line, sizeof line);
-        std::memcpy(frameTextC, frameName, sizeof frameName);
-        std::memcpy(OBJ, obj, sizeof obj);
-        stepPlace = place;
-    }
+// The check runs the program's loader and interpreter on a characters-and-scripts value of its
+// own, made current while it runs: whatever the caller had current is not touched.
+struct OwnActors {
+    std::unique_ptr<Actors> mine = std::make_unique<Actors>();
+    Actors* was = SetCurrentActors(mine.get());
+    ~OwnActors() { SetCurrentActors(was); }
 };
 
 // Findings in file order (the script files, the frames, the test image), then line and column.
 void Sort(std::vector<Finding>& list) {
     std::vector<std::string> order;
     for (const ScriptFile& f : SCRIPT_FILES) order.push_back(f.path);
-    for (const FrameSet& set : FRAME_SETS) {
-        for (int n = 1; n <= set.count; ++n) order.push_back(frameText(set.set, n / 10, n % 10));
-    }
+    for (int slot = 1; slot <= FRAME_SLOTS; ++slot) order.push_back(FramePath(slot));
     order.push_back(kTestImagePath);
     auto rank = [&](const std::string& file) {
         return std::find(order.begin(), order.end(), file) - order.begin();
@@ -68,7 +43,7 @@ int CountFindings(const CheckResult& result, Severity severity) {
 }
 
 CheckResult CheckFolder(const std::string& dir) {
-    auto borrowed = std::make_unique<Borrowed>();
+    OwnActors own;
     Findings out;
     FrameSlots frames;
     CheckFrames(dir, frames, out);
@@ -77,7 +52,7 @@ CheckResult CheckFolder(const std::string& dir) {
     CheckLetterCase(dir, out);
 
     // The interpreter runs on OSC: it holds the folder's scripts while the check runs them.
-    std::memset(OSC, 0, sizeof OSC);
+    Script* OSC = CurrentActors().OSC;
     for (const ScriptSource& s : sources) OSC[s.slot] = s.script;
     auto reach = std::make_unique<Reach>();
     Findings found;

@@ -31,9 +31,9 @@ struct CheckResult {
     int frames;                      // frame files looked at (27)
 };
 
-// Checks dir without changing the working directory. The program's globals that the check
-// borrows (script table, line buffer, failure count, log observer, interpreter state) are as
-// they were when it returns, so a tool can check a folder while it runs the program.
+// Checks dir without changing the working directory. It loads and runs the scripts on a
+// characters-and-scripts value of its own and logs nothing, so a tool can check a folder while
+// it runs the program.
 CheckResult CheckFolder(const std::string& dir);
 
 // The number of findings of a severity.

@@ -14,8 +14,6 @@
 
 namespace {
 
-const int kDrawnSize = 128;   // the characters' drawWidth and drawHeight at placement
-
 // 65536 as "65,536".
 std::string Grouped(uint64_t v) {
     std::string digits = std::to_string(v), s;
@@ -228,57 +226,51 @@ FrameFileStatus ReadFrameFile(const std::string& path, TextureImage& img) {
 }
 
 void CheckFrames(const std::string& dir, FrameSlots& frames, Findings& out) {
-    char savedName[sizeof frameTextC];
-    std::memcpy(savedName, frameTextC, sizeof savedName);
     std::vector<Loaded> loaded;
-    int slot = 0;
-    for (const FrameSet& set : FRAME_SETS) {
-        for (int n = 1; n <= set.count; ++n) {
-            ++slot;
-            const std::string path = frameText(set.set, n / 10, n % 10);
-            const std::string full = dir + "/" + path;
-            TextureImage img = {};
-            const FrameFileStatus st = ReadFrameFile(full, img);
-            const std::string where = "slot " + std::to_string(slot) + " stays empty and shows as a white rectangle";
-            if (st.state == FrameFileState::Missing || st.state == FrameFileState::Unreadable) {
-                out.Add({path, 0, 0, Severity::Error,
-                         st.state == FrameFileState::Missing ? "frame-missing-file" : "frame-unreadable",
-                         st.reason + ": " + where, ""});
-                continue;
-            }
-            if (st.state == FrameFileState::Refused) {
-                out.Add({path, 0, 0, Severity::Error, "frame-refused",
-                         "refused: " + st.reason + ": " + where +
-                             "; the program takes only uncompressed true-colour TGAs (type 2, no image ID, no "
-                             "colour map, origin 0, 0, 24 or 32 bits)" +
-                             (st.colourMapped ? "; ImageMagick writes images of few colours colour-mapped unless "
-                                                "told -type TrueColorAlpha"
-                                              : "") +
-                             (st.mendable ? Mend(dir, path) : ""),
-                         ""});
-                continue;
-            }
-            frames.loaded[slot] = true;
-            loaded.push_back({slot, path, img.bpp, Opacity(img)});
-            const Head h = ReadHead(full);
-            std::free(img.pixels);
-            if (h.b[17] & 0x20) {
-                out.Add({path, 0, 0, Severity::Warning, "frame-upside-down",
-                         "stored top row first (descriptor bit 5 set): the program ignores the bit and takes the "
-                         "first stored row as the bottom one, so the picture shows upside down (ImageMagick 6 "
-                         "writes such files when told -auto-orient)" +
-                             Mend(dir, path),
-                         ""});
-            }
-            if (img.width != kDrawnSize || img.height != kDrawnSize) {
-                const bool larger = img.width > kDrawnSize || img.height > kDrawnSize;
-                out.Add({path, 0, 0, Severity::Warning, "frame-size",
-                         "is " + std::to_string(img.width) + " × " + std::to_string(img.height) +
-                             " pixels: it is drawn stretched to " + std::to_string(kDrawnSize) + " × " +
-                             std::to_string(kDrawnSize) + " (drawWidth × drawHeight)" +
-                             Mend(dir, path, larger ? "--fit " : ""),
-                         ""});
-            }
+    for (int slot = 1; slot <= FRAME_SLOTS; ++slot) {
+        const std::string path = FramePath(slot);
+        const std::string full = dir + "/" + path;
+        TextureImage img = {};
+        const FrameFileStatus st = ReadFrameFile(full, img);
+        const std::string where = "slot " + std::to_string(slot) + " stays empty and shows as a white rectangle";
+        if (st.state == FrameFileState::Missing || st.state == FrameFileState::Unreadable) {
+            out.Add({path, 0, 0, Severity::Error,
+                     st.state == FrameFileState::Missing ? "frame-missing-file" : "frame-unreadable",
+                     st.reason + ": " + where, ""});
+            continue;
+        }
+        if (st.state == FrameFileState::Refused) {
+            out.Add({path, 0, 0, Severity::Error, "frame-refused",
+                     "refused: " + st.reason + ": " + where +
+                         "; the program takes only uncompressed true-colour TGAs (type 2, no image ID, no "
+                         "colour map, origin 0, 0, 24 or 32 bits)" +
+                         (st.colourMapped ? "; ImageMagick writes images of few colours colour-mapped unless "
+                                            "told -type TrueColorAlpha"
+                                          : "") +
+                         (st.mendable ? Mend(dir, path) : ""),
+                     ""});
+            continue;
+        }
+        frames.loaded[slot] = true;
+        loaded.push_back({slot, path, img.bpp, Opacity(img)});
+        const Head h = ReadHead(full);
+        std::free(img.pixels);
+        if (h.b[17] & 0x20) {
+            out.Add({path, 0, 0, Severity::Warning, "frame-upside-down",
+                     "stored top row first (descriptor bit 5 set): the program ignores the bit and takes the "
+                     "first stored row as the bottom one, so the picture shows upside down (ImageMagick 6 "
+                     "writes such files when told -auto-orient)" +
+                         Mend(dir, path),
+                     ""});
+        }
+        if (img.width != DRAWN_SIZE || img.height != DRAWN_SIZE) {
+            const bool larger = img.width > DRAWN_SIZE || img.height > DRAWN_SIZE;
+            out.Add({path, 0, 0, Severity::Warning, "frame-size",
+                     "is " + std::to_string(img.width) + " × " + std::to_string(img.height) +
+                         " pixels: it is drawn stretched to " + std::to_string(DRAWN_SIZE) + " × " +
+                         std::to_string(DRAWN_SIZE) + " (drawWidth × drawHeight)" +
+                         Mend(dir, path, larger ? "--fit " : ""),
+                     ""});
         }
     }
     CheckFlipped(dir, loaded, out);
@@ -291,5 +283,4 @@ void CheckFrames(const std::string& dir, FrameSlots& frames, Findings& out) {
                      " 32-bit frames: its background is drawn opaque where the others are clear",
                  ""});
     }
-    std::memcpy(frameTextC, savedName, sizeof savedName);
 }

@@ -71,7 +71,7 @@ void Advance(Sim& s, std::vector<StepAt>& steps) {
         }
         if (!StepInRange(&s.o)) break;
         const StepAt here{r[reg::script], r[reg::step]};
-        const int32_t code = OSC[here.slot].codes[here.step];
+        const int32_t code = CurrentActors().OSC[here.slot].codes[here.step];
         TakeStep(r);
         if (ValidAction(code) && code % 100 == reg::speedX) s.speedWriter[0] = here;
         if (ValidAction(code) && code % 100 == reg::speedY) s.speedWriter[1] = here;
@@ -210,7 +210,7 @@ std::string Moves(int64_t d, const char* plus, const char* minus) {
 StepAt FirstMover(const std::vector<ScriptSource>& sources, const Pass& p, bool x) {
     for (size_t t = p.first + 1; t <= p.first + p.length; ++t) {
         for (StepAt at : p.steps[t]) {
-            const int32_t n = OSC[at.slot].codes[at.step] % 100;
+            const int32_t n = CurrentActors().OSC[at.slot].codes[at.step] % 100;
             const bool moves = x ? (n == reg::speedX || n == reg::nudgeX || n == reg::posX)
                                  : (n == reg::speedY || n == reg::nudgeY || n == reg::posY);
             if (moves && InFile(sources, at)) return at;
@@ -219,31 +219,57 @@ StepAt FirstMover(const std::vector<ScriptSource>& sources, const Pass& p, bool 
     return {};
 }
 
-void Drift(const std::vector<ScriptSource>& sources, const std::vector<WinObject>& placed, Findings& out) {
+// With no key held from the start, or (afterWalk) after walking in tick 1 only: the tick
+// numbers then count that tick too. Returns whether it found a drift.
+bool Drift(const std::vector<ScriptSource>& sources, const std::vector<WinObject>& placed, bool afterWalk,
+           Findings& out) {
     Sim start;
     start.o = placed[0];
+    std::vector<StepAt> walked;
+    if (afterWalk) {
+        RightHeld(start);
+        Advance(start, walked);
+    }
     const Pass p = RunUntilRepeat(start, NoKeyHeld);
-    if (!p.found || (p.dx == 0 && p.dy == 0)) return;
+    if (!p.found || (p.dx == 0 && p.dy == 0)) return false;
     // Along the axis that moves (y first): the step that set the speed it moves by, else the
     // first step of the pass that moves it.
     const bool alongY = p.dy != 0;
     const Sim& end = p.ticks[p.first + p.length];
     const int32_t speed = end.o.r[alongY ? reg::speedY : reg::speedX];
     StepAt at = speed != 0 ? end.speedWriter[alongY ? 1 : 0] : StepAt{};
-    const bool bySpeed = InFile(sources, at);
+    // After a walk, only a speed the walk left and the script the character stands in never
+    // resets: said at the first line of that script's pass.
+    const bool inherited = afterWalk && at.Valid() && at.slot != end.o.r[reg::script];
+    if (afterWalk && !inherited) return false;
+    const StepAt writer = at;
+    if (inherited) {
+        at = {};
+        for (size_t t = p.first + 1; t <= p.first + p.length; ++t) {
+            for (StepAt s : p.steps[t]) {
+                if (s.slot == end.o.r[reg::script] && InFile(sources, s) && (!at.Valid() || s.step < at.step)) at = s;
+            }
+        }
+    }
+    const bool bySpeed = !inherited && InFile(sources, at);
     if (!InFile(sources, at)) at = FirstMover(sources, p, !alongY);
     if (!InFile(sources, at)) at = FirstMover(sources, p, alongY);
-    if (!InFile(sources, at)) return;
+    if (!InFile(sources, at)) return false;
     const ScriptSource& file = *OpenedFile(sources, at.slot);
 
     std::string moved;
     if (p.dx != 0) moved = Moves(p.dx, "right", "left") + " (posX)";
     if (p.dy != 0) moved += (moved.empty() ? "" : " and ") + Moves(p.dy, "down", "up") + " (posY)";
-    std::string m = "with no key held the character moves " + moved + " each pass of " + PassLines(sources, p) +
-                    " (" + std::to_string(p.length) + " ticks a pass)";
-    if (bySpeed) {
-        m += ", by the " + std::string(alongY ? "speedY" : "speedX") + " of " + std::to_string(speed) +
-             " set here";
+    const std::string name = alongY ? "speedY" : "speedX";
+    std::string m = std::string(afterWalk ? "after a walk, " : "") + "with no key held the character moves " + moved +
+                    " each pass of " + PassLines(sources, p) + " (" + std::to_string(p.length) + " ticks a pass)";
+    if (bySpeed) m += ", by the " + name + " of " + std::to_string(speed) + " set here";
+    if (inherited) {
+        const ScriptSource* from = OpenedFile(sources, writer.slot);
+        m += ", by the " + name + " of " + std::to_string(speed) + " that " +
+             (InFile(sources, writer) ? from->path + " line " + std::to_string(writer.step + 1) : std::string("a script")) +
+             " set and this script never resets (set it first, e.g. " + std::to_string(100 + (alongY ? reg::speedY : reg::speedX)) +
+             ",0)";
     }
     std::string leaves;
     for (size_t c = 0; c < placed.size(); ++c) {
@@ -251,11 +277,12 @@ void Drift(const std::vector<ScriptSource>& sources, const std::vector<WinObject
                                       int64_t{placed[c].r[reg::posY]} - placed[0].r[reg::posY]);
         if (tick == 0) continue;
         leaves += std::string(leaves.empty() ? "character " : ", character ") + std::to_string(c) +
-                  (leaves.empty() ? " leaves the 640 × 480 screen in tick " : " in tick ") + std::to_string(tick);
+                  (leaves.empty() ? " leaves the 640 × 480 screen in tick " : " in tick ") +
+                  std::to_string(tick + (afterWalk ? 1 : 0));
     }
-    if (!leaves.empty()) m += ": " + leaves;
-    Finding f{file.path, at.step + 1, 1, Severity::Warning, "drift", m, Shown(file.lines[at.step])};
-    out.Add(f);
+    if (!leaves.empty()) m += (afterWalk ? ": walked in tick 1 only, " : ": ") + leaves;
+    out.Add({file.path, at.step + 1, 1, Severity::Warning, "drift", m, Shown(file.lines[at.step])});
+    return true;
 }
 
 // The lowest row of a frame that holds an opaque pixel, as runs of opaque columns [from, to].
@@ -353,6 +380,6 @@ void CheckMotion(const std::string& dir, const std::vector<ScriptSource>& source
                  Findings& out) {
     std::vector<WinObject> placed;
     for (int i = 0; i < TEMP_OC; ++i) placed.push_back(PlacedRecord(i));
-    Drift(sources, placed, out);
+    if (!Drift(sources, placed, false, out)) Drift(sources, placed, true, out);
     Stride(dir, sources, frames, placed, out);
 }

@@ -94,7 +94,7 @@ std::vector<ScriptSource> ReadScripts(const std::string& dir, Findings& out);
 // switches to empty slots, frames drawn that no file fills and speeds inherited.
 void RunScripts(const std::vector<ScriptSource>& sources, const FrameSlots& frames, Reach& reach,
                 Findings& out);
-// The record PlaceCharacters gives character i (the character table is left as it is).
+// The record PlaceCharacters gives character i (placed in the checker's own state).
 WinObject PlacedRecord(int i);
 // What each line of a file became; a step that no run reaches is a warning, not an error.
 // Returns, per line, whether it got a finding of its own (its step is then not described again).
@@ -114,8 +114,6 @@ void CheckStepNotes(const ScriptSource& s, const Reach& reach, Findings& out);
 void CheckLetterCase(const std::string& dir, Findings& out);
 // The file that fills a slot, when it opened; null otherwise.
 const ScriptSource* OpenedFile(const std::vector<ScriptSource>& sources, int32_t slot);
-// "Data/hk02_01.tga" for frame slot 14, as the frame sets name their files; "" outside 1–27.
-std::string FramePath(int32_t slot);
 // "step 3 (line 4)".
 std::string StepAndLine(int64_t step);
 

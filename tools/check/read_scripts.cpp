@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "actors/actors.h"
 #include "actors/script_text.h"
 #include "diag/messages.h"
 #include "files/regular_file.h"
@@ -71,6 +72,7 @@ std::vector<ScriptSource> ReadScripts(const std::string& dir, Findings& out) {
         s.slot = file.slot;
         s.path = file.path;
         std::string full = dir + "/" + file.path;
+        const int& scrLoadFail = CurrentActors().scrLoadFail;
         const int failsBefore = scrLoadFail;
         s.script = LoadScript(full.c_str());
         s.opened = scrLoadFail == failsBefore;
@@ -85,7 +87,7 @@ std::vector<ScriptSource> ReadScripts(const std::string& dir, Findings& out) {
             ReadAll(full, bytes);
             size_t used = 0;
             const unsigned char* data = reinterpret_cast<const unsigned char*>(bytes.data());
-            ReadScriptLines(data, bytes.size(), KeepLine, &s, &used);
+            ReadScriptText(data, bytes.size(), KeepLine, &s, &used);
             s.after = bytes.substr(used);
             s.bytesAfter = s.after.size();
             FindCtrlZ(bytes, s);

@@ -6,7 +6,6 @@
 #include <deque>
 #include <set>
 
-#include "actors/character.h"
 #include "actors/interpreter.h"
 #include "tools/check/parts.h"
 
@@ -20,16 +19,6 @@ const long kMaxTotalSteps = 500000;
 // A loop found by the step limit (its registers never repeat) is named by its last steps.
 const size_t kLoopTail = 256;
 const size_t kMaxEntriesKept = 16;
-
-// ForceScript on a copy of o held in a record of the checker's own, which no call of the
-// interpreter ever sees: whatever ForceScript keeps beside the registers for the records the
-// program runs stays as it is.
-void Force(WinObject& o, int32_t slot) {
-    static WinObject scratch;
-    scratch = o;
-    ForceScript(&scratch, slot);
-    o = scratch;
-}
 
 // The state that decides what a character does next: script, step, entry and wait.
 typedef std::array<int32_t, 4> Key;
@@ -129,8 +118,8 @@ std::string Runner::Places(const std::vector<StepRef>& steps) const {
 void Runner::ReportLoop(const std::vector<StepRef>& loop, bool repeated, int32_t entry) {
     bool anyInvalid = false, switches = false;
     for (StepRef r : loop) {
-        if (!ValidAction(OSC[r.slot].codes[r.step])) anyInvalid = true;
-        if (OSC[r.slot].codes[r.step] % 100 == reg::script) switches = true;
+        if (!ValidAction(CurrentActors().OSC[r.slot].codes[r.step])) anyInvalid = true;
+        if (CurrentActors().OSC[r.slot].codes[r.step] % 100 == reg::script) switches = true;
     }
     std::set<std::pair<int32_t, int32_t>> distinct;
     for (StepRef r : loop) distinct.insert({r.slot, r.step});
@@ -148,7 +137,7 @@ void Runner::ReportLoop(const std::vector<StepRef>& loop, bool repeated, int32_t
         for (StepRef r : loop) {
             if (LineOf(r) != &src) continue;
             lines.insert(r.step + 1);
-            const int32_t n = OSC[r.slot].codes[r.step] % 100;
+            const int32_t n = CurrentActors().OSC[r.slot].codes[r.step] % 100;
             if (!at.Valid() || r.step > at.step) at = r;
             if ((n == reg::step || n == reg::script) && (!jump.Valid() || r.step > jump.step)) jump = r;
         }
@@ -200,7 +189,7 @@ void Runner::ReportDrawn(const Start& st) {
 void Runner::EnqueueForced(const Start& st) {
     for (const ScriptFile& f : SCRIPT_FILES) {
         Start forced = st;
-        Force(forced.obj, f.slot);
+        ForceScript(&forced.obj, f.slot);
         forced.enteredBy = {};
         Enqueue(forced);
     }
@@ -284,7 +273,7 @@ void Runner::RunCall(const Start& st) {
         trail.push_back(here);
         keys.push_back(key);
         reach.ran[here.slot][here.step] = true;
-        const int32_t code = OSC[here.slot].codes[here.step];
+        const int32_t code = CurrentActors().OSC[here.slot].codes[here.step];
         const int32_t n = code % 100;
         std::vector<int32_t>& entries = reach.entries[here.slot][here.step];
         if (n == reg::script && entries.size() < kMaxEntriesKept) entries.push_back(r[reg::entry]);
@@ -339,13 +328,13 @@ void Runner::Explore(const WinObject& placed) {
 // moves, until then, by the speeds the script before left.
 void CheckSpeeds(const ScriptSource& s, const WinObject& placed, Findings& out) {
     WinObject o = placed;
-    Force(o, s.slot);
+    ForceScript(&o, s.slot);
     bool wroteX = false, wroteY = false;
     StepRef last;
     for (int taken = 0; taken < kMaxCallSteps && o.r[reg::wait] <= 0; ++taken) {
         if (!StepInRange(&o) || o.r[reg::script] != s.slot) return;
         last = {o.r[reg::script], o.r[reg::step]};
-        const int32_t code = OSC[last.slot].codes[last.step];
+        const int32_t code = CurrentActors().OSC[last.slot].codes[last.step];
         TakeStep(o.r);
         if (ValidAction(code) && code % 100 == reg::speedX) wroteX = true;
         if (ValidAction(code) && code % 100 == reg::speedY) wroteY = true;
@@ -363,12 +352,8 @@ void CheckSpeeds(const ScriptSource& s, const WinObject& placed, Findings& out) 
 }  // namespace
 
 WinObject PlacedRecord(int i) {
-    WinObject saved[OBJ_SLOTS];
-    for (int k = 0; k < OBJ_SLOTS; ++k) saved[k] = OBJ[k];
     PlaceCharacters();
-    const WinObject placed = OBJ[i];
-    for (int k = 0; k < OBJ_SLOTS; ++k) OBJ[k] = saved[k];
-    return placed;
+    return CurrentActors().OBJ[i];
 }
 
 void RunScripts(const std::vector<ScriptSource>& sources, const FrameSlots& frames, Reach& reach, Findings& out) {

@@ -111,8 +111,8 @@ void Unused(const std::vector<ScriptSource>& sources, const Reach& reach, Findin
     for (size_t i = 0; i < unused.size();) {
         size_t j = i;
         while (j + 1 < unused.size() && unused[j + 1] == unused[j] + 1) ++j;
-        files += (i ? ", " : "") + FramePath(unused[i]) +
-                 (j > i ? " to " + FramePath(unused[j]) : "");
+        files += (i ? ", " : "") + std::string(FramePath(unused[i])) +
+                 (j > i ? " to " + std::string(FramePath(unused[j])) : "");
         i = j + 1;
     }
     std::string m = std::string("no script ever shows frame ") + (unused.size() > 1 ? "slots " : "slot ") +

@@ -118,12 +118,3 @@ const ScriptSource* OpenedFile(const std::vector<ScriptSource>& sources, int32_t
     return nullptr;
 }
 
-std::string FramePath(int32_t slot) {
-    int at = 0;
-    for (const FrameSet& set : FRAME_SETS) {
-        for (int n = 1; n <= set.count; ++n) {
-            if (++at == slot) return frameText(set.set, n / 10, n % 10);
-        }
-    }
-    return "";
-}

@@ -1,24 +1,19 @@
-// The frame table built once from FRAME_SETS and frameText, the program's own naming.
+// The frame table built once from FRAME_SETS and FramePath, the program's own naming.
 #include "tools/frames/frame_table.h"
-
-#include <cstring>
 
 #include "gfx/frames.h"
 
 const std::vector<FrameEntry>& FrameTable() {
     static const std::vector<FrameEntry> table = [] {
         std::vector<FrameEntry> t;
-        char saved[sizeof frameTextC];
-        std::memcpy(saved, frameTextC, sizeof saved);
         int slot = 0;
         for (const FrameSet& set : FRAME_SETS) {
             for (int n = 1; n <= set.count; ++n) {
-                const std::string path = frameText(set.set, n / 10, n % 10);
+                const std::string path = FramePath(++slot);
                 const size_t slash = path.rfind('/'), dot = path.rfind('.');
-                t.push_back({++slot, set.set, n, path.substr(slash + 1, dot - slash - 1), path});
+                t.push_back({slot, set.set, n, path.substr(slash + 1, dot - slash - 1), path});
             }
         }
-        std::memcpy(frameTextC, saved, sizeof saved);
         return t;
     }();
     return table;

@@ -45,7 +45,12 @@ int Import(const ImportCall& call) {
         if (!ReadPicture(call.sheet, sheet, why)) {
             problems.push_back(call.sheet + ": " + why);
         } else if (!call.json.empty()) {
-            CutJson(sheet, call.sheet, call.json, pieces, problems);
+            std::vector<uint8_t> text;
+            if (ReadWholeFile(call.json, text, why)) {
+                CutJson(sheet, call.sheet, call.json, std::string(text.begin(), text.end()), pieces, problems);
+            } else {
+                problems.push_back(call.json + ": " + why);
+            }
         } else {
             CutGrid(sheet, call.sheet, call.gridWidth, call.gridHeight, pieces, problems);
         }

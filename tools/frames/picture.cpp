@@ -1,4 +1,5 @@
-// Picks the reader by the file's first bytes: PNG through libpng, the rest through stb_image.
+// Picks the reader by the file's first bytes: PNG through libpng, JPEG through libjpeg, TGA and
+// BMP through stb_image.
 #include "tools/frames/picture.h"
 
 #include <cerrno>
@@ -22,13 +23,13 @@ bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes, std::st
     return !bad;
 }
 
-std::string SizeProblem(uint64_t width, uint64_t height) {
+std::string SizeProblem(uint64_t width, uint64_t height, uint64_t maxPixels) {
     if (width == 0 || height == 0) return "declares a size of " + std::to_string(width) + " × " + std::to_string(height);
     if (width > static_cast<uint64_t>(kMaxSide) || height > static_cast<uint64_t>(kMaxSide) ||
-        width * height > kMaxPixels)
+        width * height > maxPixels)
         return "is " + std::to_string(width) + " × " + std::to_string(height) +
                " pixels, more than stage-frames reads (" + std::to_string(kMaxSide) + " a side, " +
-               std::to_string(kMaxPixels >> 20) + " million pixels)";
+               std::to_string(maxPixels) + " pixels in all)";
     return "";
 }
 
@@ -39,7 +40,14 @@ bool ReadPicture(const std::string& path, Picture& out, std::string& why) {
         why = "is empty";
         return false;
     }
+    return DecodePicture(bytes, out, why);
+}
+
+bool DecodePicture(const std::vector<uint8_t>& bytes, Picture& out, std::string& why, uint64_t maxPixels) {
     static const uint8_t kPngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-    if (bytes.size() >= 8 && std::memcmp(bytes.data(), kPngSignature, 8) == 0) return DecodePng(bytes, out, why);
-    return DecodeOther(bytes, out, why);
+    if (bytes.size() >= 8 && std::memcmp(bytes.data(), kPngSignature, 8) == 0)
+        return DecodePng(bytes, out, why, maxPixels);
+    if (bytes.size() >= 3 && bytes[0] == 0xff && bytes[1] == 0xd8 && bytes[2] == 0xff)
+        return DecodeJpeg(bytes, out, why, maxPixels);
+    return DecodeOther(bytes, out, why, maxPixels);
 }

@@ -36,7 +36,7 @@ void OnWarning(png_structp, png_const_charp) {}
 
 // Everything that must outlive a longjmp lives in the caller's frame.
 bool Decode(png_structp png, png_infop info, Source& src, Picture& out, std::string& why,
-            std::vector<png_bytep>& rows) {
+            std::vector<png_bytep>& rows, uint64_t maxPixels) {
     if (setjmp(png_jmpbuf(png))) {
         why = src.cut ? "is cut short: the PNG data ends early" : "is not a readable PNG (" + src.error + ")";
         return false;
@@ -46,7 +46,7 @@ bool Decode(png_structp png, png_infop info, Source& src, Picture& out, std::str
     png_set_user_limits(png, kMaxSide, kMaxSide);
     png_read_info(png, info);
     const png_uint_32 w = png_get_image_width(png, info), h = png_get_image_height(png, info);
-    const std::string size = SizeProblem(w, h);
+    const std::string size = SizeProblem(w, h, maxPixels);
     if (!size.empty()) {
         why = size;
         return false;
@@ -74,7 +74,7 @@ bool Decode(png_structp png, png_infop info, Source& src, Picture& out, std::str
 
 }  // namespace
 
-bool DecodePng(const std::vector<uint8_t>& bytes, Picture& out, std::string& why) {
+bool DecodePng(const std::vector<uint8_t>& bytes, Picture& out, std::string& why, uint64_t maxPixels) {
     Source src;
     src.bytes = &bytes;
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &src, OnError, OnWarning);
@@ -85,7 +85,7 @@ bool DecodePng(const std::vector<uint8_t>& bytes, Picture& out, std::string& why
         return false;
     }
     std::vector<png_bytep> rows;
-    const bool ok = Decode(png, info, src, out, why, rows);
+    const bool ok = Decode(png, info, src, out, why, rows, maxPixels);
     png_destroy_read_struct(&png, &info, nullptr);
     if (!ok) out = Picture{};
     return ok;

@@ -22,10 +22,10 @@ Picture CutRect(const Picture& sheet, int left, int top, int w, int h);
 // the last slot must be clear. Problems are appended to errors as "NAME: what is wrong".
 void CutGrid(const Picture& sheet, const std::string& sheetName, int cellWidth, int cellHeight,
              std::vector<Piece>& pieces, std::vector<std::string>& errors);
-// The frames of the JSON document at jsonPath, in its hash form ("frames": {NAME: {...}}) or its
+// The frames of the JSON document text (named jsonName in messages), in its hash form ("frames": {NAME: {...}}) or its
 // array form ("frames": [{"filename": NAME, ...}]), matched by name (hk01_05) or by their place
 // in meta.frameTags (idle, walk, turn). A trimmed frame is put back on its untrimmed canvas.
-void CutJson(const Picture& sheet, const std::string& sheetName, const std::string& jsonPath,
-             std::vector<Piece>& pieces, std::vector<std::string>& errors);
+void CutJson(const Picture& sheet, const std::string& sheetName, const std::string& jsonName,
+             const std::string& text, std::vector<Piece>& pieces, std::vector<std::string>& errors);
 
 #endif

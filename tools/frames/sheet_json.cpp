@@ -2,9 +2,6 @@
 // tag (meta.frameTags) it stands in. Read with nlohmann-json.
 #include <nlohmann/json.hpp>
 
-#include <fstream>
-#include <sstream>
-
 #include "tools/frames/frame_table.h"
 #include "tools/frames/sheet.h"
 
@@ -46,15 +43,8 @@ std::string BaseName(const std::string& name) {
 }  // namespace
 
 void CutJson(const Picture& sheet, const std::string& sheetName, const std::string& jsonPath,
-             std::vector<Piece>& pieces, std::vector<std::string>& errors) {
-    std::ifstream in(jsonPath, std::ios::binary);
-    if (!in) {
-        errors.push_back(jsonPath + ": cannot be read");
-        return;
-    }
-    std::stringstream text;
-    text << in.rdbuf();
-    Json doc = Json::parse(text.str(), nullptr, false);
+             const std::string& text, std::vector<Piece>& pieces, std::vector<std::string>& errors) {
+    Json doc = Json::parse(text, nullptr, false);
     if (doc.is_discarded()) {
         errors.push_back(jsonPath + ": is not valid JSON");
         return;

@@ -11,7 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "actors/character.h"
+#include "actors/actors.h"
+#include "app/window.h"
 #include "platform/headless/headless.h"
 #include "tools/gif/gif_movie.h"
 #include "tools/gif/gif_pace.h"
@@ -23,8 +24,6 @@
 
 namespace {
 
-const int kFrameWidth = 640;
-const int kFrameHeight = 480;
 const int kBadUsage = 2;
 // llvmpipe's rasteriser threads for a run that draws: 0 rasterises on the program's own thread,
 // the least CPU for a 640 x 480 scene of three sprites and the steadiest on a busy machine. 2, 4
@@ -203,12 +202,12 @@ void PostEvent(const TimelineEvent& e) {
 
 void WriteFrame(unsigned tick) {
     if (recorder.pngDir.empty() || recorder.pngFailed || tick % recorder.settings.every != 0) return;
-    recorder.frame.resize(static_cast<size_t>(kFrameWidth) * kFrameHeight * 4);
+    recorder.frame.resize(static_cast<size_t>(winX) * winY * 4);
     char name[32];
     std::snprintf(name, sizeof name, "/tick_%05u.png", tick);
     std::string path = recorder.pngDir + name;
-    if (!HeadlessReadFrame(recorder.frame.data(), kFrameWidth, kFrameHeight) ||
-        !WritePng(path, recorder.frame.data(), kFrameWidth, kFrameHeight)) {
+    if (!HeadlessReadFrame(recorder.frame.data(), winX, winY) ||
+        !WritePng(path, recorder.frame.data(), winX, winY)) {
         std::fprintf(stderr, "stage-record: cannot write %s; no more frames are written\n", path.c_str());
         recorder.pngFailed = true;
     }
@@ -216,8 +215,8 @@ void WriteFrame(unsigned tick) {
 
 void WriteGifFrame(unsigned tick) {
     if (recorder.settings.gif.empty() || recorder.gifFailed || !IsGifTick(tick)) return;
-    recorder.gifFrame.resize(static_cast<size_t>(kFrameWidth) * kFrameHeight * 4);
-    if (!HeadlessReadFrame(recorder.gifFrame.data(), kFrameWidth, kFrameHeight)) {
+    recorder.gifFrame.resize(static_cast<size_t>(winX) * winY * 4);
+    if (!HeadlessReadFrame(recorder.gifFrame.data(), winX, winY)) {
         std::fprintf(stderr, "stage-record: cannot read tick %u for the GIF; it ends there\n", tick);
         recorder.gifFailed = true;
         return;
@@ -226,7 +225,7 @@ void WriteGifFrame(unsigned tick) {
 }
 
 void WriteTrace(unsigned tick) {
-    for (int i = 0; i < TEMP_OC; ++i) WriteTraceRow(recorder.trace, tick, i, OBJ[i].r);
+    for (int i = 0; i < TEMP_OC; ++i) WriteTraceRow(recorder.trace, tick, i, CurrentActors().OBJ[i].r);
 }
 
 // Called at every present: record tick `index`, then post what must be taken before the next
@@ -273,7 +272,7 @@ bool Prepare(std::string& error) {
         error = s.trace + ": cannot create the trace file";
         return false;
     }
-    if (!s.gif.empty() && !GifBegin(recorder.gif, s.gif, kFrameWidth, kFrameHeight)) {
+    if (!s.gif.empty() && !GifBegin(recorder.gif, s.gif, winX, winY)) {
         error = s.gif + ": cannot create the GIF file";
         CloseTrace(recorder.trace);
         return false;

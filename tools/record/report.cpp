@@ -3,12 +3,8 @@
 #include "tools/record/report.h"
 
 #include <cstdio>
-#include <cstring>
 
-#include "actors/character.h"
-#include "actors/interpreter.h"
-#include "actors/script.h"
-#include "actors/script_text.h"
+#include "actors/actors.h"
 #include "diag/log.h"
 #include "gfx/frames.h"
 #include "tools/check/check.h"
@@ -31,23 +27,9 @@ void Put(const std::string& line) {
     if (std::fputs(line.c_str(), report.f) < 0 || std::fputc('\n', report.f) == EOF) report.failed = true;
 }
 
-// "Data/hk02_03.tga" is slot 16.
-int FrameSlot(const std::string& file) {
-    char saved[sizeof frameTextC];
-    std::memcpy(saved, frameTextC, sizeof saved);
-    int slot = 0, found = 0;
-    for (const FrameSet& set : FRAME_SETS) {
-        for (int n = 1; n <= set.count; ++n) {
-            ++slot;
-            if (file == frameText(set.set, n / 10, n % 10)) found = slot;
-        }
-    }
-    std::memcpy(frameTextC, saved, sizeof saved);
-    return found;
-}
-
 // Where the step in stepPlace comes from: its script file and line, the default script, or none.
 std::string Place() {
+    const StepPlace& stepPlace = CurrentActors().stepPlace;
     const int32_t slot = stepPlace.script, step = stepPlace.step;
     std::string s = ",\"slot\":" + std::to_string(slot) + ",\"step\":" + std::to_string(step);
     const bool inRange = slot >= 0 && slot < OSC_SLOTS && step >= 0 && step < SCRIPT_STEPS;
@@ -69,21 +51,14 @@ std::string Place() {
 
 void CountLine(int, const char*, int, size_t, void* user) { ++*static_cast<int*>(user); }
 
-// The lines the loader takes from a script file (at most one per step).
+// The lines the loader takes from a script file (at most one per step), read by the loader itself
+// on a state of its own.
 int LinesOf(const std::string& path) {
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (f == nullptr) return 0;
-    std::string bytes;
-    char buffer[4096];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0 && bytes.size() < (1u << 20)) bytes.append(buffer, n);
-    std::fclose(f);
-    // The reader parses into the loader's line buffer, which stays as the program left it.
-    char saved[LINE_SIZE];
-    std::memcpy(saved, Line, sizeof saved);
+    Actors scratch = {};
+    Actors* was = SetCurrentActors(&scratch);
     int lines = 0;
-    ReadScriptLines(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), CountLine, &lines, nullptr);
-    std::memcpy(Line, saved, sizeof saved);
+    LoadScriptLines(path.c_str(), CountLine, &lines);
+    SetCurrentActors(was);
     return lines;
 }
 
@@ -91,9 +66,10 @@ void OnLog(const char* text, const int* number, void*) {
     std::string message = text != nullptr ? text : "";
     if (number != nullptr && *number != lognull) message += std::to_string(*number);
     while (!message.empty() && message.back() == '\n') message.pop_back();
+    const StepPlace& stepPlace = CurrentActors().stepPlace;
     const bool inScript = stepPlace.obj != nullptr;
     std::string line = "{\"tick\":" + std::to_string(inScript ? report.presented + 1 : report.presented);
-    if (inScript) line += ",\"character\":" + std::to_string(stepPlace.obj - OBJ);
+    if (inScript) line += ",\"character\":" + std::to_string(stepPlace.obj - CurrentActors().OBJ);
     line += ",\"message\":" + JsonString(message);
     if (inScript) line += Place();
     Put(line + "}");

@@ -88,18 +88,6 @@ void ViewerKey(Viewer& v, int vk, bool ctrl, double now) {
 
 }  // namespace
 
-std::string FrameFile(int32_t slot) {
-    int32_t first = 1;
-    for (const FrameSet& set : FRAME_SETS) {
-        if (slot >= first && slot < first + set.count) {
-            int n = slot - first + 1;
-            return frameText(set.set, n / 10, n % 10);
-        }
-        first += set.count;
-    }
-    return "";
-}
-
 void LoadFolder(Viewer& v, bool first, double now) {
     v.stamp = StampFolder();
     v.check = CheckFolder(v.dir);

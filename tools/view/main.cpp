@@ -14,6 +14,7 @@
 #include <cstring>
 #include <string>
 
+#include "app/window.h"
 #include "tools/record/timeline.h"
 #include "tools/view/actions.h"
 #include "tools/view/outputs.h"
@@ -25,8 +26,6 @@ namespace {
 
 const int kWindowWidth = 1280;
 const int kWindowHeight = 900;
-const int kSceneWidth = 640;
-const int kSceneHeight = 480;
 const int kBadUsage = 2;
 
 const char kUsage[] =
@@ -178,7 +177,7 @@ int main(int argc, char** argv) {
                                           kWindowWidth, kWindowHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE);
     SDL_GLContext context = window ? SDL_GL_CreateContext(window) : nullptr;
     if (context == nullptr || SDL_GL_MakeCurrent(window, context) != 0 ||
-        !MakeSceneTarget(kSceneWidth, kSceneHeight)) {
+        !MakeSceneTarget(winX, winY)) {
         std::fprintf(stderr, "stage-view: cannot open an OpenGL window with framebuffer objects (%s)\n",
                      SDL_GetError());
         SDL_Quit();

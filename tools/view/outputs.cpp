@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "app/window.h"
 #include "tools/gif/gif_movie.h"
 #include "tools/gif/gif_pace.h"
 #include "tools/record/png_writer.h"
@@ -12,18 +13,14 @@
 
 namespace {
 
-const int kSceneWidth = 640;
-const int kSceneHeight = 480;
-
 // Replays ticks 1 to the last played from the start, calling each(tick) after each, then shows
 // the tick shown before again.
 template <class Each>
 void Replay(Session& s, bool (*draw)(uint32_t), Each each) {
     const uint32_t shown = s.tick;
     const uint32_t end = s.end;
-    RestoreProgramState(s.snapshots[0]);
-    s.tick = 0;
-    while (s.tick < end && RunTick(s, draw(s.tick + 1))) each(s.tick);
+    Rewind(s);
+    while (s.tick < end && PlayTick(s, draw(s.tick + 1))) each(s.tick);
     Seek(s, shown);
 }
 
@@ -39,7 +36,7 @@ bool SaveTrace(Viewer& v, const std::string& path, std::string& error) {
         return false;
     }
     Replay(v.session, NeverDraw, [&](uint32_t tick) {
-        for (int i = 0; i < TEMP_OC; ++i) WriteTraceRow(trace, tick, i, OBJ[i].r);
+        for (int i = 0; i < TEMP_OC; ++i) WriteTraceRow(trace, tick, i, CurrentActors().OBJ[i].r);
     });
     if (!CloseTrace(trace)) {
         error = path + ": writing the trace failed";
@@ -60,11 +57,11 @@ bool SaveKeys(Viewer& v, std::string& error) {
 
 bool ExportGif(Viewer& v, const std::string& path, std::string& error) {
     GifMovie movie = {};
-    if (!GifBegin(movie, path, kSceneWidth, kSceneHeight)) {
+    if (!GifBegin(movie, path, winX, winY)) {
         error = path + ": cannot create the GIF file";
         return false;
     }
-    std::vector<uint8_t> frame(static_cast<size_t>(kSceneWidth) * kSceneHeight * 4);
+    std::vector<uint8_t> frame(static_cast<size_t>(winX) * winY * 4);
     Replay(v.session, DrawGifTicks, [&](uint32_t tick) {
         if (!IsGifTick(tick)) return;
         ReadSceneTarget(frame.data());
@@ -124,7 +121,7 @@ std::string StatusText(const Viewer& v) {
     }
     for (int i = 0; i < TEMP_OC; ++i) {
         std::string regs;
-        for (int r = 0; r < REGISTER_COUNT; ++r) regs += (r ? " " : "") + std::to_string(OBJ[i].r[r]);
+        for (int r = 0; r < REGISTER_COUNT; ++r) regs += (r ? " " : "") + std::to_string(CurrentActors().OBJ[i].r[r]);
         line(("obj" + std::to_string(i)).c_str(), regs);
     }
     return t;

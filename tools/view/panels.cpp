@@ -8,14 +8,17 @@
 #include <cstdio>
 #include <string>
 
-#include "actors/character.h"
+#include "actors/actors.h"
+#include "app/window.h"
+#include "gfx/frames.h"
 #include "input/keys.h"
+#include "tools/check/output.h"
 #include "tools/record/timeline.h"
 
 namespace {
 
-const float kSceneWidth = 640;
-const float kSceneHeight = 480;
+const float kSceneWidth = static_cast<float>(winX);
+const float kSceneHeight = static_cast<float>(winY);
 const float kRunHeight = 150;
 // A window made smaller than the scene and its panels still gets panels of this size at least.
 const float kMinPanelWidth = 320;
@@ -25,8 +28,6 @@ const ImVec4 kFocusColour(0.4f, 0.9f, 1.0f, 1.0f);
 const ImVec4 kErrorColour(1.0f, 0.45f, 0.4f, 1.0f);
 const ImGuiWindowFlags kPanelFlags =
     ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoCollapse;
-
-const char* const kSeverityNames[] = {"note", "warning", "error"};
 
 void Place(float x, float y, float w, float h) {
     ImGui::SetNextWindowPos(ImVec2(x, y));
@@ -86,15 +87,15 @@ void RunPanel(Viewer& v, PanelRequests& req) {
     }
     RememberRect(v.slider);
     for (int i = 0; i < TEMP_OC; ++i) {
-        int32_t slot = OBJ[i].r[reg::frame];
-        std::string file = FrameFile(slot);
+        int32_t slot = CurrentActors().OBJ[i].r[reg::frame];
+        const char* file = FramePath(slot);
         // The key table as the tick shown left it, after its key release.
         std::string down;
         for (int k : {LeftKey(i), RightKey(i)}) {
-            if (key[k]) down += " " + KeyName(k);
+            if (CurrentKeys().key[k]) down += " " + KeyName(k);
         }
         ImGui::Text("character %d shows slot %d: %s   keys down:%s", i, slot,
-                    file.empty() ? "no frame (white)" : file.c_str(), down.empty() ? " none" : down.c_str());
+                    file == nullptr ? "no frame (white)" : file, down.empty() ? " none" : down.c_str());
     }
     if (!v.notice.empty()) ImGui::TextUnformatted(v.notice.c_str());
     ImGui::End();
@@ -106,7 +107,7 @@ void RegisterRow(int r, const char* name) {
     ImGui::Text("%2d %s", r, name);
     for (int i = 0; i < TEMP_OC; ++i) {
         ImGui::TableSetColumnIndex(1 + i);
-        ImGui::Text("%d", OBJ[i].r[r]);
+        ImGui::Text("%d", CurrentActors().OBJ[i].r[r]);
     }
 }
 
@@ -125,7 +126,7 @@ void RegisterTable() {
     for (int r = 0; r < REGISTER_COUNT; ++r) {
         if (REGISTER_NAMES[r] != nullptr) continue;
         bool used = false;
-        for (int i = 0; i < TEMP_OC; ++i) used = used || OBJ[i].r[r] != 0;
+        for (int i = 0; i < TEMP_OC; ++i) used = used || CurrentActors().OBJ[i].r[r] != 0;
         if (used) RegisterRow(r, "(free)");
     }
     ImGui::EndTable();
@@ -165,7 +166,7 @@ std::vector<std::string> StepsOf(const Script& script) {
 std::vector<std::string> LinesOfSlot(const Session& s, int32_t slot) {
     int i = ScriptFileIndex(slot);
     if (i >= 0 && s.scripts[i].loaded) return s.scripts[i].lines;
-    if (slot >= 0 && slot < OSC_SLOTS) return StepsOf(OSC[slot]);
+    if (slot >= 0 && slot < OSC_SLOTS) return StepsOf(CurrentActors().OSC[slot]);
     return {};
 }
 
@@ -183,7 +184,7 @@ void CharactersPanel(Viewer& v) {
             std::snprintf(name, sizeof name, "character %d (%s %s)###c%d", i, KeyName(LeftKey(i)).c_str(),
                           KeyName(RightKey(i)).c_str(), i);
             if (!ImGui::BeginTabItem(name)) continue;
-            const int32_t* r = OBJ[i].r;
+            const int32_t* r = CurrentActors().OBJ[i].r;
             ImGui::Text("script slot %d, next step %d: %s", r[reg::script], r[reg::step],
                         ScriptPlace(s, r[reg::script], r[reg::step]).c_str());
             Listing(LinesOfSlot(s, r[reg::script]), r[reg::step], -1, false);
@@ -202,7 +203,7 @@ void CharactersPanel(Viewer& v) {
                 if (newFocus) {
                     lines.clear();
                     for (const ScriptFile& f : SCRIPT_FILES) {
-                        if (v.focusFile == f.path) lines = ReadScriptLines(f.path);
+                        if (v.focusFile == f.path) lines = ShownScript(f.path).lines;
                     }
                 }
                 if (!lines.empty()) {
@@ -262,10 +263,9 @@ void CheckerTab(Viewer& v) {
     }
     for (size_t i = 0; i < v.check.findings.size(); ++i) {
         const Finding& f = v.check.findings[i];
-        int severity = static_cast<int>(f.severity);
         char label[1024];
         std::snprintf(label, sizeof label, "%s:%d:%d: %s: %s [%s]##f%zu", f.file.c_str(), f.line, f.column,
-                      kSeverityNames[severity < 0 || severity > 2 ? 0 : severity], f.message.c_str(),
+                      SeverityName(f.severity), f.message.c_str(),
                       f.code.c_str(), i);
         if (ImGui::Selectable(label)) Focus(v, f.file, f.line);
         if (i == 0) RememberRect(v.findRow);

@@ -1,5 +1,6 @@
-// The viewer's session: the program's own start-up pieces, controls step and scene pass run tick
-// by tick from a key timeline, with snapshots for going back and reloads that keep the place.
+// The viewer's session: the program's own start-up, message pass and tick run on a state of the
+// viewer's own, tick by tick from a key timeline, with snapshots (copies of that state) for going
+// back and reloads that keep the place.
 #include "tools/view/session.h"
 
 #include <windows.h>
@@ -12,21 +13,14 @@
 #include <cstdlib>
 
 #include "actors/controls.h"
-#include "actors/interpreter.h"
-#include "actors/script_text.h"
-#include "app/stage.h"
-#include "app/window.h"
+#include "app/program_state.h"
 #include "diag/log.h"
-#include "files/regular_file.h"
-#include "gfx/frames.h"
-#include "gfx/texture.h"
 #include "gfx/tga_decode.h"
 
 namespace {
 
-// KC's columns of a character's left and right key.
-const int kLeftColumn = 2;
-const int kRightColumn = 3;
+// The state the viewer runs the program on, current from OpenProgram on.
+ProgramState viewed;
 
 // The tick being run, and whether its messages are new (not a replay of ones already kept).
 uint32_t runningTick = 0;
@@ -46,39 +40,36 @@ void OnLog(const char* text, const int* number, void* user) {
         s.messagesDropped += 1;
         return;
     }
-    int character = stepPlace.obj != nullptr ? static_cast<int>(stepPlace.obj - OBJ) : -1;
+    const StepPlace& stepPlace = CurrentActors().stepPlace;
+    int character = stepPlace.obj != nullptr ? static_cast<int>(stepPlace.obj - CurrentActors().OBJ) : -1;
     s.messages.push_back({runningTick, character, stepPlace.script, stepPlace.step,
                           MessageText(text, number)});
 }
 
-// Whether the program's loader takes this file (the failure count is left as found).
-bool ScriptLoads(const char* path) {
-    int before = scrLoadFail;
-    LoadScript(path);
-    bool ok = scrLoadFail == before;
-    scrLoadFail = before;
-    return ok;
+// A script line as the loader kept it, without its line end, made printable.
+void KeepShownLine(int, const char* line, int length, size_t, void* user) {
+    std::string text(line, static_cast<size_t>(length));
+    if (!text.empty() && text.back() == '\n') text.pop_back();
+    if (!text.empty() && text.back() == '\r') text.pop_back();
+    for (char& c : text) {
+        if (c < 32 || c >= 127) c = '?';
+    }
+    static_cast<ScriptText*>(user)->lines.push_back(text);
 }
 
-// Posts the timeline's events of tick t to the program's window and dispatches them as its main
-// loop does. True when they ended the run (the quit message came).
+// Posts the timeline's events of tick t to the program's window and takes them as its main loop
+// does. True when they ended the run (the quit message came).
 bool TakeEvents(Session& s, uint32_t t) {
     auto byTick = [](const TimelineEvent& e, uint32_t v) { return e.tick < v; };
     for (auto it = std::lower_bound(s.events.begin(), s.events.end(), t, byTick);
          it != s.events.end() && it->tick == t; ++it) {
+        const HWND hwnd = CurrentWindow().hwnd;
         if (it->kind == EventKind::Down) PostMessageA(hwnd, WM_KEYDOWN, WPARAM(it->vk), 1);
         if (it->kind == EventKind::Up) PostMessageA(hwnd, WM_KEYUP, WPARAM(it->vk), LPARAM(0xC0000001u));
     }
     bool quit = false;
-    MSG msg;
-    while (PeekMessageA(&msg, NULL, 0, 0, PM_REMOVE)) {
-        if (msg.message == WM_QUIT) {
-            quit = true;
-        } else {
-            TranslateMessage(&msg);
-            DispatchMessageA(&msg);
-        }
-    }
+    MSG msg = {};
+    while (TakeMessage(msg)) quit = quit || msg.message == WM_QUIT;
     return quit;
 }
 
@@ -109,8 +100,8 @@ bool TimelineHoldsDown(const Session& s, int vk) {
 
 }  // namespace
 
-int LeftKey(int character) { return KC[character][kLeftColumn]; }
-int RightKey(int character) { return KC[character][kRightColumn]; }
+int LeftKey(int character) { return KC[character][KC_LEFT]; }
+int RightKey(int character) { return KC[character][KC_RIGHT]; }
 
 bool IsProgramKey(int vk) {
     if (vk == VK_ESCAPE) return true;
@@ -120,28 +111,16 @@ bool IsProgramKey(int vk) {
     return false;
 }
 
-std::vector<std::string> ReadScriptLines(const char* path) {
-    std::vector<std::string> lines;
-    std::FILE* f = OpenRegularFile(path, "rb");
-    if (f == nullptr) return lines;
-    std::string line;
-    bool any = false;
-    size_t taken = 0;
-    for (int c; taken < SCRIPT_READ_LIMIT && (c = std::fgetc(f)) != EOF &&
-                lines.size() < static_cast<size_t>(SCRIPT_STEPS);
-         ++taken) {
-        any = true;
-        if (c == '\n') {
-            if (!line.empty() && line.back() == '\r') line.pop_back();
-            lines.push_back(line);
-            line.clear();
-            continue;
-        }
-        if (line.size() < 126) line += (c >= 32 && c < 127) ? static_cast<char>(c) : '?';
-    }
-    if (any && !line.empty() && lines.size() < static_cast<size_t>(SCRIPT_STEPS)) lines.push_back(line);
-    std::fclose(f);
-    return lines;
+ScriptText ShownScript(const char* path) {
+    ScriptText text = {false, {}};
+    // Loaded on a value of its own, so the failure count and line buffer shown stay as they are.
+    Actors scratch = {};
+    Actors* was = SetCurrentActors(&scratch);
+    LoadScriptLines(path, KeepShownLine, &text);
+    SetCurrentActors(was);
+    text.loaded = scratch.scrLoadFail == 0;
+    if (!text.loaded) text.lines.clear();
+    return text;
 }
 
 int ScriptFileIndex(int32_t slot) {
@@ -160,10 +139,9 @@ std::string ScriptPlace(const Session& s, int32_t slot, int32_t step) {
 }
 
 bool OpenProgram(Session& s) {
+    SetCurrentProgram(&viewed);
     HINSTANCE instance = reinterpret_cast<HINSTANCE>(uintptr_t(0x400000));
-    if (!RegisterWindowClass(instance)) return false;
-    hwnd = CreateMainWindow(instance);
-    if (hwnd == NULL || !EnableOpenGL()) return false;
+    if (OpenProgramWindow(instance) != WindowOpening::Opened) return false;
     SetLogObserver(OnLog, &s);
     return true;
 }
@@ -171,41 +149,32 @@ bool OpenProgram(Session& s) {
 std::vector<std::string> LoadProblems() {
     std::vector<std::string> problems;
     for (const ScriptFile& f : SCRIPT_FILES) {
-        if (!ScriptLoads(f.path)) {
+        if (!ShownScript(f.path).loaded) {
             problems.push_back(std::string(f.path) +
                                ": error: cannot be opened or read (the program would run the "
                                "built-in default script instead)");
         }
     }
-    std::string saved = frameTextC;
-    for (const FrameSet& set : FRAME_SETS) {
-        for (int n = 1; n <= set.count; ++n) {
-            std::string path = frameText(set.set, n / 10, n % 10);
-            TextureImage image = {};
-            if (!DecodeTGAFile(&image, path.c_str())) {
-                problems.push_back(path + ": error: not a readable uncompressed 24- or 32-bit TGA "
-                                          "(the program would draw a white rectangle)");
-            }
-            std::free(image.pixels);
+    for (int slot = 1; slot <= FRAME_SLOTS; ++slot) {
+        const std::string path = FramePath(slot);
+        TextureImage image = {};
+        if (!DecodeTGAFile(&image, path.c_str())) {
+            problems.push_back(path + ": error: not a readable uncompressed 24- or 32-bit TGA "
+                                      "(the program would draw a white rectangle)");
         }
+        std::free(image.pixels);
     }
-    std::snprintf(frameTextC, sizeof frameTextC, "%s", saved.c_str());
     return problems;
 }
 
 void Reload(Session& s, double budgetMs) {
     const uint32_t shown = s.replaying ? s.replayShow : s.tick;
     const uint32_t played = s.replaying ? s.replayTo : s.end;
-    ClearTextures();
-    ClearProgramState();
-    InitializeGLScene();
-    LoadScripts();
-    PlaceCharacters();
-    for (int i = 0; i < SCRIPT_FILE_COUNT; ++i) {
-        s.scripts[i].loaded = ScriptLoads(SCRIPT_FILES[i].path);
-        s.scripts[i].lines = ReadScriptLines(SCRIPT_FILES[i].path);
-    }
-    s.snapshots.assign(1, SaveProgramState());
+    UnloadProgram();
+    viewed = FreshProgram(viewed);
+    LoadProgram();
+    for (int i = 0; i < SCRIPT_FILE_COUNT; ++i) s.scripts[i] = ShownScript(SCRIPT_FILES[i].path);
+    s.snapshots.assign(1, viewed);
     s.tick = 0;
     s.end = 0;
     s.runEnded = false;
@@ -224,7 +193,7 @@ bool ContinueReplay(Session& s, double budgetMs) {
     auto elapsedMs = [&]() {
         return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     };
-    while (s.tick < s.replayTo && RunTick(s, false)) {
+    while (s.tick < s.replayTo && PlayTick(s, false)) {
         if (elapsedMs() > budgetMs) return false;
     }
     s.replaying = false;
@@ -233,7 +202,7 @@ bool ContinueReplay(Session& s, double budgetMs) {
     return true;
 }
 
-bool RunTick(Session& s, bool draw) {
+bool PlayTick(Session& s, bool draw) {
     if (s.runEnded && s.tick == s.end) return false;
     const uint32_t t = s.tick + 1;
     if (TakeEvents(s, t)) {
@@ -243,19 +212,17 @@ bool RunTick(Session& s, bool draw) {
     }
     recording = t > s.loggedUpTo;
     runningTick = t;
-    ParseCommands();
     if (draw) {
-        DrawGLScene();
+        Tick();
     } else {
-        // The scene pass without its pictures: the same scripts advance in the same order.
-        for (int i = 0; i < TEMP_OC; ++i) AdvanceScript(&OBJ[i]);
+        TickUndrawn();
     }
     recording = false;
     s.tick = t;
     if (t > s.end) s.end = t;
     if (t > s.loggedUpTo) s.loggedUpTo = t;
     if (t % kSnapshotEvery == 0 && s.snapshots.size() == t / kSnapshotEvery) {
-        s.snapshots.push_back(SaveProgramState());
+        s.snapshots.push_back(viewed);
     }
     return true;
 }
@@ -264,18 +231,23 @@ void Seek(Session& s, uint32_t t) {
     if (t > s.end) t = s.end;
     size_t k = t == 0 ? 0 : (t - 1) / kSnapshotEvery;
     if (k >= s.snapshots.size()) k = s.snapshots.size() - 1;
-    RestoreProgramState(s.snapshots[k]);
+    viewed = s.snapshots[k];
     s.tick = static_cast<uint32_t>(k) * kSnapshotEvery;
     if (t == 0) {
         glClear(GL_COLOR_BUFFER_BIT);
         return;
     }
-    while (s.tick + 1 < t && RunTick(s, false)) {
+    while (s.tick + 1 < t && PlayTick(s, false)) {
     }
-    RunTick(s, true);
+    PlayTick(s, true);
 }
 
-bool StepForward(Session& s) { return RunTick(s, true); }
+bool StepForward(Session& s) { return PlayTick(s, true); }
+
+void Rewind(Session& s) {
+    viewed = s.snapshots[0];
+    s.tick = 0;
+}
 
 void AddKeyEvent(Session& s, EventKind kind, int vk, const bool held[256]) {
     if (s.runEnded && s.tick == s.end) return;

@@ -9,7 +9,7 @@
 
 #include "actors/script.h"
 #include "tools/record/timeline.h"
-#include "tools/view/program_state.h"
+#include "app/program_state.h"
 
 // A snapshot is kept after every this many ticks; a step back replays at most this many.
 const uint32_t kSnapshotEvery = 60;
@@ -34,10 +34,10 @@ struct ScriptText {
 struct Session {
     // The key timeline: events of tick T are taken before tick T runs (as stage-record's --keys).
     std::vector<TimelineEvent> events;
-    uint32_t tick = 0;          // the tick whose state the program's globals hold
+    uint32_t tick = 0;          // the tick whose state the viewer's program state holds
     uint32_t end = 0;           // the last tick played so far
     bool runEnded = false;      // Escape (or a quit) ended the run after tick `end`
-    std::vector<ProgramState> snapshots;   // snapshots[k]: after tick k * kSnapshotEvery
+    std::vector<ProgramState> snapshots;   // snapshots[k]: the state after tick k * kSnapshotEvery
     std::vector<LoggedMessage> messages;   // ticks 1 to `end`, in order
     uint64_t messagesDropped = 0;
     uint32_t loggedUpTo = 0;    // messages are recorded for ticks past this one only
@@ -48,15 +48,16 @@ struct Session {
     uint32_t replayShow = 0;    // the tick it then shows (the tick shown before)
 };
 
-// Opens the program's window and context through the Win32 subset (the viewer's own backend,
-// or the headless one) and starts the log observer. Once per process; false on failure.
+// Makes the viewer's own program state current, opens the program's window and context through
+// the Win32 subset (the viewer's own backend, or the headless one) and starts the log observer.
+// Once per process; false on failure.
 bool OpenProgram(Session& s);
 
 // What would keep the folder (the working directory) from loading cleanly: a script file or a
 // frame that the program cannot load. Touches no program state. Empty when all is well.
 std::vector<std::string> LoadProblems();
 
-// Loads the working directory's files as the program's start-up does, and replays the timeline
+// Loads the working directory's files with the program's own start-up, and replays the timeline
 // to the tick shown before (and on to the last tick played), so the place is kept. A replay
 // that takes longer than budgetMs goes on in ContinueReplay; nothing else may run meanwhile.
 const double kNoBudget = 1e300;
@@ -67,13 +68,15 @@ bool ContinueReplay(Session& s, double budgetMs);
 
 // Runs tick `tick` + 1 (drawing it when asked), taking its timeline events first. False when the
 // run has ended instead (then the tick does not run).
-bool RunTick(Session& s, bool draw);
+bool PlayTick(Session& s, bool draw);
 // Shows tick t (0 to end) again: from the nearest snapshot, replayed without drawing, and the
 // tick itself drawn.
 void Seek(Session& s, uint32_t t);
 // One tick forward: replayed when it was played before, played when it is new. False at the end
 // of an ended run.
 bool StepForward(Session& s);
+// Back to the state before tick 1 (the first snapshot), drawing nothing.
+void Rewind(Session& s);
 
 // A key event from the user at the tick shown: when that is before the last tick played, the
 // run is cut there (later keys, ticks, snapshots and messages go) and program keys the timeline
@@ -90,8 +93,9 @@ int LeftKey(int character);
 int RightKey(int character);
 // "Scripts/scr_walk.txt:4" for a script slot and step, or the built-in script's place.
 std::string ScriptPlace(const Session& s, int32_t slot, int32_t step);
-// A script file's lines as the loader splits and cuts them, made printable; none when unreadable.
-std::vector<std::string> ReadScriptLines(const char* path);
+// A script file as the program's loader reads it: whether it loads, and its lines as the loader
+// splits and cuts them, without their line ends, made printable (none when it does not load).
+ScriptText ShownScript(const char* path);
 // Index into SCRIPT_FILES of a script slot, or -1.
 int ScriptFileIndex(int32_t slot);
 

@@ -54,7 +54,4 @@ struct Viewer {
     int focusLine = 0;
 };
 
-// The frame file a texture slot shows ("Data/hk02_03.tga"), or "" for slots without one.
-std::string FrameFile(int32_t slot);
-
 #endif

@@ -6,11 +6,10 @@
 #include <string>
 
 #include "actors/script.h"
+#include "app/test_image.h"
 #include "gfx/frames.h"
 
 namespace {
-
-const char* const kTestImage = "PNG9/hk01_01.png";
 
 FileStamp Stamp(const char* path) {
     struct stat st;
@@ -18,17 +17,6 @@ FileStamp Stamp(const char* path) {
     int64_t ns = static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
     return FileStamp{true, static_cast<uint64_t>(st.st_size), ns, static_cast<uint64_t>(st.st_ino),
                      static_cast<uint32_t>(st.st_mode)};
-}
-
-// The frame file names, built once by the program's own frameText.
-const std::vector<std::string>& FramePaths() {
-    static std::vector<std::string> paths;
-    if (paths.empty()) {
-        for (const FrameSet& set : FRAME_SETS) {
-            for (int n = 1; n <= set.count; ++n) paths.push_back(frameText(set.set, n / 10, n % 10));
-        }
-    }
-    return paths;
 }
 
 }  // namespace
@@ -50,7 +38,7 @@ FolderStamp StampFolder() {
     FolderStamp s;
     for (const char* dir : {"Scripts", "Data", "PNG9"}) s.files.push_back(Stamp(dir));
     for (const ScriptFile& f : SCRIPT_FILES) s.files.push_back(Stamp(f.path));
-    for (const std::string& p : FramePaths()) s.files.push_back(Stamp(p.c_str()));
-    s.files.push_back(Stamp(kTestImage));
+    for (int slot = 1; slot <= FRAME_SLOTS; ++slot) s.files.push_back(Stamp(FramePath(slot)));
+    s.files.push_back(Stamp(kTestImagePath));
     return s;
 }

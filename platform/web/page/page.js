@@ -15,15 +15,20 @@
     Data: 'its frame shows as a white rectangle',
     PNG9: 'the start-up test image is not loaded (nothing shows)',
   };
-  const REFUSALS = ['', 'cannot be opened', 'its header is cut short',
+  // Why the program refuses a file, by the code of its TGA decode and of its test image's check.
+  const TGA_REFUSALS = ['', 'cannot be opened', 'its header is cut short',
     'it is not an uncompressed true-colour TGA', 'its width or height is 0',
     'its depth is neither 24 nor 32 bits', 'there is no memory for it', 'its pixels are cut short'];
+  const PNG_REFUSALS = ['', 'cannot be opened', 'it is larger than 32 MiB', 'it is not a PNG',
+    'its chunks are broken', 'it is a PNG the program does not read', 'it is larger than 2048 x 2048',
+    'its compressed data is broken'];
 
   const $ = (id) => document.getElementById(id);
   const status = (text) => { $('status').textContent = text; };
 
   const stage = window.stage = {
     presents: 0,           // SwapBuffers calls of the current run (0 is start-up's black frame)
+    get ticks() { return Math.max(0, this.presents - 1); },  // ticks shown: tick k is present k
     presentTimes: [],      // performance.now() of the latest presents, oldest first
     firstFrameTime: null,  // performance.now() of tick 1's present
     firstFrame: null,      // tick 1's pixels, RGBA, top row first
@@ -139,16 +144,21 @@
 
   // --- Notes on the files of a run ---
 
-  function noteFiles(files) {
+  // Before the run starts: the program's own checks, so the answers are what the run gets.
+  async function noteFiles(program, files) {
     const notes = [];
     for (const path of manifest) {
       const folder = path.split('/')[0];
+      let why = '';
       if (!files.has(path)) {
         notes.push(path + ' is missing: ' + STANDS_IN[folder] + '.');
       } else if (folder === 'Data') {
-        const why = mod.ccall('StageFrameRefusal', 'number', ['string'], [path]);
-        if (why !== 0) notes.push(path + ' is refused (' + REFUSALS[why] + '): ' + STANDS_IN.Data + '.');
+        why = TGA_REFUSALS[program.ccall('StageFrameRefusal', 'number', ['string'], [path])];
+      } else if (folder === 'PNG9') {
+        why = PNG_REFUSALS[await program.ccall('StagePngRefusal', 'number', ['string'], [path],
+                                               { async: true })];
       }
+      if (why) notes.push(path + ' is refused (' + why + '): ' + STANDS_IN[folder] + '.');
     }
     stage.notes = notes;
     const list = $('files');
@@ -296,16 +306,16 @@
         }
         FS.chdir(RUN_DIR);
       }],
-      onRuntimeInitialized() {
-        mod = instance;
-        noteFiles(files);
-        logTimer = setInterval(showLog, 200);
-      },
+      // The run starts once the page has looked at its files (see below).
       print: (text) => console.log(text),
       printErr: (text) => console.warn(text),
     };
     await createStage(instance);
+    await noteFiles(instance, files);
+    mod = instance;
+    logTimer = setInterval(showLog, 200);
     canvas.focus();
+    instance.callMain([]);
   }
 
   // --- Wiring ---

@@ -1,7 +1,7 @@
 // The program's time base: wall-clock milliseconds since the process started.
-// Each build links its own definition: clock_windows.cpp on Windows, the Win32 layer elsewhere.
-#ifndef STAGE_APP_CLOCK_H
-#define STAGE_APP_CLOCK_H
+// Each build links its own definition: app/clock_windows.cpp on Windows, the Win32 layer elsewhere.
+#ifndef STAGE_PLATFORM_CLOCK_H
+#define STAGE_PLATFORM_CLOCK_H
 
 // The main loop calls it on every empty-queue pass, start-up once to set the first tick.
 unsigned int ReadClock(void);
