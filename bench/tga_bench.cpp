@@ -2,17 +2,25 @@
 // to stb_image's stbi_load and to a plain read of the same bytes, on the 27 frames and one
 // 2048 x 2048 32-bit image. Prints each case side by side with the ratios and the targets.
 #include <benchmark/benchmark.h>
-#include <stb_image.h>
 #include <unistd.h>
+
+// stb_image as its users build it: the header's implementation compiled into this file (at -O2,
+// see bench/CMakeLists.txt), its functions static, so no library's stbi_load (SOIL exports an old
+// copy of its own) can stand in for it.
+#define STB_IMAGE_STATIC
+#define STB_IMAGE_IMPLEMENTATION
+#include <stb/stb_image.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "bench/machine_load.h"
 #include "gfx/frames.h"
 #include "gfx/texture.h"
 #include "gfx/tga_decode.h"
@@ -74,6 +82,39 @@ void PrepareFiles() {
     std::string big = scratch + "/large.tga";
     WriteTga(big, 2048, 2048, 99);
     Add(large, big);
+}
+
+// Decodes every file with both and compares the pixels: ours keep the file's row order (OpenGL's,
+// bottom row first for the usual bottom-left origin), stb_image's come top row first. False (and
+// a line saying where) at the first difference.
+bool SamePixels(const Set& set) {
+    for (const std::string& path : set.paths) {
+        TextureImage ours = {};
+        int w = 0, h = 0, channels = 0;
+        unsigned char* stb = stbi_load(path.c_str(), &w, &h, &channels, 0);
+        bool ok = DecodeTGAFile(&ours, path.c_str()) && stb != nullptr && w == ours.width &&
+                  h == ours.height && channels * 8 == static_cast<int>(ours.bpp);
+        if (ok) {
+            unsigned char descriptor = 0;
+            std::FILE* f = std::fopen(path.c_str(), "rb");
+            ok = f != nullptr && std::fseek(f, 17, SEEK_SET) == 0 && std::fread(&descriptor, 1, 1, f) == 1;
+            if (f != nullptr) std::fclose(f);
+            const bool bottomFirst = (descriptor & 0x20) == 0;
+            const size_t row = static_cast<size_t>(w) * channels;
+            for (int y = 0; ok && y < h; ++y) {
+                const unsigned char* a = ours.pixels + row * y;
+                const unsigned char* b = stb + row * (bottomFirst ? h - 1 - y : y);
+                ok = std::memcmp(a, b, row) == 0;
+            }
+        }
+        std::free(ours.pixels);
+        stbi_image_free(stb);
+        if (!ok) {
+            std::printf("stage-bench-tga: stb_image's pixels differ from ours in %s\n", path.c_str());
+            return false;
+        }
+    }
+    return true;
 }
 
 void Decode(benchmark::State& state, const Set* set) {
@@ -156,7 +197,16 @@ void PrintComparison(const Collector& c, const std::string& what) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    PrintMachineLoad("at the start");
     PrepareFiles();
+    std::printf("peer: stb_image %s from <stb/stb_image.h>, compiled into this benchmark (STB_IMAGE_STATIC, %s)\n",
+                STB_PEER_VERSION, STB_PEER_FLAGS);
+    std::error_code ignored;
+    if (!SamePixels(frames) || !SamePixels(large)) {
+        fs::remove_all(scratch, ignored);
+        return 1;
+    }
+    std::printf("stb_image's pixels equal ours on every file\n");
     for (auto [name, set] : {std::pair{"frames", &frames}, {"large", &large}}) {
         std::string n = name;
         for (auto [what, run] : {std::pair{"decode/", Decode}, {"stbi_load/", Stb}, {"plain_read/", PlainRead}})
@@ -180,8 +230,8 @@ int main(int argc, char** argv) {
     std::printf("\nBest of the repetitions, per pass over the files:\n");
     PrintComparison(collector, "frames");
     PrintComparison(collector, "large");
+    PrintMachineLoad("at the end");
     benchmark::Shutdown();
-    std::error_code ignored;
     fs::remove_all(scratch, ignored);
     return 0;
 }

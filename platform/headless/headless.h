@@ -17,7 +17,7 @@ const int kHeadlessMaxContexts = 4;
 
 // One OpenGL context: an EGL context with two framebuffer objects as front and back buffer.
 struct HeadlessContext {
-    void* egl = nullptr;          // EGLContext; null for a free slot
+    void* egl = nullptr;          // EGLContext (the slot itself on the null driver); null for a free slot
     bool buffersMade = false;     // the framebuffers are made at the first wglMakeCurrent
     unsigned fbo[2] = {0, 0};
     unsigned color[2] = {0, 0};
@@ -39,7 +39,8 @@ struct HeadlessState {
     int frozen = 0;               // > 0 while the backend posts messages itself: readings don't advance
 
     // OpenGL.
-    bool drawsNothing = false;    // HeadlessChooseDriver chose Mesa's no-op driver
+    bool drawsNothing = false;    // HeadlessChooseDriver chose the null driver
+    bool contextMade = false;     // a context was asked for: the driver is fixed
     void* display = nullptr;      // EGLDisplay, opened at the first wglCreateContext
     void* config = nullptr;       // EGLConfig
     bool formatSet = false;
@@ -62,13 +63,12 @@ struct HeadlessState {
 extern HeadlessState headless;
 
 // --- Driver ---
-// Chooses the Mesa driver of every context this process makes; false (and nothing changes) once
-// the first context has been made. With pixels: llvmpipe, rasterising on `threads` threads of its
-// own (0: on the calling thread) unless LP_NUM_THREADS is already set. Without: Mesa's no-op
-// driver (GALLIUM_NOOP=1, and GALLIUM_THREAD=0 unless set), which takes every OpenGL call and
-// answers queries as usual but draws nothing; HeadlessReadFrame then returns false. The no-op
-// driver keeps about 190 bytes of every tick's vertices for good (llvmpipe keeps none). Without
-// a call, contexts use llvmpipe as Mesa's environment variables say.
+// Chooses the driver of every context this process makes; false (and nothing changes) once the
+// first context has been asked for. With pixels: Mesa's llvmpipe, rasterising on `threads`
+// threads of its own (0: on the calling thread) unless LP_NUM_THREADS is already set. Without:
+// the null driver (null_gl.h), which takes the program's OpenGL calls, answers its queries and
+// draws nothing, so that neither EGL nor Mesa is ever loaded; HeadlessReadFrame then returns
+// false. Without a call, contexts use llvmpipe as Mesa's environment variables say.
 bool HeadlessChooseDriver(bool pixels, int threads);
 
 // --- Clock ---
@@ -87,7 +87,7 @@ void HeadlessSetFailures(bool noWindow, bool noContext);
 void HeadlessSetPresentHook(HeadlessPresentHook hook, void* user);
 // The presented frame as seen on screen: width x height RGBA pixels, top row first. Reads it
 // back from the current context; false (and out untouched) when there is no context or window,
-// or the no-op driver draws nothing.
+// or the null driver draws nothing.
 bool HeadlessReadFrame(uint8_t* out, int width, int height);
 // GL_RENDERER of the current context, or "" without one.
 std::string HeadlessRenderer();

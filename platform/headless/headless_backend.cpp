@@ -1,12 +1,14 @@
 // The headless backend: no window, an offscreen OpenGL compatibility context on Mesa's software
-// rasteriser (EGL on the surfaceless platform), two framebuffer objects as front and back buffer,
-// and a virtual clock that moves on only as the program reads it.
+// rasteriser (EGL on the surfaceless platform) with two framebuffer objects as front and back
+// buffer, or, for a run that needs no pixels, contexts of the null driver; and a virtual clock
+// that moves on only as the program reads it.
 #include "platform/headless/headless.h"
 
 #include "platform/backend.h"
 #include "platform/gl_fbo.h"
+#include "platform/headless/egl_library.h"
+#include "platform/headless/gl_route.h"
 
-#define EGL_EGLEXT_PROTOTYPES
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
 #include <GL/gl.h>
@@ -24,9 +26,12 @@ namespace {
 // Nothing is deleted one by one: a context's framebuffers go with the context.
 FboCalls fbo;
 bool fboLoaded = false;
+const EglCalls* egl = nullptr;  // loaded when the first drawing display is opened
+
+void* Lookup(const char* name) { return reinterpret_cast<void*>(egl->getProcAddress(name)); }
 
 bool LoadFboCalls() {
-    if (!fboLoaded) fboLoaded = LoadFboCalls(fbo, eglGetProcAddress);
+    if (!fboLoaded) fboLoaded = LoadFboCalls(fbo, Lookup);
     return fboLoaded;
 }
 
@@ -43,17 +48,21 @@ bool HasExtension(const char* list, const char* name) {
 
 // Mesa's surfaceless platform needs neither a display server nor a GPU; the software
 // rasteriser makes every run give the same pixels on every machine.
+// The program's OpenGL calls are routed to the driver's once the display is open.
 bool OpenDisplay() {
     if (headless.display != nullptr) return true;
     setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
     setenv("GALLIUM_DRIVER", "llvmpipe", 0);
-    const char* clientExts = eglQueryString(EGL_NO_DISPLAY, EGL_EXTENSIONS);
+    egl = LoadEgl();
+    if (egl == nullptr) return false;
+    const char* clientExts = egl->queryString(EGL_NO_DISPLAY, EGL_EXTENSIONS);
     if (!HasExtension(clientExts, "EGL_MESA_platform_surfaceless")) return false;
-    EGLDisplay dpy = eglGetPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
-    if (dpy == EGL_NO_DISPLAY || !eglInitialize(dpy, nullptr, nullptr)) return false;
-    if (!HasExtension(eglQueryString(dpy, EGL_EXTENSIONS), "EGL_KHR_surfaceless_context") ||
-        !eglBindAPI(EGL_OPENGL_API)) {
-        eglTerminate(dpy);
+    EGLDisplay dpy = egl->getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
+    if (dpy == EGL_NO_DISPLAY || !egl->initialize(dpy, nullptr, nullptr)) return false;
+    GlCalls driver;
+    if (!HasExtension(egl->queryString(dpy, EGL_EXTENSIONS), "EGL_KHR_surfaceless_context") ||
+        !egl->bindAPI(EGL_OPENGL_API) || !LoadGlCalls(driver, Lookup)) {
+        egl->terminate(dpy);
         return false;
     }
     // The surfaceless platform's configs are pbuffer configs; no pbuffer is made.
@@ -61,12 +70,13 @@ bool OpenDisplay() {
                               EGL_GREEN_SIZE, 8, EGL_BLUE_SIZE, 8, EGL_NONE};
     EGLConfig config = nullptr;
     EGLint count = 0;
-    if (!eglChooseConfig(dpy, attribs, &config, 1, &count) || count < 1) {
-        eglTerminate(dpy);
+    if (!egl->chooseConfig(dpy, attribs, &config, 1, &count) || count < 1) {
+        egl->terminate(dpy);
         return false;
     }
     headless.display = dpy;
     headless.config = config;
+    RouteGl(driver);
     return true;
 }
 
@@ -157,7 +167,9 @@ bool BackendSetPixelFormat(const PIXELFORMATDESCRIPTOR* pfd) {
 }
 
 void* BackendCreateContext() {
-    if (headless.failContext || !headless.formatSet || !OpenDisplay()) return nullptr;
+    if (headless.failContext || !headless.formatSet) return nullptr;
+    headless.contextMade = true;
+    if (!headless.drawsNothing && !OpenDisplay()) return nullptr;
     HeadlessContext* slot = nullptr;
     for (HeadlessContext& c : headless.contexts) {
         if (c.egl == nullptr) {
@@ -166,9 +178,16 @@ void* BackendCreateContext() {
         }
     }
     if (slot == nullptr) return nullptr;
+    if (headless.drawsNothing) {
+        // A context of the null driver: its handle is its slot, and it has no buffers to make.
+        *slot = HeadlessContext();
+        slot->egl = slot;
+        slot->buffersMade = true;
+        return slot;
+    }
     const EGLint attribs[] = {EGL_CONTEXT_OPENGL_PROFILE_MASK,
                               EGL_CONTEXT_OPENGL_COMPATIBILITY_PROFILE_BIT, EGL_NONE};
-    EGLContext ctx = eglCreateContext(Display(), static_cast<EGLConfig>(headless.config),
+    EGLContext ctx = egl->createContext(Display(), static_cast<EGLConfig>(headless.config),
                                       EGL_NO_CONTEXT, attribs);
     if (ctx == EGL_NO_CONTEXT) return nullptr;
     *slot = HeadlessContext();
@@ -177,19 +196,25 @@ void* BackendCreateContext() {
 }
 
 bool BackendMakeCurrent(void* context) {
+    if (headless.drawsNothing) {
+        HeadlessContext* c = FindContext(context);
+        if (context != nullptr && c == nullptr) return false;
+        headless.current = c;
+        return true;
+    }
     if (headless.display == nullptr) return context == nullptr;
     if (context == nullptr) {
         headless.current = nullptr;
-        return eglMakeCurrent(Display(), EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT) == EGL_TRUE;
+        return egl->makeCurrent(Display(), EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT) == EGL_TRUE;
     }
     HeadlessContext* c = FindContext(context);
     if (c == nullptr) return false;
-    if (!eglMakeCurrent(Display(), EGL_NO_SURFACE, EGL_NO_SURFACE, static_cast<EGLContext>(c->egl))) {
+    if (!egl->makeCurrent(Display(), EGL_NO_SURFACE, EGL_NO_SURFACE, static_cast<EGLContext>(c->egl))) {
         return false;
     }
     headless.current = c;
     if (!c->buffersMade && !MakeBuffers(*c)) {
-        eglMakeCurrent(Display(), EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+        egl->makeCurrent(Display(), EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
         headless.current = nullptr;
         return false;
     }
@@ -199,12 +224,17 @@ bool BackendMakeCurrent(void* context) {
 void BackendDeleteContext(void* context) {
     HeadlessContext* c = FindContext(context);
     if (c == nullptr) return;
+    if (headless.drawsNothing) {
+        if (headless.current == c) headless.current = nullptr;
+        *c = HeadlessContext();
+        return;
+    }
     // Its framebuffers go with the context: objects are freed when their context is destroyed.
     if (headless.current == c) {
-        eglMakeCurrent(Display(), EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+        egl->makeCurrent(Display(), EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
         headless.current = nullptr;
     }
-    eglDestroyContext(Display(), static_cast<EGLContext>(c->egl));
+    egl->destroyContext(Display(), static_cast<EGLContext>(c->egl));
     *c = HeadlessContext();
 }
 
@@ -216,7 +246,7 @@ void BackendSwapBuffers() {
     glFlush();
     if (headless.doubleBuffer) {
         c->back = 1 - c->back;
-        fbo.bindFramebuffer(GL_FRAMEBUFFER, c->fbo[c->back]);
+        if (!headless.drawsNothing) fbo.bindFramebuffer(GL_FRAMEBUFFER, c->fbo[c->back]);
     }
     unsigned index = headless.presents++;
     if (headless.hook != nullptr) headless.hook(index, headless.lastReading, headless.hookUser);
@@ -225,15 +255,10 @@ void BackendSwapBuffers() {
 // --- The backend's own controls ---
 
 bool HeadlessChooseDriver(bool pixels, int threads) {
-    if (headless.display != nullptr) return false;
+    if (headless.contextMade) return false;
     if (pixels) {
         unsetenv("GALLIUM_NOOP");
         setenv("LP_NUM_THREADS", std::to_string(threads < 0 ? 0 : threads).c_str(), 0);
-    } else {
-        setenv("GALLIUM_NOOP", "1", 1);
-        // Without a driver thread: there is no drawing to hand over, and handing over the calls
-        // alone costs more than taking them (and keeps more memory).
-        setenv("GALLIUM_THREAD", "0", 0);
     }
     headless.drawsNothing = !pixels;
     return true;

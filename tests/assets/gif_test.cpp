@@ -12,6 +12,7 @@
 #include "tools/gif/gif_decode.h"
 #include "tools/gif/gif_encode.h"
 #include "tools/gif/gif_movie.h"
+#include "tools/gif/gif_runs.h"
 
 namespace {
 
@@ -193,6 +194,66 @@ TEST(GifMovie, PicturesCodedInPartsJoinIntoTheSameFile) {
     Decoded d = Decode(dir.path() + "/parts.gif");
     EXPECT_EQ(d.screens.size(), pictures.size() + 1) << "one more picture carries the long delay on";
     EXPECT_TRUE(d.loops);
+}
+
+// Pixels the screen shows already may be coded as themselves or as transparent: the coder's
+// choice keeps every other pixel as it is, gives the same screens and a file no larger than
+// coding all of them transparent (the plain choice) or all of them as themselves, on pictures
+// of large unchanged areas over a few colours, as a moving sprite leaves them.
+TEST(GifMovie, TransparentOrOwnEntryIsChosenForShorterCodes) {
+    const int w = 120, h = 90, colours = 40;
+    GifPalette palette;
+    for (int i = 0; i <= colours; ++i) palette.rgb.insert(palette.rgb.end(), {uint8_t(i * 6), uint8_t(i * 3), 7});
+    palette.transparent = colours;
+    uint32_t seed = 5;
+    auto next = [&seed] { return seed = seed * 1103515245u + 12345u, (seed >> 16) & 0x7FFF; };
+    std::vector<GifPicture> chosen, clear, own;
+    std::vector<uint8_t> screen(w * h, 0);
+    for (int k = 0; k < 12; ++k) {
+        GifPicture p;
+        p.width = w;
+        p.height = h;
+        p.delayCs = 5;
+        p.indices = screen;
+        p.same.assign(screen.size(), k > 0 ? 1 : 0);
+        const int x0 = static_cast<int>(next() % 80), y0 = static_cast<int>(next() % 50);
+        for (int y = y0; y < y0 + 40; ++y)
+            for (int x = x0; x < x0 + 40; ++x) {
+                const uint8_t v = static_cast<uint8_t>((x - x0) / 8 + (y - y0) / 10 * 5 + next() % 2);
+                if (v == p.indices[y * w + x]) continue;
+                p.indices[y * w + x] = v;
+                p.same[y * w + x] = 0;
+            }
+        screen = p.indices;
+        std::vector<uint8_t> out;
+        ChooseRunIndices(p.indices, p.same, palette.transparent, 6, out);
+        for (size_t i = 0; i < out.size(); ++i)
+            ASSERT_TRUE(out[i] == p.indices[i] || (p.same[i] && out[i] == palette.transparent)) << "pixel " << i;
+        chosen.push_back(p);
+        GifPicture c = p;
+        for (size_t i = 0; i < c.indices.size(); ++i)
+            if (c.same[i]) c.indices[i] = static_cast<uint8_t>(palette.transparent);
+        c.same.clear();
+        clear.push_back(c);
+        own.push_back(p);
+        own.back().same.clear();
+    }
+    std::vector<uint8_t> bytes[3];
+    ASSERT_TRUE(EncodeGif(w, h, palette, chosen, 1, bytes[0]));
+    ASSERT_TRUE(EncodeGif(w, h, palette, clear, 1, bytes[1]));
+    ASSERT_TRUE(EncodeGif(w, h, palette, own, 1, bytes[2]));
+    EXPECT_LE(bytes[0].size(), bytes[1].size());
+    EXPECT_LE(bytes[0].size(), bytes[2].size());
+    TempDir dir;
+    Decoded d[3];
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(WriteFile(dir / ("c" + std::to_string(i) + ".gif"), bytes[i]));
+        d[i] = Decode(dir / ("c" + std::to_string(i) + ".gif"));
+    }
+    EXPECT_TRUE(d[0].screens == d[1].screens);
+    EXPECT_TRUE(d[0].screens == d[2].screens);
+    std::printf("chosen %zu bytes, all transparent %zu, all own %zu\n", bytes[0].size(), bytes[1].size(),
+                bytes[2].size());
 }
 
 // A file that cannot be made, or a screen size the format cannot hold: GifBegin says so, frames

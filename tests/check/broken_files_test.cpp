@@ -197,6 +197,28 @@ TEST(CheckTable, WellWrittenLinesGiveNoFinding) {
         << r.findings[0].message;
 }
 
+// The feet are measured from pixels of alpha 128 or more: a faint shadow in the bottom row of
+// every walk frame leaves the frames' step at 66 px.
+TEST(CheckTable, AFaintShadowUnderTheFeetIsNotAFoot) {
+    std::vector<FileBytes> files = {{kWalk, Bytes(Shipped(kWalk, "101,3", "101,4", true))}};
+    for (int n = 1; n <= 11; ++n) {
+        const std::string name = "Data/hk02_" + std::string(n < 10 ? "0" : "") + std::to_string(n) + ".tga";
+        std::vector<uint8_t> tga = Bytes(ReadFile(SourcePath("assets/" + name)));
+        for (size_t x = 20; x < 100; ++x) {
+            uint8_t* px = &tga[18 + x * 4];   // the first stored row is the bottom one
+            if (px[3] == 0) px[3] = 40;
+        }
+        files.push_back({name, tga});
+    }
+    TempDir dir;
+    MakeFolder(dir, files);
+    CheckResult r = CheckFolder(dir.path());
+    ASSERT_EQ(r.findings.size(), 1u) << Show(r);
+    EXPECT_EQ(r.findings[0].code, "stride");
+    EXPECT_NE(r.findings[0].message.find("the script moves 88 px a cycle, the frames step 66 px"), std::string::npos)
+        << r.findings[0].message;
+}
+
 TEST(CheckTable, TheShippedDataIsClean) {
     CheckResult r = CheckFolder(SourcePath("assets"));
     EXPECT_TRUE(r.findings.empty()) << Show(r);

@@ -233,6 +233,55 @@ TEST(Placement, SmallerPicturesAnchoredLargerOnesFittedOrRefused) {
     }
 }
 
+// The alpha and colour of pixel (x, y), counted from the frame's top left, in a frame file.
+std::vector<int> PixelAt(const std::string& file, int x, int y) {
+    TextureImage img = {};
+    if (!DecodeTGAFile(&img, file.c_str())) return {};
+    const unsigned char* p = img.pixels + ((127 - y) * 128 + x) * 4;
+    std::vector<int> v = {p[0], p[1], p[2], p[3]};
+    std::free(img.pixels);
+    return v;
+}
+
+// The TGA kinds none of the writers above makes, in bytes of our own: 16 and 15 bits (5 bits a
+// channel, blue lowest), stored top row first, run-length encoded; each 2 x 2 picture, red over
+// green, lands as the bottom-centre 2 x 2 of the frame.
+TEST(TgaKinds, SixteenAndFifteenBitTopLeftAndRunLengthEncoded) {
+    const std::vector<uint8_t> red = {0x00, 0x7c}, green = {0xe0, 0x03};
+    struct Kind {
+        const char* what;
+        uint8_t type, depth, descriptor;
+        std::vector<uint8_t> pixels;   // in stored order
+    };
+    auto rows = [](const std::vector<uint8_t>& first, const std::vector<uint8_t>& second) {
+        std::vector<uint8_t> v;
+        for (const auto* row : {&first, &second})
+            for (int n = 0; n < 2; ++n) v.insert(v.end(), row->begin(), row->end());
+        return v;
+    };
+    std::vector<uint8_t> rle = {0x81};   // a run of 2 green (the bottom row), then 2 raw red
+    rle.insert(rle.end(), green.begin(), green.end());
+    rle.push_back(0x01);
+    for (int n = 0; n < 2; ++n) rle.insert(rle.end(), red.begin(), red.end());
+    const std::vector<Kind> kinds = {
+        {"16-bit, bottom row first", 2, 16, 0x00, rows(green, red)},
+        {"15-bit, top row first", 2, 15, 0x20, rows(red, green)},
+        {"16-bit, run-length encoded", 10, 16, 0x00, rle},
+    };
+    for (const Kind& k : kinds) {
+        TempDir dir;
+        std::vector<uint8_t> file = {0, 0, k.type, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 0, 2, 0, k.depth, k.descriptor};
+        file.insert(file.end(), k.pixels.begin(), k.pixels.end());
+        const std::string path = dir.Write("hk01_07.tga", file);
+        const ToolRun r = RunTool("stage-frames", {"import", "--into", dir.path(), path});
+        ASSERT_EQ(r.status, 0) << k.what << ": " << r.err;
+        const std::string frame = dir / "Data/hk01_07.tga";
+        EXPECT_EQ(PixelAt(frame, 63, 126), (std::vector<int>{255, 0, 0, 255})) << k.what;
+        EXPECT_EQ(PixelAt(frame, 64, 127), (std::vector<int>{0, 255, 0, 255})) << k.what;
+        EXPECT_EQ(PixelAt(frame, 63, 125), (std::vector<int>{0, 0, 0, 0})) << k.what;
+    }
+}
+
 // The contact sheet of a folder with a missing and a refused frame: every other slot shows its
 // frame over black in its cell, those two are white with their reason written in them, and the
 // shipped set's sheet is the picture in docs/.

@@ -1,5 +1,5 @@
-// The recorder's two drivers: Mesa's no-op driver takes the program's OpenGL calls without
-// drawing, llvmpipe draws them; a key storm gives the same trace and log on both.
+// The recorder's two drivers: the null driver takes the program's OpenGL calls without drawing
+// or loading Mesa, llvmpipe draws them; a key storm gives the same trace and log on both.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/headless/headless.h"
+#include "platform/headless/null_gl.h"
 #include "support/support.h"
 
 namespace {
@@ -54,14 +55,66 @@ std::string ClearAndRead(bool pixels, const char* wantRenderer) {
     return "";
 }
 
-TEST(Driver, NoPixelsTakesTheCallsWithoutDrawing) {
-    EXPECT_EQ(RunForkedCheck([] { return ClearAndRead(false, "NOOP"); }), "");
+// The first file mapped into this process whose name is one of EGL's or Mesa's, or "".
+std::string MesaLoaded() {
+    for (const std::string& line : ReadLines("/proc/self/maps")) {
+        const size_t slash = line.rfind('/');
+        if (slash == std::string::npos) continue;
+        const std::string file = line.substr(slash + 1);
+        for (const char* name : {"libEGL", "mesa", "gallium", "_dri.so", "LLVM"}) {
+            if (file.find(name) != std::string::npos) return line.substr(line.find('/'));
+        }
+    }
+    return "";
+}
+
+TEST(Driver, NoPixelsTakesTheCallsWithoutDrawingOrLoadingMesa) {
+    EXPECT_EQ(RunForkedCheck([]() -> std::string {
+                  const std::string found = ClearAndRead(false, kNullGlRenderer);
+                  if (!found.empty()) return found;
+                  const std::string library = MesaLoaded();
+                  return library.empty() ? "" : "loaded " + library;
+              }),
+              "");
 }
 
 TEST(Driver, PixelsDrawOnLlvmpipeEvenWhenTheEnvironmentAskedForTheNoOpDriver) {
-    EXPECT_EQ(RunForkedCheck([] {
+    EXPECT_EQ(RunForkedCheck([]() -> std::string {
                   setenv("GALLIUM_NOOP", "1", 1);
-                  return ClearAndRead(true, "llvmpipe");
+                  const std::string found = ClearAndRead(true, "llvmpipe");
+                  if (!found.empty()) return found;
+                  return MesaLoaded().empty() ? "EGL and Mesa are not among the loaded libraries" : "";
+              }),
+              "");
+}
+
+// The queries the program and SOIL make get a driver's answers: names that differ, the
+// alignment last set, a largest texture SOIL can scale to, strings that are never null.
+TEST(Driver, NullDriverAnswersQueries) {
+    const GlCalls calls = NullGlCalls();
+#define STAGE_GL_SET(ret, name, params, args) EXPECT_NE(calls.name, nullptr) << #name;
+    STAGE_GL_FUNCTIONS(STAGE_GL_SET)
+#undef STAGE_GL_SET
+    EXPECT_EQ(RunForkedCheck([]() -> std::string {
+                  if (!ClearAndRead(false, kNullGlRenderer).empty()) return "no null context";
+                  GLuint names[3] = {0, 0, 0};
+                  glGenTextures(2, names);
+                  glGenTextures(1, names + 2);
+                  if (names[0] == 0 || names[0] == names[1] || names[1] == names[2] || names[0] == names[2])
+                      return "texture names " + std::to_string(names[0]) + " " + std::to_string(names[1]) + " " +
+                             std::to_string(names[2]);
+                  GLint value = 0;
+                  glGetIntegerv(GL_UNPACK_ALIGNMENT, &value);
+                  if (value != 4) return "initial unpack alignment " + std::to_string(value);
+                  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+                  glPixelStorei(GL_UNPACK_ALIGNMENT, 3);  // refused, as OpenGL refuses it
+                  glGetIntegerv(GL_UNPACK_ALIGNMENT, &value);
+                  if (value != 1) return "unpack alignment " + std::to_string(value);
+                  glGetIntegerv(GL_MAX_TEXTURE_SIZE, &value);
+                  if (value < 1024) return "largest texture " + std::to_string(value);
+                  for (GLenum e : {GL_VENDOR, GL_RENDERER, GL_VERSION, GL_EXTENSIONS})
+                      if (glGetString(e) == nullptr) return "glGetString(" + std::to_string(e) + ") is null";
+                  return "";
               }),
               "");
 }
@@ -110,6 +163,27 @@ std::string KeyStorm(uint32_t seed, int ticks) {
     std::string text;
     for (const auto& e : events) text += e.second + "\n";
     return text;
+}
+
+// The dynamic linker's own account of what stage-record loads (LD_DEBUG=libs, on stderr): EGL
+// and Mesa only for the run that draws.
+TEST(Driver, RecorderLoadsMesaOnlyToDraw) {
+    TempDir out;
+    CopyAssets(out.path());
+    for (bool drawn : {false, true}) {
+        RecordOptions options;
+        options.env = {"LD_DEBUG=libs"};
+        std::vector<std::string> args = {"--dir", out.path(), "--ticks", "5"};
+        if (drawn) args.push_back("--raster");
+        RecordRun r = RunRecord(out.path(), args, options);
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.err.find("calling init") != std::string::npos, true) << "LD_DEBUG gave no account";
+        EXPECT_EQ(r.err.find("libEGL") != std::string::npos, drawn) << (drawn ? "drawn" : "without images");
+        EXPECT_EQ(r.err.find("gallium") != std::string::npos || r.err.find("_dri") != std::string::npos ||
+                      r.err.find("mesa") != std::string::npos,
+                  drawn)
+            << (drawn ? "drawn" : "without images");
+    }
 }
 
 TEST(Driver, KeyStormTracesAreTheSameDrawnOrNot) {

@@ -1,7 +1,6 @@
 // The long headless runs of stage-record with the program's data and a seeded random key storm:
-// 100,000 ticks without images (on Mesa's no-op driver, in seconds) and 20,000 ticks drawn on
-// llvmpipe; each ends with exit 0, a clean log and every tick traced, the drawn one with
-// resident memory flat after tick 1,000.
+// 100,000 ticks without images (on the null driver, in seconds) and 20,000 ticks drawn on
+// llvmpipe; each ends with exit 0, a clean log, every tick traced and resident memory flat.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -151,9 +150,8 @@ long MeanKb(const std::vector<Sample>& samples, size_t from, size_t to) {
     return sum / static_cast<long>(to - from);
 }
 
-// 100,000 ticks without images run on Mesa's no-op driver, in seconds. That driver keeps about
-// 190 bytes of every tick's vertices, so memory may grow by that much a tick (256 at most) and
-// no more; the drawn run below holds the program itself to flat memory.
+// 100,000 ticks without images run on the null driver, in seconds, which keeps nothing of the
+// calls it takes: resident memory stays within a few MB of the first sample.
 TEST(HeadlessSoak, HundredThousandTicksOfKeyStorm) {
     Soak soak = RunStorm(kTicks, kSampleEvery, false);
     EXPECT_EQ(soak.run.status, 0) << soak.run.err;
@@ -163,13 +161,11 @@ TEST(HeadlessSoak, HundredThousandTicksOfKeyStorm) {
     ASSERT_GE(samples.size(), 50u) << "too few samples of the running program";
     ASSERT_LE(samples.front().tick, 2 * kSampleEvery);
     const Sample& base = samples.front();
-    long worst = 0;  // largest growth beyond the no-op driver's share
-    for (const Sample& s : samples) {
-        worst = std::max(worst, s.rssKb - base.rssKb - static_cast<long>(s.tick - base.tick) * 256 / 1024);
-    }
+    long worst = 0;  // largest growth
+    for (const Sample& s : samples) worst = std::max(worst, s.rssKb - base.rssKb);
     std::printf("VmRSS at tick %u: %ld kB, at tick %u: %ld kB; peak of the whole run %ld kB\n", base.tick,
                 base.rssKb, samples.back().tick, samples.back().rssKb, soak.run.maxRssKb);
-    EXPECT_LE(worst, 8 * 1024) << "resident memory grew by more than the no-op driver keeps";
+    EXPECT_LE(worst, 4 * 1024) << "resident memory grew";
 }
 
 // 20,000 ticks drawn on llvmpipe: resident memory flat after tick 1,000.

@@ -285,6 +285,10 @@ bool Drift(const std::vector<ScriptSource>& sources, const std::vector<WinObject
     return true;
 }
 
+// Alpha from which a pixel counts as opaque: the half-covered edge pixels an editor's smoothing
+// leaves count, a faint shadow under the feet does not.
+const unsigned char kOpaque = 128;
+
 // The lowest row of a frame that holds an opaque pixel, as runs of opaque columns [from, to].
 struct Foot {
     bool ok = false;
@@ -303,7 +307,7 @@ Foot LowestRow(const std::string& path) {
     for (size_t y = 0; y < height && !foot.ok; ++y) {
         int from = -1;
         for (size_t x = 0; x <= width; ++x) {
-            const bool opaque = x < width && img.pixels[(y * width + x) * 4 + 3] > 0;
+            const bool opaque = x < width && img.pixels[(y * width + x) * 4 + 3] >= kOpaque;
             if (opaque && from < 0) from = static_cast<int>(x);
             if (!opaque && from >= 0) {
                 foot.runs.push_back({from, static_cast<int>(x) - 1});

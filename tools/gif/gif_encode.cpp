@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <thread>
 
+#include "tools/gif/gif_runs.h"
+
 namespace {
 
 const int kMaxDelayCs = 65535;
@@ -38,26 +40,25 @@ bool WriteControl(GifFileType* gif, int delayCs, int transparent) {
     return EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, 4, ext) == GIF_OK;
 }
 
-bool WriteBox(GifFileType* gif, int left, int top, int width, int height, const uint8_t* indices, int delayCs,
-              int transparent) {
-    // giflib masks the line in place, so it gets a copy.
-    std::vector<GifPixelType> line(indices, indices + static_cast<size_t>(width) * height);
+// giflib masks the line in place, so it gets a line of its own.
+bool WriteBox(GifFileType* gif, int left, int top, int width, int height, std::vector<GifPixelType>& line,
+              int delayCs, int transparent) {
     return WriteControl(gif, delayCs, transparent) &&
            EGifPutImageDesc(gif, left, top, width, height, false, nullptr) == GIF_OK &&
            EGifPutLine(gif, line.data(), static_cast<int>(line.size())) == GIF_OK;
 }
 
-bool WritePicture(GifFileType* gif, const GifPicture& p, int transparent) {
+bool WritePicture(GifFileType* gif, const GifPicture& p, int transparent, int codeBits) {
     int delay = std::max(p.delayCs, 0);
-    if (!WriteBox(gif, p.left, p.top, p.width, p.height, p.indices.data(), std::min(delay, kMaxDelayCs),
-                  transparent)) {
+    std::vector<GifPixelType> line;
+    ChooseRunIndices(p.indices, p.same, transparent, codeBits, line);
+    if (!WriteBox(gif, p.left, p.top, p.width, p.height, line, std::min(delay, kMaxDelayCs), transparent)) {
         return false;
     }
     // The picture's first pixel is what the screen shows there now (or transparent).
     for (delay -= kMaxDelayCs; delay > 0; delay -= kMaxDelayCs) {
-        if (!WriteBox(gif, p.left, p.top, 1, 1, p.indices.data(), std::min(delay, kMaxDelayCs), transparent)) {
-            return false;
-        }
+        line.resize(1);
+        if (!WriteBox(gif, p.left, p.top, 1, 1, line, std::min(delay, kMaxDelayCs), transparent)) return false;
     }
     return true;
 }
@@ -83,7 +84,8 @@ bool EncodePart(int width, int height, const GifPalette& palette, const std::vec
     }
     EGifSetGifVersion(gif, true);
     ok = ok && EGifPutScreenDesc(gif, width, height, 8, 0, map) == GIF_OK && (!loop || WriteLoopForever(gif));
-    for (size_t i = from; ok && i < to; ++i) ok = WritePicture(gif, pictures[i], palette.transparent);
+    const int codeBits = std::max(PaletteBits(palette), 2);  // giflib codes pixels of at least 2 bits
+    for (size_t i = from; ok && i < to; ++i) ok = WritePicture(gif, pictures[i], palette.transparent, codeBits);
     if (map != nullptr) GifFreeMapObject(map);
     return EGifCloseFile(gif, &error) == GIF_OK && ok;
 }

@@ -15,6 +15,9 @@ struct GifPicture {
     int width = 0;
     int height = 0;
     std::vector<uint8_t> indices;  // width * height, top row first
+    // Empty, or width * height: 1 where the screen already shows that entry, so the coder may
+    // code the pixel as the palette's transparent entry where that makes its strings longer.
+    std::vector<uint8_t> same;
     int delayCs = 0;
 };
 

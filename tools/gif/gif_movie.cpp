@@ -1,6 +1,6 @@
 // Keeps each frame as the pixels that changed from the one before, weighing every colour by how
 // long it is on screen; GifEnd chooses the clip's palette from those weights and writes each
-// frame as the box of pixels whose palette entry changed, unchanged ones transparent.
+// frame as the box of pixels whose palette entry changed, unchanged ones free to be transparent.
 #include "tools/gif/gif_movie.h"
 
 #include <fcntl.h>
@@ -88,17 +88,16 @@ struct PictureMaker {
         pic.height = y1 - y0 + 1;
         pic.delayCs = f.delayCs;
         pic.indices.resize(static_cast<size_t>(pic.width) * pic.height);
-        if (transparent < 0 || first) {
-            for (int y = 0; y < pic.height; ++y) {
-                std::memcpy(&pic.indices[static_cast<size_t>(y) * pic.width],
-                            &onScreen[static_cast<size_t>(y0 + y) * w + x0], pic.width);
-            }
-            return true;
+        for (int y = 0; y < pic.height; ++y) {
+            std::memcpy(&pic.indices[static_cast<size_t>(y) * pic.width],
+                        &onScreen[static_cast<size_t>(y0 + y) * w + x0], pic.width);
         }
-        std::fill(pic.indices.begin(), pic.indices.end(), static_cast<uint8_t>(transparent));
+        if (transparent < 0 || first) return true;
+        // Every pixel of the box but the changed ones shows its entry already.
+        pic.same.assign(pic.indices.size(), 1);
         for (const GifChange& c : changed) {
             size_t x = c.at % w - x0, y = c.at / w - y0;
-            pic.indices[y * pic.width + x] = static_cast<uint8_t>(c.colour);
+            pic.same[y * pic.width + x] = 0;
         }
         return true;
     }

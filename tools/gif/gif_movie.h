@@ -45,7 +45,8 @@ bool GifBegin(GifMovie& movie, const std::string& path, int width, int height);
 void GifAddFrame(GifMovie& movie, const uint8_t* rgba, int delayCs);
 // Chooses the palette, writes the whole GIF and closes the file; true when every write
 // succeeded. After the first picture each holds only the box of pixels whose palette entry
-// changed, with the pixels in it that did not change transparent.
+// changed; the pixels in it that did not change are coded as themselves or transparent, as the
+// coder finds longer strings (gif_runs.h).
 bool GifEnd(GifMovie& movie);
 
 #endif

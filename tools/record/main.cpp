@@ -112,10 +112,11 @@ void PrintHelp(FILE* out) {
     std::fputs("\nKEY: A-Z, 0-9, Left, Right, Up, Down, Escape, Space, Enter, Alt, Apps, F1-F12,\n"
                "vk:N (N 1-254). '#' starts a comment. The events of tick T are taken before tick T\n"
                "runs. Exit status: the program's own, or 2 for a bad argument or timeline line.\n\n"
-               "Drawing: a run that writes no PNG and no GIF makes every OpenGL call on Mesa's no-op\n"
-               "driver (GALLIUM_NOOP=1), which draws nothing, so it runs far faster; --raster draws\n"
-               "anyway. A run that draws uses llvmpipe, rasterising on the program's own thread\n"
-               "(LP_NUM_THREADS=0: the least CPU, steady on busy cores) unless LP_NUM_THREADS is set.\n",
+               "Drawing: a run that writes no PNG and no GIF makes every OpenGL call on a null driver\n"
+               "of its own, which draws nothing and loads no OpenGL library, so it runs far faster;\n"
+               "--raster draws anyway. A run that draws uses Mesa's llvmpipe, rasterising on the\n"
+               "program's own thread (LP_NUM_THREADS=0: the least CPU, steady on busy cores) unless\n"
+               "LP_NUM_THREADS is set.\n",
                out);
 }
 

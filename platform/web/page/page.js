@@ -44,6 +44,7 @@
   let manifest = [];       // every file the program reads, as the build's own data has them
   let current = null;      // { files, label } of the run shown
   let mod = null;          // the running program's module
+  let starting = false;    // a run is being loaded
   let logShown = 0;
   let logTimer = 0;
   let frameWaiters = [];
@@ -281,6 +282,19 @@
 
   async function start(files, label) {
     if (mod !== null && !stage.ended) return;  // one run at a time: Esc ends the one shown
+    if (starting) {
+      status('Still starting the last run: try again in a moment.');
+      return;
+    }
+    starting = true;
+    try {
+      await startRun(files, label);
+    } finally {
+      starting = false;
+    }
+  }
+
+  async function startRun(files, label) {
     current = { files, label };
     Object.assign(stage, { presents: 0, presentTimes: [], firstFrameTime: null, firstFrame: null,
                            ended: false, exitCode: null, notes: [], source: label });
