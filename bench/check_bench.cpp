@@ -122,7 +122,18 @@ int main(int argc, char** argv) {
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
     char pattern[] = "/tmp/stage-bench-check-XXXXXX";
     const fs::path scratch = mkdtemp(pattern);
-    MakeWorst(scratch / "worst");
+    // The folder is made in a child of its own: a spawned process's peak resident size starts
+    // from its parent's (it runs in the parent's memory until it execs), which stays small so.
+    const pid_t maker = fork();
+    if (maker == 0) {
+        MakeWorst(scratch / "worst");
+        _exit(0);
+    }
+    int status = 0;
+    if (maker < 0 || waitpid(maker, &status, 0) != maker || status != 0) {
+        std::fprintf(stderr, "cannot make the worst folder\n");
+        return 1;
+    }
     Report("shipped assets/", fs::path(STAGE_SOURCE_DIR) / "assets", runs);
     Report("worst folder (goal: 2 s, 200 MB)", scratch / "worst", runs);
     fs::remove_all(scratch);

@@ -34,6 +34,7 @@ endif()
 # needs of the program from stage_core, an archive of the folders' objects as on Linux.
 add_library(stage_core STATIC)
 target_link_libraries(stage_core PUBLIC ${STAGE_PROGRAM_LIBS} stage_inflate)
+add_subdirectory(${CMAKE_SOURCE_DIR}/tools/out ${CMAKE_BINARY_DIR}/tools/out)
 add_subdirectory(${CMAKE_SOURCE_DIR}/tools/check ${CMAKE_BINARY_DIR}/tools/check)
 stage_windows_resources(stage-check "stage-check: checks a run folder of stage before it is run")
 if(MINGW)

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/backend.h"
+#include "platform/sdl/sdl_drivers.h"
 #include "platform/sdl/sdl_keys.h"
 #include "platform/sdl/sdl_x11_hints.h"
 #include "platform/sdl/sdl_x11_loss.h"
@@ -130,16 +131,6 @@ std::vector<std::string> DriverCandidates() {
     if (HasEnv("DISPLAY")) drivers.push_back("x11");
     if (HasEnv("WAYLAND_DISPLAY")) drivers.push_back("wayland");
     return drivers;
-}
-
-// SDL's offscreen and dummy drivers open no window anyone can see.
-bool IsRealWindowDriver(const char* name) {
-    if (name == nullptr) return false;
-    const char* const kVirtual[] = {"offscreen", "dummy", "evdev"};
-    for (const char* v : kVirtual) {
-        if (SDL_strcasecmp(name, v) == 0) return false;
-    }
-    return true;
 }
 
 bool StartDriver(const std::string& driver) {

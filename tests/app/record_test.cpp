@@ -7,6 +7,7 @@
 
 #include "diag/messages.h"
 #include "support/program.h"
+#include "tools/record/trace.h"
 
 namespace {
 
@@ -337,6 +338,26 @@ TEST(CommandLine, BadArgumentsExitWithTwoAndAMessage) {
         EXPECT_NE(run.err.find("stage-record: "), std::string::npos);
         EXPECT_FALSE(PathExists(dir.path() + "/debug.log"));
     }
+}
+
+// The trace's numbers as written by hand: the extremes of a register and of a tick, one digit
+// and the digit counts around it, signs.
+TEST(Trace, RowsHoldEveryValueInDecimal) {
+    TempDir dir;
+    TraceFile trace;
+    ASSERT_TRUE(OpenTrace(trace, dir / "t.csv"));
+    int32_t r[64] = {};
+    const int32_t values[] = {INT32_MIN, INT32_MAX, -1, 0, 9, 10, 99, 100, -10, 1000000000, -999999999};
+    std::string want = "4294967295,15";
+    for (int i = 0; i < 64; ++i) {
+        r[i] = i < 11 ? values[i] : i;
+        want += "," + std::to_string(r[i]);
+    }
+    WriteTraceRow(trace, 4294967295u, 15, r);
+    ASSERT_TRUE(CloseTrace(trace));
+    const std::vector<std::string> lines = ReadLines(dir / "t.csv");
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[1], want);
 }
 
 TEST(CommandLine, HelpAndEqualsForm) {

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <random>
 #include <string>
 #include <utility>
@@ -115,6 +116,19 @@ struct Soak {
     std::vector<Sample> samples;  // resident memory as the trace passed tick k * every
 };
 
+// The temporary file an output named `name` in folder is written to while the run lasts (the
+// output's own path once it is in place).
+std::string WrittenBeside(const std::string& folder, const std::string& name) {
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator(folder, ec)) {
+        const std::string f = e.path().filename().string();
+        if (f.rfind("." + name + ".", 0) == 0 && f.size() > 4 && f.compare(f.size() - 4, 4, ".tmp") == 0) {
+            return e.path().string();
+        }
+    }
+    return folder + "/" + name;
+}
+
 // Plays `ticks` ticks of the seeded storm with the program's data, tracing every tick; the trace
 // shows how far the run is, so resident memory is sampled as it passes each `every` ticks.
 Soak RunStorm(uint32_t ticks, uint32_t every, bool drawn) {
@@ -127,7 +141,8 @@ Soak RunStorm(uint32_t ticks, uint32_t every, bool drawn) {
     uint32_t next = every;
     RecordOptions options;
     options.watch = [&](pid_t pid) {
-        uint32_t tick = LastTracedTick(trace);
+        // The trace is written beside its place until the run ends.
+        uint32_t tick = LastTracedTick(WrittenBeside(out.path(), "trace.csv"));
         if (tick < next) return;
         long rss = ProcStatusKb(pid, "VmRSS");
         for (; next <= tick; next += every) {

@@ -29,6 +29,25 @@ env -u DISPLAY -u WAYLAND_DISPLAY "$VIEW" "$SOURCE_DIR/assets" >"$WORK/nodisplay
 [ "$status" = 1 ] || fail "without a display the exit status is $status"
 grep -q '^stage-view: cannot open a window' "$WORK/nodisplay.err" || fail "without a display: $(cat "$WORK/nodisplay.err")"
 [ "$(run_folders_of "$SOURCE_DIR/assets")" = 0 ] || fail "without a display the working folder stays behind"
+# Nor when SDL is told to use a driver that shows nothing, or left to choose without a display.
+for env_args in "SDL_VIDEODRIVER=offscreen" "SDL_VIDEODRIVER=dummy" "-u SDL_VIDEODRIVER -u DISPLAY"; do
+    status=0
+    # shellcheck disable=SC2086
+    env $env_args "$VIEW" "$SOURCE_DIR/assets" >"$WORK/nodisplay.out" 2>"$WORK/nodisplay.err" || status=$?
+    [ "$status" = 1 ] || fail "with $env_args the exit status is $status"
+    grep -q '^stage-view: cannot open a window' "$WORK/nodisplay.err" || fail "with $env_args: $(cat "$WORK/nodisplay.err")"
+done
+[ "$(run_folders_of "$SOURCE_DIR/assets")" = 0 ] || fail "without a display the working folder stays behind"
+
+# A viewer killed outright leaves its working folder; the next viewer removes it at start.
+KILLED="$WORK/killed"
+cp -r "$SOURCE_DIR/assets" "$KILLED"
+start_view "$KILLED"
+kill -KILL "$VIEW_PID"
+wait "$VIEW_PID" 2>/dev/null || true
+[ "$(run_folders_of "$KILLED")" = 1 ] || fail "the killed viewer's working folder: $(run_folders_of "$KILLED")"
+env SDL_VIDEODRIVER=offscreen "$VIEW" "$SOURCE_DIR/assets" >/dev/null 2>&1 || true
+[ "$(run_folders_of "$KILLED")" = 0 ] || fail "the next viewer leaves the stale working folder"
 
 # Garbage everywhere from the start: it runs the program on it.
 RUN="$WORK/garbage"

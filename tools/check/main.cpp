@@ -7,6 +7,7 @@
 #include "tools/check/check.h"
 #include "tools/check/console.h"
 #include "tools/check/output.h"
+#include "tools/out/output_file.h"
 #include "tools/version.h"
 
 namespace {
@@ -39,10 +40,10 @@ int main(int argc, char** argv) {
         std::string a = argv[i];
         if (a == "--help") {
             PrintHelp();
-            return kClean;
+            return StdoutWritten("stage-check") ? kClean : kBadUsage;
         } else if (a == "--version") {
             std::printf("stage-check %s\n", STAGE_VERSION);
-            return kClean;
+            return StdoutWritten("stage-check") ? kClean : kBadUsage;
         } else if (a == "--werror") {
             werror = true;
         } else if (a == "--format" || a.rfind("--format=", 0) == 0) {
@@ -69,6 +70,7 @@ int main(int argc, char** argv) {
     } else {
         PrintText(stdout, result);
     }
+    if (!StdoutWritten("stage-check")) return kBadUsage;
     int errors = CountFindings(result, Severity::Error);
     if (werror) errors += CountFindings(result, Severity::Warning);
     return errors > 0 ? kErrors : kClean;

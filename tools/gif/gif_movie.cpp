@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "tools/gif/gif_encode.h"
+#include "tools/out/output_file.h"
 
 namespace {
 
@@ -111,7 +112,9 @@ bool GifBegin(GifMovie& movie, const std::string& path, int width, int height) {
     movie.height = height;
     bool sizeOk = width > 0 && height > 0 && width <= 65535 && height <= 65535 &&
                   static_cast<int64_t>(width) * height <= kGifMaxPixels;
-    movie.fd = sizeOk ? open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666) : -1;
+    movie.path = AbsoluteOutput(path);
+    movie.temp = TempBeside(movie.path);
+    movie.fd = sizeOk ? open(movie.temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666) : -1;
     movie.failed = movie.fd < 0;
     return !movie.failed;
 }
@@ -181,5 +184,17 @@ bool GifEnd(GifMovie& m) {
     m.frames.clear();
     m.screen.clear();
     m.since.clear();
-    return closed && ok;
+    if (!(closed && ok)) {
+        unlink(m.temp.c_str());
+        return false;
+    }
+    return MoveIntoPlace(m.temp, m.path);
+}
+
+void GifAbandon(GifMovie& m) {
+    if (m.fd < 0) return;
+    close(m.fd);
+    m.fd = -1;
+    unlink(m.temp.c_str());
+    m = GifMovie();
 }

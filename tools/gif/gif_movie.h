@@ -23,7 +23,9 @@ struct GifFrame {
 };
 
 struct GifMovie {
-    int fd = -1;                     // the file, written whole at GifEnd
+    int fd = -1;                     // the temporary file beside path, written whole at GifEnd
+    std::string path;                // where GifEnd renames it to
+    std::string temp;
     int width = 0;
     int height = 0;
     std::vector<uint32_t> screen;    // the last frame given, RGBA as loaded (red in the low byte)
@@ -37,8 +39,9 @@ struct GifMovie {
 // The largest screen GifBegin takes (8192 x 8192): each frame keeps a few bytes a pixel.
 const int64_t kGifMaxPixels = int64_t(1) << 26;
 
-// Creates the file; nothing is written into it before GifEnd. False (and no file) for a screen
-// wider or higher than 65535 pixels or larger than kGifMaxPixels.
+// Creates a temporary file beside path; nothing is written into it before GifEnd, which renames
+// it over path (so a failed run leaves path as it was). False (and no file) for a screen wider or
+// higher than 65535 pixels or larger than kGifMaxPixels.
 bool GifBegin(GifMovie& movie, const std::string& path, int width, int height);
 // rgba: width * height pixels, top row first; alpha is ignored (the screen is opaque).
 // A frame equal to the one before lengthens that frame instead of adding one.
@@ -48,5 +51,7 @@ void GifAddFrame(GifMovie& movie, const uint8_t* rgba, int delayCs);
 // changed; the pixels in it that did not change are coded as themselves or transparent, as the
 // coder finds longer strings (gif_runs.h).
 bool GifEnd(GifMovie& movie);
+// Closes and removes the temporary file: path keeps what it held.
+void GifAbandon(GifMovie& movie);
 
 #endif

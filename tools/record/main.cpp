@@ -16,6 +16,7 @@
 #include "platform/headless/headless.h"
 #include "tools/gif/gif_movie.h"
 #include "tools/gif/gif_pace.h"
+#include "tools/record/clashes.h"
 #include "tools/record/png_writer.h"
 #include "tools/record/report.h"
 #include "tools/record/timeline.h"
@@ -262,6 +263,10 @@ bool Prepare(std::string& error) {
     }
     Settings& s = recorder.settings;
     if (!s.keys.empty() && !ReadTimeline(s.keys, recorder.events, error)) return false;
+    if (!CheckOutputClashes({{"--trace", s.trace}, {"--report", s.report}, {"--gif", s.gif}}, s.png, s.dir,
+                            s.keys, error)) {
+        return false;
+    }
     if (!s.png.empty()) {
         recorder.pngDir = Absolute(s.png, cwd);
         if (!MakeDirectories(recorder.pngDir)) {
@@ -269,29 +274,20 @@ bool Prepare(std::string& error) {
             return false;
         }
     }
-    if (!s.trace.empty() && !OpenTrace(recorder.trace, s.trace)) {
-        error = s.trace + ": cannot create the trace file";
+    // Each output is written beside its place and put there at the end: a run refused from here
+    // on leaves every earlier file as it was.
+    auto refuse = [&](const std::string& why) {
+        AbandonReport();
+        AbandonTrace(recorder.trace);
+        GifAbandon(recorder.gif);
+        error = why;
         return false;
-    }
-    if (!s.gif.empty() && !GifBegin(recorder.gif, s.gif, winX, winY)) {
-        error = s.gif + ": cannot create the GIF file";
-        CloseTrace(recorder.trace);
-        return false;
-    }
-    if (!s.report.empty() && !OpenReport(s.report)) {
-        error = s.report + ": cannot create the report file";
-        CloseTrace(recorder.trace);
-        if (!s.gif.empty()) GifEnd(recorder.gif);
-        return false;
-    }
+    };
+    if (!s.trace.empty() && !OpenTrace(recorder.trace, s.trace)) return refuse(s.trace + ": cannot create the trace file");
+    if (!s.gif.empty() && !GifBegin(recorder.gif, s.gif, winX, winY)) return refuse(s.gif + ": cannot create the GIF file");
+    if (!s.report.empty() && !OpenReport(s.report)) return refuse(s.report + ": cannot create the report file");
     StartReport(s.dir);
-    if (chdir(s.dir.c_str()) != 0) {
-        CloseReport();
-        error = s.dir + ": cannot enter the run folder";
-        CloseTrace(recorder.trace);
-        if (!s.gif.empty()) GifEnd(recorder.gif);
-        return false;
-    }
+    if (chdir(s.dir.c_str()) != 0) return refuse(s.dir + ": cannot enter the run folder");
     return true;
 }
 
@@ -305,11 +301,11 @@ int main(int argc, char** argv) {
     }
     if (recorder.settings.help) {
         PrintHelp(stdout);
-        return 0;
+        return StdoutWritten("stage-record") ? 0 : 1;
     }
     if (recorder.settings.version) {
         std::printf("stage-record %s\n", STAGE_VERSION);
-        return 0;
+        return StdoutWritten("stage-record") ? 0 : 1;
     }
     if (!Prepare(error)) {
         std::fprintf(stderr, "stage-record: %s\n", error.c_str());

@@ -6,14 +6,9 @@
 #include <cstdio>
 #include <vector>
 
-namespace {
+#include "tools/out/output_file.h"
 
-struct File {
-    FILE* f = nullptr;
-    ~File() {
-        if (f != nullptr) std::fclose(f);
-    }
-};
+namespace {
 
 // libpng reports errors by longjmp; everything that needs freeing lives outside this frame.
 bool Encode(FILE* f, const uint8_t* rgb, int width, int height, png_structp png, png_infop info) {
@@ -42,15 +37,15 @@ bool WritePng(const std::string& path, const uint8_t* rgba, int width, int heigh
         rgb[i * 3 + 1] = rgba[i * 4 + 1];
         rgb[i * 3 + 2] = rgba[i * 4 + 2];
     }
-    File file;
-    file.f = std::fopen(path.c_str(), "wb");
-    if (file.f == nullptr) return false;
+    OutputFile file;
+    if (!OpenOutput(file, path, "wb")) return false;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    if (png == nullptr) return false;
+    if (png == nullptr) {
+        AbandonOutput(file);
+        return false;
+    }
     png_infop info = png_create_info_struct(png);
     bool ok = info != nullptr && Encode(file.f, rgb.data(), width, height, png, info);
     png_destroy_write_struct(&png, info != nullptr ? &info : nullptr);
-    int closed = std::fclose(file.f);
-    file.f = nullptr;
-    return ok && closed == 0;
+    return CommitOutput(file, ok);
 }

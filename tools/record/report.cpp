@@ -9,12 +9,15 @@
 #include "gfx/frames.h"
 #include "tools/check/check.h"
 #include "tools/check/output.h"
+#include "tools/out/output_file.h"
 
 namespace {
 
 struct Report {
-    std::FILE* f = nullptr;
+    std::FILE* f = nullptr;                      // the output's temporary file
+    OutputFile out;
     bool failed = false;
+    std::string pending;                         // a log line written in parts, so far
     unsigned presented = 0;                      // the last tick presented
     bool fileLoaded[OSC_SLOTS] = {};             // slots whose script file loaded
     int fileLines[OSC_SLOTS] = {};               // the lines (steps) each of those files holds
@@ -62,9 +65,14 @@ int LinesOf(const std::string& path) {
     return lines;
 }
 
+// One object a log line: a line the program writes in parts ("Failed to load ", the count,
+// " scripts.") is gathered until its line end.
 void OnLog(const char* text, const int* number, void*) {
-    std::string message = text != nullptr ? text : "";
-    if (number != nullptr && *number != lognull) message += std::to_string(*number);
+    report.pending += text != nullptr ? text : "";
+    if (number != nullptr && *number != lognull) report.pending += std::to_string(*number);
+    if (report.pending.empty() || report.pending.back() != '\n') return;
+    std::string message;
+    message.swap(report.pending);
     while (!message.empty() && message.back() == '\n') message.pop_back();
     const StepPlace& stepPlace = CurrentActors().stepPlace;
     const bool inScript = stepPlace.obj != nullptr;
@@ -78,8 +86,16 @@ void OnLog(const char* text, const int* number, void*) {
 }  // namespace
 
 bool OpenReport(const std::string& path) {
-    report.f = std::fopen(path.c_str(), "wb");
-    return report.f != nullptr;
+    if (!OpenOutput(report.out, path, "wb")) return false;
+    report.f = report.out.f;
+    return true;
+}
+
+void AbandonReport() {
+    SetLogObserver(nullptr, nullptr);
+    if (report.f == nullptr) return;
+    report.f = nullptr;
+    AbandonOutput(report.out);
 }
 
 void StartReport(const std::string& dir) {
@@ -107,8 +123,8 @@ void ReportPresented(unsigned index) { report.presented = index; }
 bool CloseReport() {
     SetLogObserver(nullptr, nullptr);
     if (report.f == nullptr) return true;
-    bool ok = !report.failed && std::fflush(report.f) == 0 && !std::ferror(report.f);
-    ok = std::fclose(report.f) == 0 && ok;
+    // A last line without its end (a run cut short inside one) is still reported.
+    if (!report.pending.empty()) OnLog("\n", nullptr, nullptr);
     report.f = nullptr;
-    return ok;
+    return CommitOutput(report.out, !report.failed);
 }

@@ -13,7 +13,10 @@ bool OpenReport(const std::string& path);
 void StartReport(const std::string& dir);
 // The recorder presented tick index (0 for the start-up frame): later messages belong to the next.
 void ReportPresented(unsigned index);
-// Stops watching the log, flushes and closes; false when any write failed (true without a report).
+// Stops watching the log, flushes and closes, and puts the file in place; false when any write
+// failed (true without a report; the path then keeps what it held).
 bool CloseReport();
+// Stops watching and closes without putting the file in place: for a run refused before it starts.
+void AbandonReport();
 
 #endif

@@ -7,6 +7,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "tools/out/output_file.h"
+
 namespace {
 
 struct NamedKey {
@@ -148,11 +150,12 @@ std::string KeyName(int vk) {
 
 bool WriteTimeline(const std::string& path, const std::vector<TimelineEvent>& events,
                    const std::string& comment, std::string& error) {
-    std::FILE* f = std::fopen(path.c_str(), "w");
-    if (f == nullptr) {
+    OutputFile out;
+    if (!OpenOutput(out, path, "w")) {
         error = path + ": cannot create the key timeline";
         return false;
     }
+    std::FILE* f = out.f;
     if (!comment.empty()) std::fprintf(f, "# %s\n", comment.c_str());
     for (const TimelineEvent& e : events) {
         if (e.kind == EventKind::Close) {
@@ -162,8 +165,7 @@ bool WriteTimeline(const std::string& path, const std::vector<TimelineEvent>& ev
                          e.kind == EventKind::Down ? "down" : "up", KeyName(e.vk).c_str());
         }
     }
-    bool ok = !std::ferror(f);
-    ok = std::fclose(f) == 0 && ok;
+    const bool ok = CommitOutput(out);
     if (!ok) error = path + ": writing the key timeline failed";
     return ok;
 }

@@ -8,9 +8,14 @@ namespace {
 
 const size_t kStdioBuffer = 1 << 20;
 
-// Writes v in decimal at p; returns the end.
-char* PutUnsigned(char* p, uint64_t v) {
-    char digits[20];
+// Writes v in decimal at p; returns the end. Most registers hold one digit, so that comes first;
+// the rest divide in 32 bits.
+char* PutUnsigned(char* p, uint32_t v) {
+    if (v < 10) {
+        *p = static_cast<char>('0' + v);
+        return p + 1;
+    }
+    char digits[10];
     int n = 0;
     do {
         digits[n++] = static_cast<char>('0' + v % 10);
@@ -21,19 +26,20 @@ char* PutUnsigned(char* p, uint64_t v) {
 }
 
 char* PutSigned(char* p, int32_t v) {
-    int64_t wide = v;
-    if (wide < 0) {
+    uint32_t magnitude = static_cast<uint32_t>(v);
+    if (v < 0) {
         *p++ = '-';
-        wide = -wide;
+        magnitude = 0u - magnitude;  // -2147483648 too
     }
-    return PutUnsigned(p, static_cast<uint64_t>(wide));
+    return PutUnsigned(p, magnitude);
 }
 
 }  // namespace
 
 bool OpenTrace(TraceFile& trace, const std::string& path) {
-    trace.f = std::fopen(path.c_str(), "wb");
-    if (trace.f == nullptr) return false;
+    trace.failed = false;
+    if (!OpenOutput(trace.out, path, "wb")) return false;
+    trace.f = trace.out.f;
     std::setvbuf(trace.f, nullptr, _IOFBF, kStdioBuffer);
     std::fputs("tick,obj", trace.f);
     for (int i = 0; i < REGISTER_COUNT; ++i) {
@@ -64,8 +70,12 @@ void WriteTraceRow(TraceFile& trace, uint32_t tick, int obj, const int32_t* regi
 
 bool CloseTrace(TraceFile& trace) {
     if (trace.f == nullptr) return true;
-    bool ok = !trace.failed && std::fflush(trace.f) == 0 && !std::ferror(trace.f);
-    ok = std::fclose(trace.f) == 0 && ok;
     trace.f = nullptr;
-    return ok;
+    return CommitOutput(trace.out, !trace.failed);
+}
+
+void AbandonTrace(TraceFile& trace) {
+    if (trace.f == nullptr) return;
+    trace.f = nullptr;
+    AbandonOutput(trace.out);
 }

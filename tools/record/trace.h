@@ -8,8 +8,11 @@
 #include <cstdio>
 #include <string>
 
+#include "tools/out/output_file.h"
+
 struct TraceFile {
-    FILE* f = nullptr;
+    FILE* f = nullptr;     // the output's temporary file while it is written
+    OutputFile out;
     bool failed = false;
 };
 
@@ -17,7 +20,10 @@ struct TraceFile {
 bool OpenTrace(TraceFile& trace, const std::string& path);
 // One row: the tick, the character's slot and its 64 registers in decimal.
 void WriteTraceRow(TraceFile& trace, uint32_t tick, int obj, const int32_t* registers);
-// Flushes and closes; false when any write failed.
+// Flushes and closes, and puts the file in place; false when any write failed (then the path
+// keeps what it held).
 bool CloseTrace(TraceFile& trace);
+// Closes without putting the file in place: for a run refused before it starts.
+void AbandonTrace(TraceFile& trace);
 
 #endif

@@ -15,6 +15,9 @@
 #include <string>
 
 #include "app/window.h"
+#include "platform/sdl/sdl_drivers.h"
+#include "tools/out/output_file.h"
+#include "tools/record/clashes.h"
 #include "tools/record/timeline.h"
 #include "tools/view/actions.h"
 #include "tools/view/outputs.h"
@@ -132,11 +135,11 @@ int main(int argc, char** argv) {
     }
     if (o.help) {
         std::fputs(kUsage, stdout);
-        return 0;
+        return StdoutWritten("stage-view") ? 0 : 1;
     }
     if (o.version) {
         std::printf("stage-view %s\n", STAGE_VERSION);
-        return 0;
+        return StdoutWritten("stage-view") ? 0 : 1;
     }
     static Viewer v;
     v.dir = AbsolutePath(o.dir);
@@ -154,6 +157,14 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "stage-view: %s\n", error.c_str());
         return kBadUsage;
     }
+    // The timeline read may be saved over (Ctrl+S after --keys FILE --save-keys FILE).
+    if (!CheckOutputClashes({{"--save-keys", v.saveKeysPath}, {"--trace", v.tracePath}, {"--export-gif", v.gifPath},
+                             {"--screenshot", v.screenshotPath}, {"--status", v.statusPath}},
+                            "", v.dir, "", error)) {
+        std::fprintf(stderr, "stage-view: %s\n", error.c_str());
+        return kBadUsage;
+    }
+    RemoveStaleRunFolders();
     std::string run = EnterRunFolder(v.dir, error);
     if (run.empty()) {
         std::fprintf(stderr, "stage-view: %s\n", error.c_str());
@@ -164,6 +175,14 @@ int main(int argc, char** argv) {
     SDL_SetMainReady();
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         std::fprintf(stderr, "stage-view: cannot open a window (%s)\n", SDL_GetError());
+        RemoveRunFolder(run);
+        return 1;
+    }
+    // SDL's offscreen and dummy drivers open a window nobody can see: that is no display.
+    if (!IsRealWindowDriver(SDL_GetCurrentVideoDriver())) {
+        std::fprintf(stderr, "stage-view: cannot open a window (no display: SDL's %s video driver shows nothing)\n",
+                     SDL_GetCurrentVideoDriver());
+        SDL_Quit();
         RemoveRunFolder(run);
         return 1;
     }

@@ -1,17 +1,58 @@
 // The private working folder: three links and an empty folder in place of debug.log.
 #include "tools/view/run_folder.h"
 
+#include <dirent.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 namespace {
 
 const char* const kLinked[] = {"Scripts", "Data", "PNG9"};
+// A working folder is "stage-view.PID.XXXXXX" in the temporary folder: the process that made it.
+const char kPrefix[] = "stage-view.";
+
+std::string TempFolder() {
+    const char* tmp = std::getenv("TMPDIR");
+    return tmp && *tmp ? tmp : "/tmp";
+}
+
+// The process named in a working folder's name, 0 when the name is not one.
+pid_t OwnerOf(const std::string& name) {
+    const size_t start = sizeof kPrefix - 1;
+    if (name.compare(0, start, kPrefix) != 0) return 0;
+    pid_t pid = 0;
+    size_t i = start;
+    for (; i < name.size() && name[i] >= '0' && name[i] <= '9' && pid < 100000000; ++i) pid = pid * 10 + (name[i] - '0');
+    return i > start && i < name.size() && name[i] == '.' ? pid : 0;
+}
+
+bool IsGone(pid_t pid) { return kill(pid, 0) != 0 && errno == ESRCH; }
 
 }  // namespace
+
+void RemoveStaleRunFolders() {
+    const std::string tmp = TempFolder();
+    DIR* d = opendir(tmp.c_str());
+    if (d == nullptr) return;
+    std::vector<std::string> stale;
+    for (dirent* e; (e = readdir(d)) != nullptr;) {
+        const std::string name = e->d_name;
+        const pid_t owner = OwnerOf(name);
+        struct stat st;
+        const std::string path = tmp + "/" + name;
+        if (owner <= 0 || lstat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != getuid()) continue;
+        if (IsGone(owner)) stale.push_back(path);
+    }
+    closedir(d);
+    // Only what a working folder holds is removed; a folder holding anything else stays.
+    for (const std::string& run : stale) RemoveRunFolder(run);
+}
 
 std::string AbsolutePath(const std::string& path) {
     if (!path.empty() && path[0] == '/') return path;
@@ -23,8 +64,7 @@ std::string AbsolutePath(const std::string& path) {
 }
 
 std::string EnterRunFolder(const std::string& dir, std::string& error) {
-    const char* tmp = std::getenv("TMPDIR");
-    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/stage-view.XXXXXX";
+    std::string pattern = TempFolder() + "/" + kPrefix + std::to_string(getpid()) + ".XXXXXX";
     std::vector<char> name(pattern.begin(), pattern.end());
     name.push_back('\0');
     if (mkdtemp(name.data()) == nullptr) {

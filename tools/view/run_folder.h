@@ -9,6 +9,9 @@
 std::string EnterRunFolder(const std::string& dir, std::string& error);
 // Removes it again (links and the log folder only: nothing of the folder shown).
 void RemoveRunFolder(const std::string& runFolder);
+// Removes the working folders of this user's viewers that ended without removing theirs (killed,
+// say): those whose process no longer runs.
+void RemoveStaleRunFolders();
 // path made absolute against the current directory.
 std::string AbsolutePath(const std::string& path);
 
