@@ -1,6 +1,8 @@
 // stage-record as a user runs it: the run's debug.log, PNG frames as seen on screen, the register
 // trace, key timelines and their errors, and the command line.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <sstream>
@@ -95,7 +97,7 @@ TEST(DebugLog, LandsInTheRunFolderAndHoldsOneRunOnly) {
 // --- PNG frames ---
 
 // A frame the recorder wrote, as RGB; ok says whether it could be read.
-struct Frame : Image {
+struct Frame : PngImage {
     bool ok = false;
 };
 
@@ -105,12 +107,12 @@ Frame ReadFrame(const std::string& path) {
     return img;
 }
 
-bool IsRed(const Image& img, int x, int y) {
+bool IsRed(const PngImage& img, int x, int y) {
     const uint8_t* p = img.At(x, y);
     return p[0] > 200 && p[1] < 50 && p[2] < 50;
 }
 
-bool IsBlack(const Image& img, int x, int y) {
+bool IsBlack(const PngImage& img, int x, int y) {
     const uint8_t* p = img.At(x, y);
     return p[0] == 0 && p[1] == 0 && p[2] == 0;
 }
@@ -321,6 +323,31 @@ TEST(Timeline, ABadLineIsNamedByFileAndLine) {
         EXPECT_EQ(run.status, 2);
         EXPECT_NE(run.err.find("keys.txt:3:"), std::string::npos) << run.err;
         EXPECT_FALSE(PathExists(dir.path() + "/debug.log"));
+    }
+}
+
+// A timeline's lines are bounded (1024 bytes) and a message quotes at most 80 characters of a
+// word; a FIFO or a device in place of the file is refused at once, never read.
+TEST(Timeline, LinesAndQuotesAreBoundedAndOnlyRegularFilesRead) {
+    TempDir dir;
+    const std::string comment = "1 down A #";
+    WriteFile(dir.path() + "/long-ok.txt", comment + std::string(1024 - comment.size(), 'x') + "\n2 up A\n");
+    EXPECT_EQ(RunRecord(dir.path(), "--keys long-ok.txt --ticks 5").status, 0);
+    WriteFile(dir.path() + "/too-long.txt", "1 down A\n" + comment + std::string(1025 - comment.size(), 'x') + "\n");
+    RecordRun run = RunRecord(dir.path(), "--keys too-long.txt");
+    EXPECT_EQ(run.status, 2);
+    EXPECT_NE(run.err.find("too-long.txt:2: a line longer than 1024 bytes"), std::string::npos) << run.err;
+    WriteFile(dir.path() + "/wide.txt", "1 down " + std::string(200, 'Q') + "\n");
+    run = RunRecord(dir.path(), "--keys wide.txt");
+    EXPECT_EQ(run.status, 2);
+    EXPECT_NE(run.err.find("unknown key \"" + std::string(80, 'Q') + "...\""), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find(std::string(81, 'Q')), std::string::npos) << run.err;
+    ASSERT_EQ(symlink("/dev/zero", (dir.path() + "/zero.txt").c_str()), 0);
+    ASSERT_EQ(mkfifo((dir.path() + "/fifo.txt").c_str(), 0644), 0);
+    for (const char* name : {"zero.txt", "fifo.txt"}) {
+        run = RunRecord(dir.path(), std::string("--keys ") + name);
+        EXPECT_EQ(run.status, 2) << name;
+        EXPECT_NE(run.err.find("must be a regular file"), std::string::npos) << run.err;
     }
 }
 

@@ -15,6 +15,7 @@
 #include "support/support.h"
 #include "tga_bytes.h"
 #include "tools/check/check.h"
+#include "tools/check/output.h"
 
 namespace {
 
@@ -299,6 +300,35 @@ TEST(CheckCommand, ExitStatusFormatsAndUsage) {
     EXPECT_EQ(RunCheck("--format xml .").status, 2);
     EXPECT_EQ(RunCheck("--frobnicate").status, 2);
     EXPECT_EQ(RunCheck("a b").status, 2);
+}
+
+// JSON strings are well-formed UTF-8 whatever bytes the files hold: each byte that starts no
+// well-formed sequence (a lone continuation byte, a cut sequence, an overlong form, a surrogate,
+// a code point past U+10FFFF) is U+FFFD; well-formed ones stay as they are.
+TEST(CheckCommand, JsonIsWellFormedUtf8WhateverTheBytes) {
+    const std::string kBad = "\xEF\xBF\xBD";
+    const struct {
+        std::string in, out;
+    } rows[] = {
+        {"plain \"quoted\" \\ \x01", "\"plain \\\"quoted\\\" \\\\ \\u0001\""},
+        {"\xC3\xA9 \xE2\x82\xAC \xF0\x9D\x84\x9E \xF4\x8F\xBF\xBF", "\"\xC3\xA9 \xE2\x82\xAC \xF0\x9D\x84\x9E \xF4\x8F\xBF\xBF\""},
+        {"\x80", "\"" + kBad + "\""},
+        {"\xE2\x82", "\"" + kBad + kBad + "\""},
+        {"\xC0\x80", "\"" + kBad + kBad + "\""},
+        {"\xE0\x80\x80", "\"" + kBad + kBad + kBad + "\""},
+        {"\xED\xA0\x80", "\"" + kBad + kBad + kBad + "\""},
+        {"\xF4\x90\x80\x80", "\"" + kBad + kBad + kBad + kBad + "\""},
+        {"\xF8\xFF", "\"" + kBad + kBad + "\""},
+    };
+    for (const auto& row : rows) EXPECT_EQ(JsonString(row.in), row.out) << row.in;
+
+    // The whole output, read by a strict JSON reader, from a folder whose scripts hold such bytes.
+    TempDir dir;
+    CopyAssets(dir.path());
+    WriteFile(dir / "Scripts/scr_idle.txt", "101,\xED\xA0\x80\xC0\x80\n1\x80\xF4\x90\x80\x80,5\n\xE2\x82,7\n");
+    EXPECT_EQ(RunCommand(BuildPath("stage-check") + " --format json '" + dir.path() +
+                         "' | python3 -c 'import json, sys; json.loads(sys.stdin.buffer.read().decode(\"utf-8\"))'"),
+              0);
 }
 
 // The stage-check page's examples: its walk script and its idle script, each checked in a copy of

@@ -69,6 +69,21 @@ TEST_F(Flipped, ImageMagicksFileIsFlaggedAndTheNamedCommandMendsIt) {
     EXPECT_TRUE(FindingLines(dir_.path(), "warning:").empty());
 }
 
+// Importing ImageMagick's TGA into the set writes it as its file says, and warns with the
+// command that mends it; importing PIL's gives no warning.
+TEST_F(Flipped, ImportWarnsOfAFrameThatLooksUpsideDownNextToTheOthers) {
+    ASSERT_EQ(RunCommand("convert " + Quoted(work_ / "hk01_05.png") + " " + Quoted(work_ / "hk01_05.tga")), 0);
+    const ToolRun flipped = RunTool("stage-frames", {"import", "--into", dir_.path(), work_ / "hk01_05.tga"});
+    EXPECT_EQ(flipped.status, 0);
+    EXPECT_NE(flipped.err.find(dir_ / "Data/hk01_05.tga: warning: looks upside down"), std::string::npos)
+        << flipped.err;
+    EXPECT_NE(flipped.err.find("--flip"), std::string::npos) << flipped.err;
+    const ToolRun upright = RunTool("stage-frames", {"import", "--into", dir_.path(), work_ / "hk01_05.png"});
+    EXPECT_EQ(upright.status, 0);
+    EXPECT_EQ(upright.err, "");
+    EXPECT_EQ(ReadFile(dir_ / "Data/hk01_05.tga"), ReadFile(SourcePath("assets/Data/hk01_05.tga")));
+}
+
 // A frame the program refuses for its format (PIL's run-length encoded TGA) and one stored top
 // row first (ImageMagick told -auto-orient): each finding ends with the import that mends it.
 TEST_F(Flipped, FormatFindingsEndWithTheImportThatMendsThem) {

@@ -267,7 +267,7 @@ void DrawArm(Canvas& cv, const Pose& p, const Frame& f, int i) {
 
 }  // namespace
 
-Image DrawFigure(const Pose& pose) { return Downsample(DrawFigureCanvas(pose)); }
+Bitmap DrawFigure(const Pose& pose) { return Downsample(DrawFigureCanvas(pose)); }
 
 Canvas DrawFigureCanvas(const Pose& pose) {
     Frame f = MakeFrame(pose);

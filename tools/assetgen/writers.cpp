@@ -27,7 +27,7 @@ bool WriteBytes(const std::string& path, const std::vector<unsigned char>& bytes
     return std::fclose(f) == 0 && ok;
 }
 
-bool WriteTga(const std::string& path, const Image& img) { return WriteBytes(path, FrameTgaBytes(img.rgba.data())); }
+bool WriteTga(const std::string& path, const Bitmap& img) { return WriteBytes(path, FrameTgaBytes(img.rgba.data())); }
 
 std::vector<unsigned char> EncodePng(int width, int height, const uint8_t* rgba) {
     std::vector<unsigned char> out;
@@ -50,7 +50,7 @@ std::vector<unsigned char> EncodePng(int width, int height, const uint8_t* rgba)
     return out;
 }
 
-bool WritePng(const std::string& path, const Image& img) {
+bool WriteRgbaPng(const std::string& path, const Bitmap& img) {
     std::vector<unsigned char> bytes = EncodePng(IMAGE_SIZE, IMAGE_SIZE, img.rgba.data());
     return !bytes.empty() && WriteBytes(path, bytes);
 }

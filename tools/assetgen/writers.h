@@ -13,8 +13,8 @@ std::vector<unsigned char> EncodePng(int width, int height, const uint8_t* rgba)
 bool WriteBytes(const std::string& path, const std::vector<unsigned char>& bytes);
 
 // Each returns true when the whole file was written.
-bool WriteTga(const std::string& path, const Image& img);
-bool WritePng(const std::string& path, const Image& img);
+bool WriteTga(const std::string& path, const Bitmap& img);
+bool WriteRgbaPng(const std::string& path, const Bitmap& img);
 bool WriteText(const std::string& path, const std::string& text);
 
 #endif

@@ -28,10 +28,10 @@ std::string Caret(const std::string& text, int column) {
 }  // namespace
 
 std::string Summary(const CheckResult& r) {
-    std::string s = Count(CountFindings(r, Severity::Error), "error") + ", " +
-                    Count(CountFindings(r, Severity::Warning), "warning");
+    std::string s = Count(CountFindings(r, Severity::Error), SeverityName(Severity::Error)) + ", " +
+                    Count(CountFindings(r, Severity::Warning), SeverityName(Severity::Warning));
     int notes = CountFindings(r, Severity::Note);
-    if (notes > 0) s += ", " + Count(notes, "note");
+    if (notes > 0) s += ", " + Count(notes, SeverityName(Severity::Note));
     return s + " in " + Count(r.scripts, "script") + " and " + Count(r.frames, "frame");
 }
 
@@ -49,9 +49,39 @@ void PrintText(std::FILE* out, const CheckResult& r) {
     std::fprintf(out, "%s\n", Summary(r).c_str());
 }
 
+namespace {
+
+// The length of the well-formed UTF-8 sequence at s[i] (1 to 4), or 0 when the byte there starts
+// none: overlong forms, surrogates and code points past U+10FFFF are not well formed.
+size_t Utf8Length(const std::string& s, size_t i) {
+    auto at = [&](size_t k) { return i + k < s.size() ? static_cast<unsigned char>(s[i + k]) : 0u; };
+    const unsigned c = at(0);
+    if (c < 0x80) return 1;
+    auto tail = [&](size_t k, unsigned lo, unsigned hi) { return at(k) >= lo && at(k) <= hi; };
+    if (c >= 0xC2 && c <= 0xDF) return tail(1, 0x80, 0xBF) ? 2 : 0;
+    if (c >= 0xE0 && c <= 0xEF) {
+        const unsigned lo = c == 0xE0 ? 0xA0 : 0x80, hi = c == 0xED ? 0x9F : 0xBF;
+        return tail(1, lo, hi) && tail(2, 0x80, 0xBF) ? 3 : 0;
+    }
+    if (c >= 0xF0 && c <= 0xF4) {
+        const unsigned lo = c == 0xF0 ? 0x90 : 0x80, hi = c == 0xF4 ? 0x8F : 0xBF;
+        return tail(1, lo, hi) && tail(2, 0x80, 0xBF) && tail(3, 0x80, 0xBF) ? 4 : 0;
+    }
+    return 0;
+}
+
+}  // namespace
+
 std::string JsonString(const std::string& s) {
     std::string o = "\"";
-    for (unsigned char c : s) {
+    for (size_t i = 0; i < s.size();) {
+        const unsigned char c = static_cast<unsigned char>(s[i]);
+        const size_t n = Utf8Length(s, i);
+        if (n == 0) {
+            o += "\xEF\xBF\xBD";  // U+FFFD for a byte that is not well-formed UTF-8
+            ++i;
+            continue;
+        }
         if (c == '"' || c == '\\') {
             o += '\\';
             o += static_cast<char>(c);
@@ -60,34 +90,12 @@ std::string JsonString(const std::string& s) {
             std::snprintf(esc, sizeof esc, "\\u%04x", c);
             o += esc;
         } else {
-            o += static_cast<char>(c);
+            o.append(s, i, n);
         }
+        i += n;
     }
     return o + "\"";
 }
-
-namespace {
-
-// Keeps well-formed UTF-8 sequences and replaces every other byte of 128 or more by U+FFFD.
-std::string ValidUtf8(const std::string& s) {
-    std::string o;
-    for (size_t i = 0; i < s.size();) {
-        unsigned char c = static_cast<unsigned char>(s[i]);
-        size_t n = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
-        bool ok = n > 0 && i + n <= s.size();
-        for (size_t k = 1; ok && k < n; ++k) ok = (static_cast<unsigned char>(s[i + k]) >> 6) == 2;
-        if (ok) {
-            o.append(s, i, n);
-            i += n;
-        } else {
-            o += "\xEF\xBF\xBD";
-            ++i;
-        }
-    }
-    return o;
-}
-
-}  // namespace
 
 void PrintJson(std::FILE* out, const CheckResult& r) {
     std::fprintf(out, "{\"version\":1,\"scripts\":%d,\"frames\":%d,\"errors\":%d,\"warnings\":%d,\"notes\":%d,\"findings\":[",
@@ -98,9 +106,9 @@ void PrintJson(std::FILE* out, const CheckResult& r) {
         std::string lines;
         for (size_t k = 0; k < f.lines.size(); ++k) lines += (k ? "," : "") + std::to_string(f.lines[k]);
         std::fprintf(out, "%s\n{\"file\":%s,\"line\":%d,\"column\":%d,\"severity\":\"%s\",\"code\":%s,\"message\":%s,\"text\":%s,\"logged\":%s,\"lines\":[%s]}",
-                     i ? "," : "", JsonString(ValidUtf8(f.file)).c_str(), f.line, f.column, SeverityName(f.severity),
-                     JsonString(f.code).c_str(), JsonString(ValidUtf8(f.message)).c_str(),
-                     JsonString(ValidUtf8(f.text)).c_str(), f.logged ? "true" : "false", lines.c_str());
+                     i ? "," : "", JsonString(f.file).c_str(), f.line, f.column, SeverityName(f.severity),
+                     JsonString(f.code).c_str(), JsonString(f.message).c_str(),
+                     JsonString(f.text).c_str(), f.logged ? "true" : "false", lines.c_str());
     }
     std::fprintf(out, "\n]}\n");
 }

@@ -2,6 +2,7 @@
 // only then written into DIR/Data as the program's TGA files.
 #include <cstdio>
 
+#include "tools/check/check.h"
 #include "tools/frames/commands.h"
 #include "tools/frames/frame_table.h"
 #include "tools/frames/output_files.h"
@@ -87,5 +88,13 @@ int Import(const ImportCall& call) {
     }
     std::printf("stage-frames: %zu frame%s written into %s/Data\n", outputs.size(), outputs.size() == 1 ? "" : "s",
                 call.into.c_str());
+    // A file that says it is stored one way round and is the other (ImageMagick 6's TGAs) reads
+    // as it says: the frames just written are held to the others as stage-check holds them.
+    for (const Finding& f : CheckFolder(call.into).findings) {
+        if (f.code != "frame-looks-flipped") continue;
+        for (const OutputFile& o : outputs)
+            if (o.path == call.into + "/" + f.file)
+                std::fprintf(stderr, "%s: warning: %s\n", o.path.c_str(), f.message.c_str());
+    }
     return kDone;
 }

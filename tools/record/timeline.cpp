@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "files/regular_file.h"
 #include "tools/out/output_file.h"
 
 namespace {
@@ -43,6 +44,28 @@ bool ParseNumber(const std::string& s, uint32_t& out) {
     return true;
 }
 
+// A word of the file as a message quotes it: its first 80 characters, "..." after a longer one.
+std::string Quoted(const std::string& word) {
+    const size_t kMost = 80;
+    return "\"" + (word.size() > kMost ? word.substr(0, kMost) + "..." : word) + "\"";
+}
+
+// Reads one line (without its LF) of at most kMaxTimelineLine bytes; false at the end of the
+// file, or with *tooLong set for a longer line, of which no more is read.
+bool ReadBoundedLine(std::FILE* f, std::string& line, bool* tooLong) {
+    line.clear();
+    *tooLong = false;
+    int c = 0;
+    while ((c = std::fgetc(f)) != EOF && c != '\n') {
+        if (line.size() == kMaxTimelineLine) {
+            *tooLong = true;
+            return true;
+        }
+        line += static_cast<char>(c);
+    }
+    return c != EOF || !line.empty();
+}
+
 std::vector<std::string> Words(const std::string& line) {
     std::string text = line.substr(0, line.find('#'));
     std::istringstream in(text);
@@ -75,7 +98,7 @@ bool ParseTimelineLine(const std::string& line, TimelineEvent& event, bool& hasE
     if (w.empty()) return true;
     uint32_t tick = 0;
     if (!ParseNumber(w[0], tick) || tick == 0) {
-        error = "expected a tick number from 1 to 4294967295, found \"" + w[0] + "\"";
+        error = "expected a tick number from 1 to 4294967295, found " + Quoted(w[0]);
         return false;
     }
     std::string action = w.size() > 1 ? Lower(w[1]) : "";
@@ -98,7 +121,7 @@ bool ParseTimelineLine(const std::string& line, TimelineEvent& event, bool& hasE
     }
     int vk = KeyCode(w[2]);
     if (vk == 0) {
-        error = "unknown key \"" + w[2] + "\" (A-Z, 0-9, Left, Right, Up, Down, Escape, Space, "
+        error = "unknown key " + Quoted(w[2]) + " (A-Z, 0-9, Left, Right, Up, Down, Escape, Space, "
                 "Enter, Alt, Apps, F1-F12 or vk:N with N from 1 to 254)";
         return false;
     }
@@ -108,19 +131,28 @@ bool ParseTimelineLine(const std::string& line, TimelineEvent& event, bool& hasE
 }
 
 bool ReadTimeline(const std::string& path, std::vector<TimelineEvent>& events, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = path + ": cannot open the key timeline";
+    // Only a regular file: a FIFO or a device would block the read or never end it.
+    std::FILE* in = OpenRegularFile(path.c_str(), "rb");
+    if (in == nullptr) {
+        error = path + ": cannot open the key timeline (it must be a regular file)";
         return false;
     }
     events.clear();
     std::string line;
-    for (int number = 1; std::getline(in, line); ++number) {
+    bool tooLong = false;
+    for (int number = 1; ReadBoundedLine(in, line, &tooLong); ++number) {
+        if (tooLong) {
+            std::fclose(in);
+            error = path + ":" + std::to_string(number) + ": a line longer than " +
+                    std::to_string(kMaxTimelineLine) + " bytes";
+            return false;
+        }
         if (!line.empty() && line.back() == '\r') line.pop_back();
         TimelineEvent event;
         bool hasEvent = false;
         std::string message;
         if (!ParseTimelineLine(line, event, hasEvent, message)) {
+            std::fclose(in);
             error = path + ":" + std::to_string(number) + ": " + message;
             return false;
         }
@@ -128,7 +160,9 @@ bool ReadTimeline(const std::string& path, std::vector<TimelineEvent>& events, s
         event.line = number;
         events.push_back(event);
     }
-    if (in.bad()) {
+    const bool readError = std::ferror(in) != 0;
+    std::fclose(in);
+    if (readError) {
         error = path + ": cannot read the key timeline";
         return false;
     }

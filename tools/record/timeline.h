@@ -3,6 +3,7 @@
 #ifndef STAGE_TOOLS_RECORD_TIMELINE_H
 #define STAGE_TOOLS_RECORD_TIMELINE_H
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -25,7 +26,12 @@ int KeyCode(const std::string& name);
 bool ParseTimelineLine(const std::string& line, TimelineEvent& event, bool& hasEvent,
                        std::string& error);
 
-// Reads a whole timeline file. On failure, error is "FILE:LINE: message" (or "FILE: message").
+// The longest line a timeline may hold, in bytes (its LF aside): far past any event and its
+// comment. A longer line is refused as soon as the read gets past the bound.
+const size_t kMaxTimelineLine = 1024;
+
+// Reads a whole timeline file, a regular file only. On failure, error is "FILE:LINE: message"
+// (or "FILE: message"); a message quotes at most the first 80 characters of a word.
 bool ReadTimeline(const std::string& path, std::vector<TimelineEvent>& events, std::string& error);
 
 // The name a timeline uses for a virtual-key code (the first that KeyCode reads back as it):
