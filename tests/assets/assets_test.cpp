@@ -68,7 +68,7 @@ TEST(Assets, GeneratorReproducesTheCommittedFiles) {
 // fewer pictures than entries.
 struct IcoEntry {
     int size;
-    Image picture;
+    PngImage picture;
 };
 std::vector<IcoEntry> ReadIco(const std::string& path, const TempDir& tmp) {
     std::vector<uint8_t> ico;
@@ -109,7 +109,7 @@ TEST(Assets, GeneratorReproducesTheCommittedIcon) {
     ASSERT_EQ(committed.size(), sizes.size());
     for (size_t i = 0; i < sizes.size(); ++i) {
         SCOPED_TRACE(sizes[i]);
-        const Image& a = made[i].picture;
+        const PngImage& a = made[i].picture;
         EXPECT_EQ(made[i].size, sizes[i]);
         EXPECT_EQ(a.width, sizes[i]);
         EXPECT_EQ(a.height, sizes[i]);
