@@ -8,8 +8,6 @@
 
 const char winClassName[] = "WinClass";
 const char winTitle[] = "K52807 : WASD, Arrows, IJKL (Vorlent)";
-const int winX = 640;
-const int winY = 480;
 
 namespace {
 

@@ -6,8 +6,8 @@
 
 extern const char winClassName[];
 extern const char winTitle[];
-extern const int winX;   // client width, viewport and projection width
-extern const int winY;   // client height
+const int winX = 640;   // client width, viewport and projection width
+const int winY = 480;   // client height
 
 struct MainWindow {
     HWND hwnd;

@@ -50,7 +50,7 @@ TEST(Assets, GeneratorReproducesTheCommittedFiles) {
         ASSERT_TRUE(PathExists(committed)) << name << " is not committed";
         // A PNG is compared by its pixels: zlib's compressed bytes may change with its version.
         if (name.size() > 4 && name.compare(name.size() - 4, 4, ".png") == 0) {
-            Image a, b;
+            PngImage a, b;
             ASSERT_TRUE(ReadPng(made, a, true)) << name;
             ASSERT_TRUE(ReadPng(committed, b, true)) << name;
             EXPECT_TRUE(a.width == b.width && a.height == b.height && a.pixels == b.pixels)

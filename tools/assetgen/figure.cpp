@@ -267,7 +267,7 @@ void DrawArm(Canvas& cv, const Pose& p, const Frame& f, int i) {
 
 }  // namespace
 
-Image DrawFigure(const Pose& pose) {
+Bitmap DrawFigure(const Pose& pose) {
     Frame f = MakeFrame(pose);
     Canvas cv = NewCanvas();
     // Limbs farther from the viewer go first; in the front view both legs are level.

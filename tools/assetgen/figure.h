@@ -30,6 +30,6 @@ struct Pose {
     float scarfWave;   // phase of the tail's flutter, radians
 };
 
-Image DrawFigure(const Pose& pose);
+Bitmap DrawFigure(const Pose& pose);
 
 #endif

@@ -38,7 +38,7 @@ bool WriteAll(const std::string& dir) {
     for (int i = 0; i < FRAME_SET_COUNT; ++i) {
         ok = WriteSet(dir, FRAME_SETS[i].set, FRAME_SETS[i].count, poses[i]) && ok;
     }
-    ok = WritePng(dir + "/PNG9/hk01_01.png", DrawFigure(IdlePose(0))) && ok;
+    ok = WriteRgbaPng(dir + "/PNG9/hk01_01.png", DrawFigure(IdlePose(0))) && ok;
     return ok;
 }
 

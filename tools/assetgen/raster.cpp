@@ -62,8 +62,8 @@ void DrawPart(Canvas& canvas, const Part& part) {
     }
 }
 
-Image Downsample(const Canvas& canvas) {
-    Image img = {std::vector<uint8_t>(static_cast<size_t>(IMAGE_SIZE) * IMAGE_SIZE * 4, 0)};
+Bitmap Downsample(const Canvas& canvas) {
+    Bitmap img = {std::vector<uint8_t>(static_cast<size_t>(IMAGE_SIZE) * IMAGE_SIZE * 4, 0)};
     const int samples = SUPERSAMPLE * SUPERSAMPLE;
     for (int y = 0; y < IMAGE_SIZE; ++y) {
         for (int x = 0; x < IMAGE_SIZE; ++x) {

@@ -36,12 +36,12 @@ struct Canvas {
 };
 
 // Picture pixels, top row first, RGBA with straight (not premultiplied) alpha.
-struct Image {
+struct Bitmap {
     std::vector<uint8_t> rgba;
 };
 
 Canvas NewCanvas();
 void DrawPart(Canvas& canvas, const Part& part);
-Image Downsample(const Canvas& canvas);
+Bitmap Downsample(const Canvas& canvas);
 
 #endif

@@ -20,9 +20,9 @@ bool WriteBytes(const std::string& path, const std::vector<unsigned char>& bytes
 
 }  // namespace
 
-bool WriteTga(const std::string& path, const Image& img) { return WriteBytes(path, FrameTgaBytes(img.rgba.data())); }
+bool WriteTga(const std::string& path, const Bitmap& img) { return WriteBytes(path, FrameTgaBytes(img.rgba.data())); }
 
-bool WritePng(const std::string& path, const Image& img) {
+bool WriteRgbaPng(const std::string& path, const Bitmap& img) {
     FILE* f = std::fopen(path.c_str(), "wb");
     if (f == nullptr) return false;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);

@@ -7,8 +7,8 @@
 #include "tools/assetgen/raster.h"
 
 // Each returns true when the whole file was written.
-bool WriteTga(const std::string& path, const Image& img);
-bool WritePng(const std::string& path, const Image& img);
+bool WriteTga(const std::string& path, const Bitmap& img);
+bool WriteRgbaPng(const std::string& path, const Bitmap& img);
 bool WriteText(const std::string& path, const std::string& text);
 
 #endif

@@ -28,10 +28,10 @@ std::string Caret(const std::string& text, int column) {
 }  // namespace
 
 std::string Summary(const CheckResult& r) {
-    std::string s = Count(CountFindings(r, Severity::Error), "error") + ", " +
-                    Count(CountFindings(r, Severity::Warning), "warning");
+    std::string s = Count(CountFindings(r, Severity::Error), SeverityName(Severity::Error)) + ", " +
+                    Count(CountFindings(r, Severity::Warning), SeverityName(Severity::Warning));
     int notes = CountFindings(r, Severity::Note);
-    if (notes > 0) s += ", " + Count(notes, "note");
+    if (notes > 0) s += ", " + Count(notes, SeverityName(Severity::Note));
     return s + " in " + Count(r.scripts, "script") + " and " + Count(r.frames, "frame");
 }
 

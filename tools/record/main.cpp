@@ -205,7 +205,7 @@ void WriteFrame(unsigned tick) {
     std::snprintf(name, sizeof name, "/tick_%05u.png", tick);
     std::string path = recorder.pngDir + name;
     if (!HeadlessReadFrame(recorder.frame.data(), winX, winY) ||
-        !WritePng(path, recorder.frame.data(), winX, winY)) {
+        !WriteFramePng(path, recorder.frame.data(), winX, winY)) {
         std::fprintf(stderr, "stage-record: cannot write %s; no more frames are written\n", path.c_str());
         recorder.pngFailed = true;
     }

@@ -77,7 +77,7 @@ bool ExportGif(Viewer& v, const std::string& path, std::string& error) {
 bool SaveScreenshot(const std::string& path, int width, int height, std::string& error) {
     std::vector<uint8_t> pixels(static_cast<size_t>(width) * height * 4);
     ReadWindow(pixels.data(), width, height);
-    if (!WritePng(path, pixels.data(), width, height)) {
+    if (!WriteFramePng(path, pixels.data(), width, height)) {
         error = path + ": cannot write the screenshot";
         return false;
     }

@@ -14,6 +14,7 @@
 
 #include "actors/controls.h"
 #include "app/program_state.h"
+#include "app/stage.h"
 #include "diag/log.h"
 #include "gfx/tga_decode.h"
 
