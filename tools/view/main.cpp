@@ -24,6 +24,7 @@
 #include "tools/view/outputs.h"
 #include "tools/view/run_folder.h"
 #include "tools/view/scene_target.h"
+#include "tools/version.h"
 
 namespace {
 
@@ -41,7 +42,8 @@ const char kUsage[] =
     "  --status FILE      a status file (tick, state, registers) rewritten after every change\n"
     "  --keys FILE        start from a key timeline (stage-record's --keys); the run plays it\n"
     "  --paused           start paused at tick 0\n"
-    "  --help             show this help\n\n"
+    "  --help             show this help\n"
+    "  --version          show the version\n\n"
     "Keys: A D, Left Right, J L and Escape go to the program. Space pause, Period step,\n"
     "Comma back, Home tick 0, End last tick, 1-4 speed x1/4 x1/2 x1 x2, - = zoom x1 to x4,\n"
     "F1 the scene alone at the largest whole zoom that fits,\n"
@@ -52,6 +54,7 @@ struct Options {
     std::string saveKeys, trace, gif, screenshot, status, keys;
     bool paused = false;
     bool help = false;
+    bool version = false;
 };
 
 bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
@@ -67,6 +70,7 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
         else if (a == "--keys") value = &o.keys;
         else if (a == "--paused") { o.paused = true; continue; }
         else if (a == "--help") { o.help = true; continue; }
+        else if (a == "--version") { o.version = true; continue; }
         else if (a.size() > 1 && a[0] == '-') { error = "unknown option \"" + a + "\" (see --help)"; return false; }
         else if (haveDir) { error = "only one folder can be shown, got \"" + o.dir + "\" and \"" + a + "\""; return false; }
         else { o.dir = a; haveDir = true; continue; }
@@ -134,6 +138,10 @@ int main(int argc, char** argv) {
     }
     if (o.help) {
         std::fputs(kUsage, stdout);
+        return StdoutWritten("stage-view") ? 0 : 1;
+    }
+    if (o.version) {
+        std::printf("stage-view %s\n", STAGE_VERSION);
         return StdoutWritten("stage-view") ? 0 : 1;
     }
     static Viewer v;
