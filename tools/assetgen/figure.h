@@ -31,5 +31,7 @@ struct Pose {
 };
 
 Bitmap DrawFigure(const Pose& pose);
+// The same pose on the supersampled canvas, before the 4x4 average (the icon is cut from it).
+Canvas DrawFigureCanvas(const Pose& pose);
 
 #endif

@@ -6,7 +6,6 @@
 
 namespace {
 
-const int CANVAS_SIZE = IMAGE_SIZE * SUPERSAMPLE;
 const Rgb OUTLINE = {26, 18, 32};
 // Direction away from the light (the light comes from the upper left).
 const Vec AWAY_FROM_LIGHT = {0.8f, 0.6f};

@@ -10,6 +10,7 @@
 
 const int IMAGE_SIZE = 128;
 const int SUPERSAMPLE = 4;
+const int CANVAS_SIZE = IMAGE_SIZE * SUPERSAMPLE;
 
 struct Rgb {
     uint8_t r;
