@@ -20,6 +20,7 @@
 #include "tools/record/clashes.h"
 #include "tools/record/timeline.h"
 #include "tools/view/actions.h"
+#include "tools/view/fonts.h"
 #include "tools/view/outputs.h"
 #include "tools/view/run_folder.h"
 #include "tools/view/scene_target.h"
@@ -34,7 +35,7 @@ const int kBadUsage = 2;
 const char kUsage[] =
     "Usage: stage-view [OPTION]... [DIR]\n"
     "Runs stage on the folder DIR (default .: Scripts/, Data/, PNG9/) with panels beside the scene.\n\n"
-    "  --save-keys FILE   where Ctrl+S writes the keys played so far (default DIR/keys.txt)\n"
+    "  --save-keys FILE   where Ctrl+S writes the keys played so far (default DIR/session-keys.txt)\n"
     "  --trace FILE       with Ctrl+S, also the registers of every tick played (stage-record's --trace)\n"
     "  --export-gif FILE  where Ctrl+E writes the ticks played so far as a GIF; written on quitting too\n"
     "  --screenshot FILE  where F12 writes the window as a PNG\n"
@@ -44,7 +45,8 @@ const char kUsage[] =
     "  --help             show this help\n"
     "  --version          show the version\n\n"
     "Keys: A D, Left Right, J L and Escape go to the program. Space pause, Period step,\n"
-    "Comma back, Home tick 0, End last tick, 1-4 speed x1/4 x1/2 x1 x2, F1 panels,\n"
+    "Comma back, Home tick 0, End last tick, 1-4 speed x1/4 x1/2 x1 x2, - = zoom x1 to x4,\n"
+    "F1 the scene alone at the largest whole zoom that fits,\n"
     "Ctrl+S save keys, Ctrl+E GIF, F12 screenshot, Ctrl+Q quit.\n";
 
 struct Options {
@@ -106,7 +108,8 @@ void DrawWindow(Viewer& v, SDL_Window* window) {
     glViewport(0, 0, v.width, v.height);
     glClearColor(0.08f, 0.08f, 0.1f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT);
-    ShowSceneTarget(v.height);
+    ScenePlace scene = PlaceScene(v);
+    ShowSceneTarget(scene.x, scene.y, scene.zoom, v.height);
     ImGui::Render();
     ImGui_ImplOpenGL2_RenderDrawData(ImGui::GetDrawData());
     if (v.screenshotWanted) {
@@ -147,7 +150,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "stage-view: %s: no such folder\n", o.dir.c_str());
         return kBadUsage;
     }
-    v.saveKeysPath = o.saveKeys.empty() ? v.dir + "/keys.txt" : Absolute(o.saveKeys);
+    v.saveKeysPath = o.saveKeys.empty() ? v.dir + "/session-keys.txt" : Absolute(o.saveKeys);
     v.tracePath = Absolute(o.trace);
     v.gifPath = Absolute(o.gif);
     v.screenshotPath = Absolute(o.screenshot);
@@ -212,6 +215,7 @@ int main(int argc, char** argv) {
     ImGui::CreateContext();
     ImGui::GetIO().IniFilename = nullptr;
     ImGui::StyleColorsDark();
+    v.font = LoadFonts();
     ImGui_ImplSDL2_InitForOpenGL(window, context);
     ImGui_ImplOpenGL2_Init();
 
