@@ -22,6 +22,7 @@
 #include "tools/record/timeline.h"
 #include "tools/view/actions.h"
 #include "tools/view/fonts.h"
+#include "tools/view/onion.h"
 #include "tools/view/outputs.h"
 #include "tools/view/run_folder.h"
 #include "tools/view/scene_target.h"
@@ -51,6 +52,7 @@ const char kUsage[] =
     "  --version          show the version\n\n"
     "Keys: A D, Left Right, J L and Escape go to the program. Space pause, Period step,\n"
     "Comma back, Home tick 0, End last tick, 1-4 speed x1/4 x1/2 x1 x2, - = zoom x1 to x4,\n"
+    "O onion skin, K its depth, C its character,\n"
     "F1 the scene alone at the largest whole zoom that fits,\n"
     "Ctrl+S save keys, Ctrl+E GIF, F12 screenshot, Ctrl+Q quit.\n";
 
@@ -102,6 +104,17 @@ bool ReadKeys(const std::string& path, Session& s, std::string& error) {
 
 std::string Absolute(const std::string& path) { return path.empty() ? path : AbsolutePath(path); }
 
+// The onion skin found again when the tick, the run or its settings change.
+void FollowOnion(Viewer& v) {
+    const Session& s = v.session;
+    std::string at = std::to_string(s.tick) + " " + std::to_string(s.end) + " " + std::to_string(s.loads) + " " +
+                     std::to_string(v.onionCharacter) + " " + std::to_string(v.onionDepth);
+    if (!v.onion || s.replaying || at == v.onionAt) return;
+    BindSceneTarget();
+    v.onionShown = FindOnion(v.session, v.onionCharacter, v.onionDepth);
+    v.onionAt = at;
+}
+
 // The panels' drawing leaves every piece of OpenGL state the program set as it found it.
 void DrawWindow(Viewer& v, SDL_Window* window) {
     glPushAttrib(GL_ALL_ATTRIB_BITS);
@@ -115,6 +128,8 @@ void DrawWindow(Viewer& v, SDL_Window* window) {
     glClear(GL_COLOR_BUFFER_BIT);
     ScenePlace scene = PlaceScene(v);
     ShowSceneTarget(scene.x, scene.y, scene.zoom, v.height);
+    if (v.onion) DrawOnion(v.onionShown, scene, v.height);
+    glViewport(0, 0, v.width, v.height);
     ImGui::Render();
     ImGui_ImplOpenGL2_RenderDrawData(ImGui::GetDrawData());
     if (v.screenshotWanted) {
@@ -258,6 +273,7 @@ int main(int argc, char** argv) {
         WatchFolder(v, now);
         Play(v, now);
         SDL_GL_GetDrawableSize(window, &v.width, &v.height);
+        FollowOnion(v);
         if (StatusText(v) != shown) settle = kSettleFrames;
         if (settle > 0) {
             settle -= 1;

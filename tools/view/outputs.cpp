@@ -113,6 +113,14 @@ std::string StatusText(const Viewer& v) {
     line("focusshown", v.focusShown);
     line("font", v.font);
     line("asking", v.askReplace.empty() ? "" : v.askReplace.front());
+    std::string onion;
+    if (v.onion) {
+        onion = std::to_string(v.onionCharacter) + " " + std::to_string(v.onionDepth) + ":";
+        for (const WinObject& o : v.onionShown.before) onion += " " + std::to_string(o.r[reg::frame]);
+        onion += " |";
+        for (const WinObject& o : v.onionShown.after) onion += " " + std::to_string(o.r[reg::frame]);
+    }
+    line("onion", onion);
     line("frameselected", std::to_string(v.frameSelected));
     char tab[64];
     std::snprintf(tab, sizeof tab, "%d %d %d %d", int(v.framesTab[0]), int(v.framesTab[1]),

@@ -248,6 +248,33 @@ void Seek(Session& s, uint32_t t) {
 
 bool StepForward(Session& s) { return PlayTick(s, true); }
 
+std::vector<WinObject> CharacterTicks(Session& s, int c, uint32_t from, uint32_t to) {
+    std::vector<WinObject> out;
+    if (c < 0 || c >= TEMP_OC || s.replaying) return out;
+    const ProgramState kept = viewed;
+    const uint32_t tick = s.tick, end = s.end, loggedUpTo = s.loggedUpTo;
+    const bool runEnded = s.runEnded;
+    const size_t snapshots = s.snapshots.size(), messages = s.messages.size();
+    const uint64_t dropped = s.messagesDropped;
+    size_t k = from == 0 ? 0 : (from - 1) / kSnapshotEvery;
+    if (k >= s.snapshots.size()) k = s.snapshots.size() - 1;
+    viewed = s.snapshots[k];
+    s.tick = static_cast<uint32_t>(k) * kSnapshotEvery;
+    while (s.tick < from && PlayTick(s, false)) {
+    }
+    if (s.tick == from) out.push_back(CurrentActors().OBJ[c]);
+    while (s.tick >= from && s.tick < to && PlayTick(s, false)) out.push_back(CurrentActors().OBJ[c]);
+    viewed = kept;
+    s.tick = tick;
+    s.end = end;
+    s.loggedUpTo = loggedUpTo;
+    s.runEnded = runEnded;
+    s.snapshots.resize(snapshots);
+    s.messages.resize(messages);
+    s.messagesDropped = dropped;
+    return out;
+}
+
 void Rewind(Session& s) {
     viewed = s.snapshots[0];
     s.tick = 0;

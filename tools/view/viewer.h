@@ -24,6 +24,12 @@ struct ScenePlace {
     int x, y, zoom;
 };
 
+// The onion skin's character registers at the ticks it shows: the last tick of each of the K
+// frames shown before, then the first tick of each of the K frames shown next (earliest first).
+struct Onion {
+    std::vector<WinObject> before, after;
+};
+
 struct Viewer {
     Session session;
     std::string dir;            // the folder shown, absolute
@@ -69,6 +75,11 @@ struct Viewer {
     std::string focusShown;     // the clicked line's text as its tab shows it ("" when not shown)
     bool findingsFit = true;    // the checker's findings showed whole, wrapped, as last drawn
     std::string font;           // the panels' font file, "" for ImGui's own
+    bool onion = false;         // O: the onion skin on
+    int onionDepth = 1;         // K: the changes of frame shown each way (1 to 3)
+    int onionCharacter = 0;     // C: whose
+    Onion onionShown;           // as found for onionAt
+    std::string onionAt;        // what it was found for: tick, end, loads, character, depth
     int frameSelected = 0;      // the frame slot selected in the Frames tab, 0 for none
     float thumbs[28][4] = {};
     float framesTab[4] = {};    // the Frames tab's own tab on screen   // each slot's thumbnail on screen as last drawn (x, y, w, h)
