@@ -10,6 +10,11 @@ SOURCE_DIR=$2
 X_CLOSE=$3
 
 start_xvfb -noreset
+# The viewers' working folders go to a temporary folder of this test's own: a viewer of another
+# test, starting meanwhile, would otherwise remove this test's killed viewer's folder, or count
+# among the folders left behind.
+export TMPDIR="$WORK/tmp"
+mkdir "$TMPDIR"
 
 # No such folder: refused before any window opens.
 start_program "$WORK/none.out" "$WORK" "$VIEW" "$WORK/no-such-folder"
