@@ -2,6 +2,7 @@
 // larger pictures, bad inputs refused with a message and nothing written, bad usage.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -155,6 +156,9 @@ TEST_F(Sheets, BadInputsAreRefusedAndNothingIsWritten) {
         {"name that is no frame's", {dir_ / "sheet.png"}, dir_ / "sheet.png: its name is not a frame's name"},
         {"a grid that does not divide the sheet", {"--sheet", dir_ / "sheet.png", "--grid", "100x100"},
          "not a whole number of 100 × 100 cells"},
+        // A wrong cell size: one line for the sheet, not one for each of its thousands of cells.
+        {"a grid of 1 x 1 cells", {"--sheet", dir_ / "sheet.png", "--grid", "1x1"},
+         dir_ / "sheet.png: 47351 cells past the 27th hold a picture (the first: cell 44468)"},
         {"frame at x 2^63 - 1", {"--sheet", dir_ / "sheet.png", "--json", dir_ / "far.json"},
          dir_ / "far.json, frame 0 \"hk01_01\": its rectangle 9223372036854775807,0 128 × 128 reaches outside"},
         {"frame at x 2^64 - 1", {"--sheet", dir_ / "sheet.png", "--json", dir_ / "past.json"},
@@ -189,6 +193,8 @@ TEST_F(Sheets, BadInputsAreRefusedAndNothingIsWritten) {
         EXPECT_EQ(r.status, 1) << c.what;
         EXPECT_NE(r.err.find(c.message), std::string::npos) << c.what << ": " << r.err;
         EXPECT_EQ(r.out, "") << c.what;
+        // At most a line for each of the 27 frames and the last line.
+        EXPECT_LE(std::count(r.err.begin(), r.err.end(), '\n'), 28) << c.what << ": " << r.err.substr(0, 2000);
         EXPECT_TRUE(FolderState(into.path()) == before) << c.what << ": the folder changed";
     }
 }

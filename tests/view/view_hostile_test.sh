@@ -110,7 +110,9 @@ cp -r "$SOURCE_DIR/assets" "$RUN"
 expect loads 3
 alive
 # The close box quits, as Ctrl+Q does.
-"$X_CLOSE" "$WINDOW"
+# x_close fails with BadWindow only when the window is gone: say whether the viewer still runs.
+"$X_CLOSE" "$WINDOW" || fail "the close box found no window $WINDOW; the viewer $(kill -0 "$VIEW_PID" 2>/dev/null &&
+    echo runs || echo ended): $(cat "$WORK/view.out.err")"
 wait_for_exit "$VIEW_PID" 20
 [ "$EXIT_STATUS" = 0 ] || fail "the close box gives exit status $EXIT_STATUS"
 
