@@ -12,12 +12,27 @@ void RecordRelease(WPARAM code) {
     if (IsTableCode(code)) CurrentKeys().rel[code] = 1;
 }
 
-// Losing the keyboard focus: every key that is down gets its release, so the next key release
-// clears it instead of leaving it held for good.
+// Losing the keyboard focus, or a modal menu or move/size loop taking the keyboard: every key
+// that is down gets its release, so the next key release clears it instead of leaving it held
+// for good (the loop eats the key-ups that come while it runs).
 void ReleaseAllHeld() {
     KeyTables& k = CurrentKeys();
     for (int code = 0; code < 256; ++code) {
         if (k.key[code]) k.rel[code] = 1;
+    }
+}
+
+// The system commands whose default handling runs a modal loop: the system menu (from the
+// keyboard or the mouse), moving and sizing. The low four bits are the system's own.
+bool StartsModalLoop(WPARAM command) {
+    switch (command & 0xFFF0) {
+    case SC_KEYMENU:
+    case SC_MOUSEMENU:
+    case SC_MOVE:
+    case SC_SIZE:
+        return true;
+    default:
+        return false;
     }
 }
 
@@ -43,7 +58,12 @@ LRESULT CALLBACK WinProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         RecordRelease(wParam);
         return DefWindowProcA(hwnd, msg, wParam, lParam);
     case WM_KILLFOCUS:
+    case WM_ENTERMENULOOP:
+    case WM_ENTERSIZEMOVE:
         ReleaseAllHeld();
+        return DefWindowProcA(hwnd, msg, wParam, lParam);
+    case WM_SYSCOMMAND:
+        if (StartsModalLoop(wParam)) ReleaseAllHeld();
         return DefWindowProcA(hwnd, msg, wParam, lParam);
     default:
         return DefWindowProcA(hwnd, msg, wParam, lParam);

@@ -5,7 +5,7 @@
 #define STAGE_APP_PROGRAM_STATE_H
 
 #include "actors/actors.h"
-#include "app/stage.h"
+#include "app/loop_clock.h"
 #include "app/window.h"
 #include "gfx/frames.h"
 #include "input/keys.h"

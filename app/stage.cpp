@@ -23,8 +23,6 @@ namespace {
 
 const unsigned int kFirstTickDelay = 50;
 
-LoopClock* current = nullptr;
-
 void LogScriptOutcome() {
     int& scrLoadFail = CurrentActors().scrLoadFail;
     if (scrLoadFail == 0) {
@@ -53,18 +51,6 @@ int StartupFailure(const char* what) {
 }
 
 }  // namespace
-
-bool operator==(const LoopClock& a, const LoopClock& b) {
-    return a.Running == b.Running && a.nextDraw == b.nextDraw && a.fps60t == b.fps60t;
-}
-
-LoopClock& CurrentLoop() { return *current; }
-
-LoopClock* SetCurrentLoop(LoopClock* state) {
-    LoopClock* was = current;
-    current = state;
-    return was;
-}
 
 WindowOpening OpenProgramWindow(HINSTANCE hInstance) {
     MainWindow& w = CurrentWindow();
@@ -145,17 +131,6 @@ int DrawGLScene() {
     AdvanceCharacters(true);
     SwapBuffers(CurrentWindow().hDC);
     return 1;
-}
-
-void FrameSwitch() {
-    LoopClock& loop = CurrentLoop();
-    if (loop.fps60t == 3) {
-        loop.nextDraw += 16;
-        loop.fps60t = 1;
-    } else {
-        loop.nextDraw += 17;
-        loop.fps60t += 1;
-    }
 }
 
 int StopProgram(const MSG& msg) {

@@ -1,23 +1,11 @@
 // The program's life as calls: start-up, one pass of the main loop, one tick and shutdown, which
-// WinMain composes and tools call; the loop's clock as one value.
+// WinMain composes and tools call.
 #ifndef STAGE_APP_STAGE_H
 #define STAGE_APP_STAGE_H
 
 #include <windows.h>
 
-struct LoopClock {
-    bool Running = false;        // the main loop runs while it is true
-    unsigned int nextDraw = 0;   // clock reading at or after which the next tick may run
-    int fps60t = 1;              // phase of the 17, 17, 16 ms pacing cycle: 1, 2 or 3
-};
-
-bool operator==(const LoopClock& a, const LoopClock& b);
-inline bool operator!=(const LoopClock& a, const LoopClock& b) { return !(a == b); }
-
-// The clock the loop and the pacing act on. SetCurrentLoop makes state current and returns the
-// value that was; the program makes its own current at start (app/program_state.h).
-LoopClock& CurrentLoop();
-LoopClock* SetCurrentLoop(LoopClock* state);
+#include "app/loop_clock.h"
 
 // Start-up steps 1 to 5: the window class, the window, its OpenGL context, the window shown and
 // focused. Anything but Opened ends the start-up there (a context that could not be made
@@ -50,8 +38,6 @@ void Tick();
 void TickUndrawn();
 // One scene pass: clear, advance and draw every active character, present. Returns 1.
 int DrawGLScene();
-// Schedules the next tick 17, 17 or 16 ms after the last due time, in turn.
-void FrameSwitch();
 
 // Shutdown: "End of log." appended and the context released. Returns the exit code, the wParam
 // of the last message taken.

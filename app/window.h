@@ -2,12 +2,13 @@
 #ifndef STAGE_APP_WINDOW_H
 #define STAGE_APP_WINDOW_H
 
+#include <utility>
 #include <windows.h>
 
 extern const char winClassName[];
 extern const char winTitle[];
-extern const int winX;   // client width, viewport and projection width
-extern const int winY;   // client height
+const int winX = 640;   // client width, viewport and projection width
+const int winY = 480;   // client height
 
 struct MainWindow {
     HWND hwnd;
@@ -21,8 +22,9 @@ inline bool operator!=(const MainWindow& a, const MainWindow& b) { return !(a ==
 
 // The handles the window functions act on. SetCurrentWindow makes state current and returns the
 // value that was; the program makes its own current at start (app/program_state.h).
-MainWindow& CurrentWindow();
-MainWindow* SetCurrentWindow(MainWindow* state);
+extern MainWindow* currentWindow;
+inline MainWindow& CurrentWindow() { return *currentWindow; }
+inline MainWindow* SetCurrentWindow(MainWindow* state) { return std::exchange(currentWindow, state); }
 
 // Start-up steps 1 and 2: register the class (0 on failure), then create the window.
 ATOM RegisterWindowClass(HINSTANCE hInstance);

@@ -1,5 +1,5 @@
 # The Windows build: stage.exe from the program's folders against the real Windows API (no
-# platform/ code), SOIL (cmake/soil.cmake), and stage-windows.zip ready to unpack and run.
+# platform/ code), SOIL (cmake/soil.cmake), stage-check.exe, and the zip ready to unpack and run.
 # Included by the top-level CMakeLists.txt when the target system is Windows.
 set(STAGE_GL_LIBRARY opengl32)
 include(${CMAKE_CURRENT_LIST_DIR}/soil.cmake)
@@ -24,29 +24,24 @@ add_subdirectory(${CMAKE_SOURCE_DIR}/inflate ${CMAKE_BINARY_DIR}/inflate)
 add_executable(stage WIN32 ${CMAKE_SOURCE_DIR}/app/clock_windows.cpp)
 target_link_libraries(stage PRIVATE ${STAGE_PROGRAM_LIBS} stage_inflate)
 stage_own(stage)
+include(${CMAKE_CURRENT_LIST_DIR}/windows_resources.cmake)
+stage_windows_resources(stage "stage: three script-driven sprite characters")
 if(MINGW)
   target_link_options(stage PRIVATE -static -static-libgcc -static-libstdc++)
 endif()
 
-# stage-windows.zip: stage/ with stage.exe, Scripts/, Data/, PNG9/, keys.txt and the licence of
-# zlib, which stage.exe holds.
-set(package_dir ${CMAKE_BINARY_DIR}/package)
-set(package_zip ${CMAKE_BINARY_DIR}/stage-windows.zip)
-configure_file(${CMAKE_SOURCE_DIR}/windows/keys.txt ${package_dir}/keys.txt @ONLY NEWLINE_STYLE WIN32)
-configure_file(/usr/share/doc/libz-mingw-w64-dev/copyright ${package_dir}/zlib-licence.txt @ONLY
-               NEWLINE_STYLE WIN32)
-file(GLOB_RECURSE asset_files CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/assets/*)
-add_custom_command(
-  OUTPUT ${package_zip}
-  COMMAND ${CMAKE_COMMAND} -E rm -rf ${package_dir}/stage
-  COMMAND ${CMAKE_COMMAND} -E copy_directory ${CMAKE_SOURCE_DIR}/assets ${package_dir}/stage
-  COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:stage> ${package_dir}/keys.txt
-          ${package_dir}/zlib-licence.txt ${package_dir}/stage/
-  COMMAND ${CMAKE_COMMAND} -E rm -f ${package_zip}
-  COMMAND ${CMAKE_COMMAND} -E chdir ${package_dir} ${CMAKE_COMMAND} -E tar cf ${package_zip} --format=zip stage
-  DEPENDS stage ${asset_files} ${package_dir}/keys.txt ${package_dir}/zlib-licence.txt
-  COMMENT "Packing stage-windows.zip")
-add_custom_target(stage_zip ALL DEPENDS ${package_zip})
+# stage-check.exe: the same checks as on Linux, from the same sources. The checker takes what it
+# needs of the program from stage_core, an archive of the folders' objects as on Linux.
+add_library(stage_core STATIC)
+target_link_libraries(stage_core PUBLIC ${STAGE_PROGRAM_LIBS} stage_inflate)
+add_subdirectory(${CMAKE_SOURCE_DIR}/tools/out ${CMAKE_BINARY_DIR}/tools/out)
+add_subdirectory(${CMAKE_SOURCE_DIR}/tools/check ${CMAKE_BINARY_DIR}/tools/check)
+stage_windows_resources(stage-check "stage-check: checks a run folder of stage before it is run")
+if(MINGW)
+  target_link_options(stage-check PRIVATE -static -static-libgcc -static-libstdc++)
+endif()
+
+include(${CMAKE_CURRENT_LIST_DIR}/windows_package.cmake)
 
 # Tests of stage.exe under Wine, on the Linux machine that cross-built it.
 if(CMAKE_CROSSCOMPILING AND CMAKE_HOST_UNIX)

@@ -7,11 +7,11 @@
 #include <strings.h>
 
 #include "platform/clock.h"
+#include "platform/system_keys.h"
 #include "backend.h"
 
 namespace {
 
-const LPARAM kAltContext = LPARAM(KF_ALTDOWN) << 16;  // a key message sent with Alt held
 const int kMaxClasses = 16;
 
 struct WindowClass {
@@ -208,7 +208,7 @@ LRESULT WINAPI DefWindowProcA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
         return 0;
     case WM_SYSKEYDOWN:
         core.menuKey = (wParam == VK_MENU || wParam == VK_F10) ? wParam : 0;
-        if (wParam == VK_F4 && (lParam & kAltContext)) SendMessageA(hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
+        if (wParam == VK_F4 && (lParam & kKeyAltBit)) SendMessageA(hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
         return 0;
     case WM_KEYDOWN:
         core.menuKey = 0;

@@ -2,7 +2,7 @@
 // rasteriser (EGL on the surfaceless platform) with two framebuffer objects as front and back
 // buffer, or, for a run that needs no pixels, contexts of the null driver; and a virtual clock
 // that moves on only as the program reads it.
-#include "platform/headless/headless.h"
+#include "platform/headless/headless_state.h"
 
 #include "platform/backend.h"
 #include "platform/gl_fbo.h"

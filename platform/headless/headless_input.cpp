@@ -1,13 +1,13 @@
 // Key, close and focus events of the headless backend, posted to the program's window as the
 // real window would post them: system keys while Alt is held and for F10, with Windows' lParam.
-#include "platform/headless/headless.h"
+#include "platform/headless/headless_state.h"
 
 #include "platform/backend.h"
+#include "platform/system_keys.h"
 
 namespace {
 
 const LPARAM kRepeatOne = 1;
-const LPARAM kAltContext = LPARAM(KF_ALTDOWN) << 16;
 const LPARAM kWasDown = LPARAM(KF_REPEAT) << 16;
 const LPARAM kReleased = LPARAM(KF_UP) << 16;
 
@@ -29,32 +29,28 @@ bool Post(UINT message, WPARAM wParam, LPARAM lParam) {
 
 bool HeadlessKeyDown(int vk) {
     if (!IsKeyCode(vk) || CoreMainWindow() == nullptr) return false;
+    const bool repeat = headless.down[vk];
+    const bool alt = AltDown() || vk == VK_MENU;
     LPARAM lParam = kRepeatOne;
-    if (headless.down[vk]) lParam |= kWasDown;
-    bool alt = AltDown() || vk == VK_MENU;
-    if (alt) lParam |= kAltContext;
-    if (AltDown() && vk != VK_MENU) headless.altUsed = true;
-    if (vk == VK_MENU && !headless.down[VK_MENU]) headless.altUsed = false;
+    if (repeat) lParam |= kWasDown;
+    if (alt) lParam |= kKeyAltBit;
+    NoteAltUse(vk, true, repeat, alt, &headless.altUsed);
     headless.down[vk] = true;
-    return Post(alt || vk == VK_F10 ? WM_SYSKEYDOWN : WM_KEYDOWN, WPARAM(vk), lParam);
+    const bool system = IsSystemKeyEvent(vk, true, alt, false, headless.altUsed);
+    return Post(system ? WM_SYSKEYDOWN : WM_KEYDOWN, WPARAM(vk), lParam);
 }
 
 // Alt's own release is a system key-up, unless another key went down while it was held; then
-// it is a plain key-up, as Windows sends it.
+// it is a plain key-up, as Windows sends it. Control counts for nothing here: a timeline's
+// Control+Alt keys are system keys.
 bool HeadlessKeyUp(int vk) {
     if (!IsKeyCode(vk) || CoreMainWindow() == nullptr) return false;
-    LPARAM lParam = kRepeatOne | kWasDown | kReleased;
-    UINT message = WM_KEYUP;
-    if (vk == VK_MENU) {
-        if (!headless.altUsed) message = WM_SYSKEYUP;
-    } else if (AltDown()) {
-        lParam |= kAltContext;
-        message = WM_SYSKEYUP;
-    } else if (vk == VK_F10) {
-        message = WM_SYSKEYUP;
-    }
     headless.down[vk] = false;
-    return Post(message, WPARAM(vk), lParam);
+    const bool alt = AltDown();
+    LPARAM lParam = kRepeatOne | kWasDown | kReleased;
+    if (alt) lParam |= kKeyAltBit;
+    const bool system = IsSystemKeyEvent(vk, false, alt, false, headless.altUsed);
+    return Post(system ? WM_SYSKEYUP : WM_KEYUP, WPARAM(vk), lParam);
 }
 
 bool HeadlessPost(unsigned message, uintptr_t wParam, intptr_t lParam) {

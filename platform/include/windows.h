@@ -138,8 +138,16 @@ typedef struct tagPIXELFORMATDESCRIPTOR {
 #define KF_UP 0x8000
 #define WM_SYSCHAR 0x0106
 #define WM_SYSCOMMAND 0x0112
+#define SC_SIZE 0xF000
+#define SC_MOVE 0xF010
 #define SC_CLOSE 0xF060
+#define SC_MOUSEMENU 0xF090
 #define SC_KEYMENU 0xF100
+// The modal loops of the default handling: a menu, and moving or sizing the window.
+#define WM_ENTERMENULOOP 0x0211
+#define WM_EXITMENULOOP 0x0212
+#define WM_ENTERSIZEMOVE 0x0231
+#define WM_EXITSIZEMOVE 0x0232
 #define WM_USER 0x0400
 
 // Window styles.

@@ -201,7 +201,7 @@ void PostKey(const SDL_KeyboardEvent& key) {
     in.keycode = key.keysym.sym;
     KeyMessage msg = TranslateKey(in);
     if (msg.message == 0) return;
-    NoteAltUse(msg, &sdl.altUsed);
+    NoteAltUse(in, msg, &sdl.altUsed);
     PostToWindow(msg.message, msg.wParam, msg.lParam);
 }
 

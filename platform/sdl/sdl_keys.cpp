@@ -2,6 +2,7 @@
 // letters and digits by the layout's symbol, and the translation of an SDL key event into the
 // key message Windows would post for it.
 #include "platform/sdl/sdl_keys.h"
+#include "platform/system_keys.h"
 
 #include <SDL2/SDL_scancode.h>
 
@@ -166,7 +167,6 @@ const KeyRow kKeys[] = {
 };
 
 const uint32_t kExtendedBit = uint32_t(KF_EXTENDED) << 16;
-const uint32_t kAltBit = uint32_t(KF_ALTDOWN) << 16;
 const uint32_t kPreviousDownBit = uint32_t(KF_REPEAT) << 16;
 const uint32_t kReleaseBit = uint32_t(KF_UP) << 16;
 
@@ -181,13 +181,6 @@ const KeyRow* FindKey(int scancode) {
 
 int RowVirtualKey(const KeyRow& row, bool numLock) {
     return (!numLock && row.vkNumLockOff != 0) ? row.vkNumLockOff : row.vk;
-}
-
-// Windows sends F10, Alt itself and keys pressed or released with Alt (but not AltGr's
-// Control+Alt) as system keys, which the window's own procedure passes to the default handling.
-bool IsSystemKey(int vk, bool alt, bool ctrl) {
-    if (vk == VK_F10) return true;
-    return (alt || vk == VK_MENU) && !ctrl;
 }
 
 // The keys of the main block whose symbol a layout chooses: letters, digits and punctuation
@@ -221,10 +214,10 @@ KeyMessage TranslateKey(const KeyInput& in) {
     int vk = VirtualKey(in.scancode, in.keycode, in.numLock);
     uint32_t bits = 1u | (uint32_t(row->scan & 0xFF) << 16);
     if (row->extended) bits |= kExtendedBit;
-    if (in.alt) bits |= kAltBit;
+    if (in.alt) bits |= static_cast<uint32_t>(kKeyAltBit);
     if (in.repeat || !in.down) bits |= kPreviousDownBit;
     if (!in.down) bits |= kReleaseBit;
-    bool system = IsSystemKey(vk, in.alt, in.ctrl) && !(vk == VK_MENU && !in.down && in.altUsed);
+    bool system = IsSystemKeyEvent(vk, in.down, in.alt, in.ctrl, in.altUsed);
     if (in.down) {
         out.message = system ? WM_SYSKEYDOWN : WM_KEYDOWN;
     } else {
@@ -235,10 +228,6 @@ KeyMessage TranslateKey(const KeyInput& in) {
     return out;
 }
 
-void NoteAltUse(const KeyMessage& msg, bool* altUsed) {
-    if (msg.wParam == VK_MENU) {
-        if (msg.message == WM_SYSKEYDOWN) *altUsed = false;
-    } else if (msg.message == WM_SYSKEYDOWN || msg.message == WM_SYSKEYUP) {
-        *altUsed = true;
-    }
+void NoteAltUse(const KeyInput& in, const KeyMessage& msg, bool* altUsed) {
+    NoteAltUse(static_cast<int>(msg.wParam), in.down, in.repeat, in.alt, altUsed);
 }

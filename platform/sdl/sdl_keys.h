@@ -37,15 +37,16 @@ struct KeyMessage {
     LPARAM lParam;
 };
 
-// WM_KEYDOWN/WM_KEYUP, or WM_SYSKEYDOWN/WM_SYSKEYUP for F10, for Alt itself and for keys that
-// go down or up while Alt is held without Control. Alt released after it was used with another
-// key comes as WM_KEYUP, as on Windows. lParam: repeat count 1, the PC scan code in
+// WM_KEYDOWN/WM_KEYUP, or WM_SYSKEYDOWN/WM_SYSKEYUP by Windows' system-key rules
+// (platform/system_keys.h): F10, Alt itself and keys that go down or up while Alt is held
+// without Control; Alt released after it was used with another key comes as WM_KEYUP. lParam:
+// repeat count 1, the PC scan code in
 // bits 16-23, bit 24 for the extended keys, bit 29 while Alt is held, bit 30 for repeats and
 // releases, bit 31 for releases.
 KeyMessage TranslateKey(const KeyInput& in);
 
-// Keeps a backend's KeyInput::altUsed up to date with each message it posts: Alt going down as
-// a system key starts afresh, any other key's system message uses it.
-void NoteAltUse(const KeyMessage& msg, bool* altUsed);
+// Keeps a backend's KeyInput::altUsed up to date with each message it posts (NoteAltUse of
+// platform/system_keys.h for the event in became msg).
+void NoteAltUse(const KeyInput& in, const KeyMessage& msg, bool* altUsed);
 
 #endif

@@ -92,7 +92,7 @@ EM_BOOL OnKey(int eventType, const EmscriptenKeyboardEvent* e, void*) {
                        e->repeat != 0, e->altKey != 0, e->ctrlKey != 0};
     KeyMessage msg = TranslateKey(KeyInputFromDom(dom, web.altUsed));
     if (msg.message == 0) return EM_FALSE;
-    NoteAltUse(msg, &web.altUsed);
+    NoteAltUse(in, msg, &web.altUsed);
     PostToWindow(msg.message, msg.wParam, msg.lParam);
     return BrowserKeepsKey(*e) ? EM_FALSE : EM_TRUE;
 }

@@ -1,5 +1,6 @@
 // The keyboard tables: what each controls step sees after key messages, Escape, system keys,
-// the two mends (system key-up, focus loss), out-of-range codes, and the headless key messages.
+// the mends (system key-up; focus loss and modal menu or move loops), out-of-range codes, and
+// the headless key messages.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -78,6 +79,19 @@ TEST_F(KeyTables, WhatEachControlsStepSees) {
          {{WM_KEYDOWN, 'D', 1}, kS, {WM_KILLFOCUS, 0, 0}, kS, kS}, {1, 1, 0}, 0, 1},
         {"losing the focus leaves an idle key alone", D,
          {{WM_KILLFOCUS, 0, 0}, kS, {WM_KEYDOWN, 'D', 1}, kS}, {0, 1}, 1, 0},
+        {"entering a menu loop releases a held key", D,
+         {{WM_KEYDOWN, 'D', 1}, kS, {WM_ENTERMENULOOP, 0, 0}, kS, kS}, {1, 1, 0}, 0, 1},
+        {"entering a move or size loop releases a held key", D,
+         {{WM_KEYDOWN, 'D', 1}, kS, {WM_ENTERSIZEMOVE, 0, 0}, kS, kS}, {1, 1, 0}, 0, 1},
+        {"the keyboard's system-menu command releases a held key", D,
+         {{WM_KEYDOWN, 'D', 1}, kS, {WM_SYSCOMMAND, SC_KEYMENU, ' '}, kS, kS}, {1, 1, 0}, 0, 1},
+        {"dragging the title bar (move command with its hit-test bits) releases", D,
+         {{WM_KEYDOWN, 'D', 1}, kS, {WM_SYSCOMMAND, SC_MOVE | 2, 0}, kS, kS}, {1, 1, 0}, 0, 1},
+        {"another system command (restore) releases nothing", D,
+         {{WM_KEYDOWN, 'D', 1}, kS, {WM_SYSCOMMAND, 0xF120, 0}, kS, kS}, {1, 1, 1}, 1, 0},
+        {"a key pressed again after the menu loop is held", D,
+         {{WM_KEYDOWN, 'D', 1}, {WM_ENTERMENULOOP, 0, 0}, {WM_KEYDOWN, 'D', 1}, kS, kS},
+         {1, 1}, 1, 0},
         {"Escape's key-up only sets its release", VK_ESCAPE,
          {{WM_KEYUP, VK_ESCAPE, 0}, kS}, {0}, 0, 1},
     };

@@ -97,7 +97,7 @@ TEST(DebugLog, LandsInTheRunFolderAndHoldsOneRunOnly) {
 // --- PNG frames ---
 
 // A frame the recorder wrote, as RGB; ok says whether it could be read.
-struct Frame : Image {
+struct Frame : PngImage {
     bool ok = false;
 };
 
@@ -107,12 +107,12 @@ Frame ReadFrame(const std::string& path) {
     return img;
 }
 
-bool IsRed(const Image& img, int x, int y) {
+bool IsRed(const PngImage& img, int x, int y) {
     const uint8_t* p = img.At(x, y);
     return p[0] > 200 && p[1] < 50 && p[2] < 50;
 }
 
-bool IsBlack(const Image& img, int x, int y) {
+bool IsBlack(const PngImage& img, int x, int y) {
     const uint8_t* p = img.At(x, y);
     return p[0] == 0 && p[1] == 0 && p[2] == 0;
 }

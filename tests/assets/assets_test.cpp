@@ -50,7 +50,7 @@ TEST(Assets, GeneratorReproducesTheCommittedFiles) {
         ASSERT_TRUE(PathExists(committed)) << name << " is not committed";
         // A PNG is compared by its pixels: zlib's compressed bytes may change with its version.
         if (name.size() > 4 && name.compare(name.size() - 4, 4, ".png") == 0) {
-            Image a, b;
+            PngImage a, b;
             ASSERT_TRUE(ReadPng(made, a, true)) << name;
             ASSERT_TRUE(ReadPng(committed, b, true)) << name;
             EXPECT_TRUE(a.width == b.width && a.height == b.height && a.pixels == b.pixels)
@@ -61,6 +61,67 @@ TEST(Assets, GeneratorReproducesTheCommittedFiles) {
         ASSERT_TRUE(ReadBytes(made, madeBytes)) << name;
         ASSERT_TRUE(ReadBytes(committed, committedBytes)) << name;
         EXPECT_TRUE(madeBytes == committedBytes) << name << " differs from what the generator writes";
+    }
+}
+
+// The pictures of a .ico file of PNG entries, by their stated sizes; a failed check leaves
+// fewer pictures than entries.
+struct IcoEntry {
+    int size;
+    PngImage picture;
+};
+std::vector<IcoEntry> ReadIco(const std::string& path, const TempDir& tmp) {
+    std::vector<uint8_t> ico;
+    std::vector<IcoEntry> out;
+    if (!ReadBytes(path, ico) || ico.size() < 6) return out;
+    auto le = [&](size_t at, int bytes) {
+        unsigned v = 0;
+        for (int i = bytes - 1; i >= 0; --i) v = v * 256 + ico[at + i];
+        return v;
+    };
+    EXPECT_EQ(le(0, 2), 0u);
+    EXPECT_EQ(le(2, 2), 1u) << "not an icon";
+    const unsigned count = le(4, 2);
+    for (unsigned i = 0; i < count && 6 + 16 * (i + 1) <= ico.size(); ++i) {
+        const size_t e = 6 + 16 * i;
+        const unsigned length = le(e + 8, 4), offset = le(e + 12, 4);
+        if (offset > ico.size() || length > ico.size() - offset) break;
+        const std::string name = "entry" + std::to_string(i) + ".png";
+        IcoEntry entry = {ico[e] == 0 ? 256 : ico[e], {}};
+        EXPECT_EQ(ico[e], ico[e + 1]) << "entry " << i << " is not square";
+        EXPECT_EQ(le(e + 6, 2), 32u) << "entry " << i;
+        tmp.Write(name, std::vector<uint8_t>(ico.begin() + offset, ico.begin() + offset + length));
+        if (!ReadPng(tmp / name, entry.picture, true)) break;
+        out.push_back(entry);
+    }
+    return out;
+}
+
+// The Windows build's icon is the generator's, 16 to 256 px, each picture as large as its
+// entry says, with the figure drawn (opaque pixels in the middle) and clear corners.
+TEST(Assets, GeneratorReproducesTheCommittedIcon) {
+    TempDir out;
+    ASSERT_EQ(RunCommand(BuildPath("stage-assetgen") + " --icon " + (out / "stage.ico")), 0);
+    const std::vector<IcoEntry> made = ReadIco(out / "stage.ico", out);
+    const std::vector<IcoEntry> committed = ReadIco(SourcePath("windows/stage.ico"), out);
+    const std::vector<int> sizes = {16, 24, 32, 48, 64, 128, 256};
+    ASSERT_EQ(made.size(), sizes.size());
+    ASSERT_EQ(committed.size(), sizes.size());
+    for (size_t i = 0; i < sizes.size(); ++i) {
+        SCOPED_TRACE(sizes[i]);
+        const PngImage& a = made[i].picture;
+        EXPECT_EQ(made[i].size, sizes[i]);
+        EXPECT_EQ(a.width, sizes[i]);
+        EXPECT_EQ(a.height, sizes[i]);
+        EXPECT_TRUE(a.width == committed[i].picture.width && a.pixels == committed[i].picture.pixels)
+            << "windows/stage.ico differs from what the generator draws";
+        int opaque = 0;
+        for (int y = 0; y < a.height; ++y) {
+            for (int x = 0; x < a.width; ++x) opaque += a.At(x, y)[3] == 255;
+        }
+        EXPECT_GT(opaque, a.width * a.height / 10);
+        EXPECT_EQ(a.At(0, 0)[3], 0);
+        EXPECT_EQ(a.At(a.width - 1, a.height - 1)[3], 0);
     }
 }
 

@@ -114,7 +114,7 @@ TEST(AssetsRun, FigureStaysOnItsSpotAndGroundLine) {
         if (row.obj > 1) continue;
         char name[32];
         std::snprintf(name, sizeof name, "/png/tick_%05d.png", row.tick);
-        Image frame;
+        PngImage frame;
         ASSERT_TRUE(ReadPng(dir.path() + name, frame, true)) << name;
         ASSERT_EQ(frame.width, WIDTH);
         Spot spot = Measure(frame.pixels, row.r[POS_Y]);
@@ -173,7 +173,7 @@ TEST(AssetsRun, DemoGifDecodesCloseToTheDrawnFrames) {
     for (int k = 0; k < ticks / 3; ++k) {
         char name[32];
         std::snprintf(name, sizeof name, "/png/tick_%05d.png", 1 + 3 * k);
-        Image drawn;
+        PngImage drawn;
         ASSERT_TRUE(ReadPng(dir.path() + name, drawn)) << name;
         const std::vector<uint8_t>& screen = gif.screens[shown[5 * k]];
         ASSERT_EQ(drawn.pixels.size(), screen.size());

@@ -372,7 +372,7 @@ TEST(Contact, EachSlotShowsItsFrameOrWhiteWithTheReason) {
     const ToolRun r = RunTool("stage-frames", {"contact", "--from", dir.path(), dir / "contact.png"});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.out.find("(2 empty)"), std::string::npos) << r.out;
-    Image sheet;
+    PngImage sheet;
     ASSERT_TRUE(ReadPng(dir / "contact.png", sheet));
     // A row per set (13, 11, 3 frames), cells 128 pixels wide 10 apart, after a column of tags.
     const int pitchX = 138, pitchY = (sheet.height - 10) / 3;

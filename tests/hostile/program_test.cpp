@@ -86,7 +86,7 @@ std::string PngOf(const Outcome& o, uint32_t tick) {
 // The colour at the middle of the rectangle character obj is drawn in after tick `tick`.
 std::vector<int> MiddleOf(const Outcome& o, uint32_t tick, int obj) {
     const TraceRow* r = Row(o, tick, obj);
-    Image image;
+    PngImage image;
     if (r == nullptr || !ReadPng(PngOf(o, tick), image)) return {};
     const int x = r->r[reg::posX] + r->r[reg::drawOffX] + r->r[reg::turnOffX] + r->r[reg::drawWidth] / 2;
     const int y = r->r[reg::posY] + r->r[reg::drawOffY] + r->r[reg::drawHeight] / 2;

@@ -200,6 +200,43 @@ TEST(SdlKeys, KeyEventsBecomeWindowsKeyMessages) {
     }
 }
 
+// Alt's release after a run of SDL events, each posted as the backend posts it (TranslateKey,
+// then NoteAltUse): a plain key-up once another key went down while Alt was held, a system
+// key-up otherwise. The rules are the headless backend's too (platform/system_keys.h).
+TEST(SdlKeys, AltReleasedAfterUseIsAPlainKeyUp) {
+    struct Step {
+        int scancode;
+        bool down, repeat, alt;
+    };
+    const Step kAltDown = {SDL_SCANCODE_LALT, true, false, true};
+    const Step kAltRepeat = {SDL_SCANCODE_LALT, true, true, true};
+    const Step kXDown = {SDL_SCANCODE_X, true, false, true};
+    const Step kXUp = {SDL_SCANCODE_X, false, false, true};
+    const Step kF10Down = {SDL_SCANCODE_F10, true, false, false};
+    const struct {
+        const char* what;
+        std::vector<Step> before;
+        UINT altUp;
+    } cases[] = {
+        {"Alt alone", {kAltDown}, WM_SYSKEYUP},
+        {"Alt with X", {kAltDown, kXDown, kXUp}, WM_KEYUP},
+        {"Alt with X, then Alt repeating", {kAltDown, kXDown, kAltRepeat, kAltRepeat}, WM_KEYUP},
+        {"X held before Alt, released while Alt is held", {kXDown, kAltDown, kXUp}, WM_SYSKEYUP},
+        {"Alt with X, then Alt pressed afresh", {kAltDown, kXDown, kXUp, kAltDown}, WM_SYSKEYUP},
+        {"F10 before Alt", {kF10Down, kAltDown}, WM_SYSKEYUP},
+    };
+    for (const auto& c : cases) {
+        bool altUsed = false;
+        for (const Step& s : c.before) {
+            KeyInput in = {s.scancode, s.down, s.repeat, s.alt, false, true, altUsed};
+            KeyMessage msg = TranslateKey(in);
+            NoteAltUse(in, msg, &altUsed);
+        }
+        KeyInput up = {SDL_SCANCODE_LALT, false, false, false, false, true, altUsed};
+        EXPECT_EQ(TranslateKey(up).message, c.altUp) << c.what;
+    }
+}
+
 // --- Alt+F4 from the SDL translation through the core's default handling ---
 
 std::vector<UINT> seen;

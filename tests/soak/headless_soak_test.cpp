@@ -114,6 +114,7 @@ struct Soak {
     std::vector<std::string> log;
     uint32_t lastTick = 0;
     std::vector<Sample> samples;  // resident memory as the trace passed tick k * every
+    size_t gifBytes = 0;          // the size of the --gif file written
 };
 
 // The temporary file an output named `name` in folder is written to while the run lasts (the
@@ -131,7 +132,7 @@ std::string WrittenBeside(const std::string& folder, const std::string& name) {
 
 // Plays `ticks` ticks of the seeded storm with the program's data, tracing every tick; the trace
 // shows how far the run is, so resident memory is sampled as it passes each `every` ticks.
-Soak RunStorm(uint32_t ticks, uint32_t every, bool drawn) {
+Soak RunStorm(uint32_t ticks, uint32_t every, bool drawn, bool gif = false) {
     TempDir run;
     TempDir out;
     CopyAssets(run.path());
@@ -153,9 +154,11 @@ Soak RunStorm(uint32_t ticks, uint32_t every, bool drawn) {
     std::vector<std::string> args = {"--dir", run.path(), "--ticks", std::to_string(ticks), "--keys",
                                      out / "keys.txt", "--trace", trace};
     if (drawn) args.push_back("--raster");
+    if (gif) args.insert(args.end(), {"--gif", out / "storm.gif"});
     soak.run = RunRecord(run.path(), args, options);
     soak.log = ReadLines(run / "debug.log");
     soak.lastTick = LastTracedTick(trace);
+    if (gif) soak.gifBytes = ReadFile(out / "storm.gif").size();
     return soak;
 }
 
@@ -209,6 +212,29 @@ TEST(HeadlessSoak, DrawnRunKeepsMemoryFlat) {
                 samples.front().tick, base, highest, early, late, soak.run.maxRssKb);
     EXPECT_LE(highest - base, 8 * 1024) << "resident memory grew after tick 1,000";
     EXPECT_LE(late - early, 2 * 1024) << "resident memory creeps up";
+}
+
+// 6,000 ticks with --gif: the clip's frames are kept packed until the end, where they are coded a
+// few at a time, so memory grows by a few hundred bytes a tick during the run and the end adds a
+// bounded amount.
+TEST(HeadlessSoak, GifRunKeepsLittleOfEachFrame) {
+    const uint32_t ticks = 6000;
+    Soak soak = RunStorm(ticks, 200, true, true);
+    EXPECT_EQ(soak.run.status, 0) << soak.run.err;
+    EXPECT_EQ(soak.lastTick, ticks);
+    EXPECT_GT(soak.gifBytes, 100000u) << "a GIF of the run was written";
+    std::vector<Sample> samples;
+    for (const Sample& s : soak.samples) {
+        if (s.tick >= 1000) samples.push_back(s);
+    }
+    ASSERT_GE(samples.size(), 20u) << "too few samples of the running program";
+    const Sample& base = samples.front();
+    const Sample& last = samples.back();
+    const long perTick = (last.rssKb - base.rssKb) * 1024 / static_cast<long>(last.tick - base.tick);
+    std::printf("VmRSS at tick %u: %ld kB, at tick %u: %ld kB (%ld bytes a tick); peak of the whole run "
+                "%ld kB\n", base.tick, base.rssKb, last.tick, last.rssKb, perTick, soak.run.maxRssKb);
+    EXPECT_LE(perTick, 2048) << "the run keeps too much of each frame";
+    EXPECT_LE(soak.run.maxRssKb - base.rssKb, 64 * 1024) << "coding the clip at the end takes too much";
 }
 
 }  // namespace

@@ -331,7 +331,7 @@ std::vector<TraceRow> ReadTrace(const std::string& path) {
     return rows;
 }
 
-bool ReadPng(const std::string& path, Image& image, bool withAlpha) {
+bool ReadPng(const std::string& path, PngImage& image, bool withAlpha) {
     png_image png;
     std::memset(&png, 0, sizeof png);
     png.version = PNG_IMAGE_VERSION;

@@ -126,7 +126,7 @@ bool ReadTrace(const std::string& path, std::vector<TraceRow>& rows, std::string
 std::vector<TraceRow> ReadTrace(const std::string& path);
 
 // A PNG as 8-bit RGB (or RGBA), top row first.
-struct Image {
+struct PngImage {
     int width = 0;
     int height = 0;
     int channels = 3;
@@ -135,7 +135,7 @@ struct Image {
         return &pixels[(static_cast<size_t>(y) * width + x) * channels];
     }
 };
-bool ReadPng(const std::string& path, Image& image, bool withAlpha = false);
+bool ReadPng(const std::string& path, PngImage& image, bool withAlpha = false);
 
 // A field of /proc/PID/status in kB ("VmRSS", "VmHWM", "VmPeak"), or -1.
 long ProcStatusKb(pid_t pid, const char* field);

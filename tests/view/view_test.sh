@@ -110,6 +110,7 @@ expect loads $((LOADS + 1))
 expect tick 40
 expect paused 1
 [ "$(reg 2 2)" = 7 ] || fail "after the edit character 2 shows frame $(reg 2 2), expected 7"
+expect notice "reloaded the folder at tick 40"
 FRAMES="$(st obj0)|$(st obj1)|$(st obj2)"
 mv "$RUN/Scripts/scr_walk.txt" "$WORK/scr_walk.txt"
 mkdir "$RUN/Scripts/scr_walk.txt"
@@ -137,6 +138,8 @@ read -r FX FY FW FH <<<"$(st findrow)"
 [ "$FW" -gt 0 ] || fail "the refused reload's finding is not shown"
 xdotool mousemove --window "$WINDOW" $((FX + 10)) $((FY + FH / 2)) click 1
 expect focus "Scripts/scr_idle.txt:4"
+# The line tab shows the file as it is now, the clicked line among its lines.
+expect focusshown "999,1 not an action"
 xdotool mousemove 5 5
 cp "$WORK/scr_idle.txt" "$RUN/Scripts/scr_idle.txt"
 expect loads $((LOADS + 1))
@@ -184,6 +187,7 @@ read -r LX LY LW LH <<<"$(st logrow)"
 [ "$LW" -gt 0 ] || fail "the log shows no row"
 xdotool mousemove --window "$WINDOW" $((LX + 10)) $((LY + LH / 2)) click 1
 expect focus "Scripts/scr_idle.txt:4"
+expect focusshown "999,1 not an action"
 xdotool mousemove 5 5
 quit_view
 

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# stage.exe under Wine, unpacked from stage-windows.zip (which holds it, keys.txt and the
-# program's data), in a real X window: the window as Win32 reports it (title, client area,
+# stage.exe under Wine, unpacked from the Windows zip (package_test.sh checks what it holds),
+# in a real X window: the window as Win32 reports it (title, client area,
 # outer top-left corner), D, Left and L moving characters 0, 1 and 2 on the screen, and Escape,
 # Alt+F4 and the close box each ending the run with exit code 0 and a clean seven-line
 # debug.log with CR LF line ends.
@@ -10,7 +10,6 @@ PREFIX=$2
 ZIP=$3
 WIN_PROBE=$4
 X_CLOSE=$5
-ASSETS=$(cd "$(dirname "$0")/../../assets" && pwd)
 source "$(dirname "$0")/wine_lib.sh"
 
 [ -x "$X_CLOSE" ] || fail "x_close not found at '$X_CLOSE' (the Linux build's tests/window/x_close)"
@@ -21,17 +20,6 @@ unpack() {
     (cd "$RUN" && cmake -E tar xf "$ZIP") || fail "cannot unpack $ZIP"
     RUN=$RUN/stage
     [ -f "$RUN/stage.exe" ] || fail "no stage/stage.exe in $ZIP"
-}
-
-# The package holds stage/ with stage.exe, keys.txt, the licence of zlib (which stage.exe holds)
-# and the program's data, nothing else (the run has added its debug.log).
-check_package() {
-    local want got
-    want=$( (cd "$ASSETS" && find . -type f; echo ./stage.exe; echo ./keys.txt; echo ./zlib-licence.txt) | sort)
-    got=$(cd "$RUN" && find . -type f ! -name debug.log | sort)
-    [ "$got" = "$want" ] || fail "the package holds: $got"
-    grep -q "Escape" "$RUN/keys.txt" || fail "keys.txt does not say what the keys do"
-    echo "package: stage.exe, keys.txt and $(cd "$ASSETS" && find . -type f | wc -l) data files"
 }
 
 # ends_cleanly HOW ASKED_MS: exit code 0 and a clean log; ASKED_MS is when the end was asked for.
@@ -84,7 +72,6 @@ unzip_and_start() {
 
 # Run 1: the package, the window, the keys, Escape.
 unzip_and_start
-check_package
 report=$(probe window "$STAGE_TITLE")
 grep -qx "title $STAGE_TITLE" <<<"$report" || fail "title: $report"
 grep -qx "client [0-9-]* [0-9-]* 640 480" <<<"$report" || fail "client area: $report"

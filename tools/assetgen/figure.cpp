@@ -267,7 +267,9 @@ void DrawArm(Canvas& cv, const Pose& p, const Frame& f, int i) {
 
 }  // namespace
 
-Image DrawFigure(const Pose& pose) {
+Bitmap DrawFigure(const Pose& pose) { return Downsample(DrawFigureCanvas(pose)); }
+
+Canvas DrawFigureCanvas(const Pose& pose) {
     Frame f = MakeFrame(pose);
     Canvas cv = NewCanvas();
     // Limbs farther from the viewer go first; in the front view both legs are level.
@@ -286,5 +288,5 @@ Image DrawFigure(const Pose& pose) {
     DrawMouth(cv, f);
     if (!farArmBehind) DrawArm(cv, pose, f, farArm);
     DrawArm(cv, pose, f, nearArm);
-    return Downsample(cv);
+    return cv;
 }

@@ -30,6 +30,8 @@ struct Pose {
     float scarfWave;   // phase of the tail's flutter, radians
 };
 
-Image DrawFigure(const Pose& pose);
+Bitmap DrawFigure(const Pose& pose);
+// The same pose on the supersampled canvas, before the 4x4 average (the icon is cut from it).
+Canvas DrawFigureCanvas(const Pose& pose);
 
 #endif

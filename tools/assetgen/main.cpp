@@ -1,15 +1,18 @@
 // stage-assetgen: draws the program's data (27 frames, the test image) and writes its scripts.
 // Usage: stage-assetgen OUTDIR  ->  OUTDIR/Scripts, OUTDIR/Data, OUTDIR/PNG9
+//        stage-assetgen --icon FILE  ->  the Windows build's icon (windows/stage.ico)
 #include <cstdio>
 #include <filesystem>
 #include <string>
 
 #include "actors/script.h"
 #include "gfx/frames.h"
+#include "tools/assetgen/icon.h"
 #include "tools/assetgen/motion.h"
 #include "tools/assetgen/poses.h"
 #include "tools/assetgen/scripts.h"
 #include "tools/assetgen/writers.h"
+#include "tools/version.h"
 
 namespace {
 
@@ -38,17 +41,29 @@ bool WriteAll(const std::string& dir) {
     for (int i = 0; i < FRAME_SET_COUNT; ++i) {
         ok = WriteSet(dir, FRAME_SETS[i].set, FRAME_SETS[i].count, poses[i]) && ok;
     }
-    ok = WritePng(dir + "/PNG9/hk01_01.png", DrawFigure(IdlePose(0))) && ok;
+    ok = WriteRgbaPng(dir + "/PNG9/hk01_01.png", DrawFigure(IdlePose(0))) && ok;
     return ok;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 2 && std::string(argv[1]) == "--version") {
+        std::printf("stage-assetgen %s\n", STAGE_VERSION);
+        return 0;
+    }
+    if (argc == 3 && std::string(argv[1]) == "--icon") {
+        if (WriteIco(argv[2], DrawIcon())) return 0;
+        std::fprintf(stderr, "stage-assetgen: could not write %s\n", argv[2]);
+        return 1;
+    }
     if (argc != 2 || std::string(argv[1]) == "--help") {
         std::fprintf(argc == 2 ? stdout : stderr, "usage: stage-assetgen OUTDIR\n"
+                     "       stage-assetgen --icon FILE\n"
+                     "       stage-assetgen --version\n"
                      "Writes OUTDIR/Scripts/scr_{idle,walk,turn}.txt, OUTDIR/Data/hk0S_NN.tga "
-                     "and OUTDIR/PNG9/hk01_01.png.\n");
+                     "and OUTDIR/PNG9/hk01_01.png;\n"
+                     "with --icon, the program's icon as a .ico file (16 to 256 px).\n");
         return argc == 2 ? 0 : 2;
     }
     if (!WriteAll(argv[1])) {

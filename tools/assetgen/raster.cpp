@@ -6,7 +6,6 @@
 
 namespace {
 
-const int CANVAS_SIZE = IMAGE_SIZE * SUPERSAMPLE;
 const Rgb OUTLINE = {26, 18, 32};
 // Direction away from the light (the light comes from the upper left).
 const Vec AWAY_FROM_LIGHT = {0.8f, 0.6f};
@@ -62,8 +61,8 @@ void DrawPart(Canvas& canvas, const Part& part) {
     }
 }
 
-Image Downsample(const Canvas& canvas) {
-    Image img = {std::vector<uint8_t>(static_cast<size_t>(IMAGE_SIZE) * IMAGE_SIZE * 4, 0)};
+Bitmap Downsample(const Canvas& canvas) {
+    Bitmap img = {std::vector<uint8_t>(static_cast<size_t>(IMAGE_SIZE) * IMAGE_SIZE * 4, 0)};
     const int samples = SUPERSAMPLE * SUPERSAMPLE;
     for (int y = 0; y < IMAGE_SIZE; ++y) {
         for (int x = 0; x < IMAGE_SIZE; ++x) {

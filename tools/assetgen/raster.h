@@ -10,6 +10,7 @@
 
 const int IMAGE_SIZE = 128;
 const int SUPERSAMPLE = 4;
+const int CANVAS_SIZE = IMAGE_SIZE * SUPERSAMPLE;
 
 struct Rgb {
     uint8_t r;
@@ -36,12 +37,12 @@ struct Canvas {
 };
 
 // Picture pixels, top row first, RGBA with straight (not premultiplied) alpha.
-struct Image {
+struct Bitmap {
     std::vector<uint8_t> rgba;
 };
 
 Canvas NewCanvas();
 void DrawPart(Canvas& canvas, const Part& part);
-Image Downsample(const Canvas& canvas);
+Bitmap Downsample(const Canvas& canvas);
 
 #endif

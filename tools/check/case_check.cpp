@@ -22,7 +22,7 @@ std::string FoundUnder(const std::filesystem::path& at, const std::vector<std::s
     if (k == parts.size()) return ".";
     std::error_code ec;
     for (fs::directory_iterator it(at, ec), end; !ec && it != end; it.increment(ec)) {
-        const std::string name = it->path().filename().string();
+        const std::string name = it->path().filename().u8string();
         if (Lower(name) != Lower(parts[k])) continue;
         const std::string rest = FoundUnder(it->path(), parts, k + 1);
         if (!rest.empty()) return rest == "." ? name : name + "/" + rest;
@@ -32,8 +32,9 @@ std::string FoundUnder(const std::filesystem::path& at, const std::vector<std::s
 
 std::string FoundAs(const std::string& dir, const std::string& rel) {
     std::vector<std::string> parts;
-    for (const std::filesystem::path& part : std::filesystem::path(rel)) parts.push_back(part.string());
-    return FoundUnder(dir, parts, 0);
+    // UTF-8 names both ways, as the runtime's own calls take them (see files/regular_file.cpp).
+    for (const std::filesystem::path& part : std::filesystem::u8path(rel)) parts.push_back(part.u8string());
+    return FoundUnder(std::filesystem::u8path(dir), parts, 0);
 }
 
 }  // namespace

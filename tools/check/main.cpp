@@ -5,8 +5,10 @@
 #include <string>
 
 #include "tools/check/check.h"
+#include "tools/check/console.h"
 #include "tools/check/output.h"
 #include "tools/out/output_file.h"
+#include "tools/version.h"
 
 namespace {
 
@@ -22,7 +24,8 @@ void PrintHelp() {
                "  --format text    compiler-style text (default)\n"
                "  --format json    one JSON document: {\"version\":1, ..., \"findings\":[{\"file\", \"line\",\n"
                "                   \"column\", \"severity\", \"code\", \"message\", \"text\", \"logged\", \"lines\"}]}\n"
-               "  --help           show this help\n\n"
+               "  --help           show this help\n"
+               "  --version        show the version\n\n"
                "Exit status: 0 without errors, 1 with errors, 2 for bad usage.\n",
                stdout);
 }
@@ -30,12 +33,16 @@ void PrintHelp() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    PrepareConsole();
     bool werror = false, json = false, haveDir = false;
     std::string dir = ".";
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         if (a == "--help") {
             PrintHelp();
+            return StdoutWritten("stage-check") ? kClean : kBadUsage;
+        } else if (a == "--version") {
+            std::printf("stage-check %s\n", STAGE_VERSION);
             return StdoutWritten("stage-check") ? kClean : kBadUsage;
         } else if (a == "--werror") {
             werror = true;

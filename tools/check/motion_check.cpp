@@ -6,12 +6,13 @@
 
 #include "actors/character.h"
 #include "actors/interpreter.h"
+#include "app/window.h"
 #include "gfx/tga_decode.h"
 #include "tools/check/parts.h"
 
 namespace {
 
-const int64_t kScreenWidth = 640, kScreenHeight = 480;
+const int64_t kScreenWidth = winX, kScreenHeight = winY;
 // Ticks and steps run before giving up on finding a pass: far more than any loop of frames and
 // waits takes, and few enough to stay quick when a script never repeats.
 const int kMaxTicks = 20000;
@@ -277,7 +278,7 @@ bool Drift(const std::vector<ScriptSource>& sources, const std::vector<WinObject
                                       int64_t{placed[c].r[reg::posY]} - placed[0].r[reg::posY]);
         if (tick == 0) continue;
         leaves += std::string(leaves.empty() ? "character " : ", character ") + std::to_string(c) +
-                  (leaves.empty() ? " leaves the 640 × 480 screen in tick " : " in tick ") +
+                  (leaves.empty() ? " leaves the " + std::to_string(winX) + " × " + std::to_string(winY) + " screen in tick " : " in tick ") +
                   std::to_string(tick + (afterWalk ? 1 : 0));
     }
     if (!leaves.empty()) m += (afterWalk ? ": walked in tick 1 only, " : ": ") + leaves;

@@ -28,19 +28,23 @@ std::string Caret(const std::string& text, int column) {
 }  // namespace
 
 std::string Summary(const CheckResult& r) {
-    std::string s = Count(CountFindings(r, Severity::Error), "error") + ", " +
-                    Count(CountFindings(r, Severity::Warning), "warning");
+    std::string s = Count(CountFindings(r, Severity::Error), SeverityName(Severity::Error)) + ", " +
+                    Count(CountFindings(r, Severity::Warning), SeverityName(Severity::Warning));
     int notes = CountFindings(r, Severity::Note);
-    if (notes > 0) s += ", " + Count(notes, "note");
+    if (notes > 0) s += ", " + Count(notes, SeverityName(Severity::Note));
     return s + " in " + Count(r.scripts, "script") + " and " + Count(r.frames, "frame");
+}
+
+std::string FindingHeading(const Finding& f) {
+    std::string place = f.file;
+    if (f.line > 0) place += ":" + std::to_string(f.line);
+    if (f.line > 0 && f.column > 0) place += ":" + std::to_string(f.column);
+    return place + ": " + SeverityName(f.severity) + ": " + f.message;
 }
 
 void PrintText(std::FILE* out, const CheckResult& r) {
     for (const Finding& f : r.findings) {
-        std::string place = f.file;
-        if (f.line > 0) place += ":" + std::to_string(f.line);
-        if (f.line > 0 && f.column > 0) place += ":" + std::to_string(f.column);
-        std::fprintf(out, "%s: %s: %s\n", place.c_str(), SeverityName(f.severity), f.message.c_str());
+        std::fprintf(out, "%s\n", FindingHeading(f).c_str());
         if (f.line > 0) {
             std::fprintf(out, "  %s\n", f.text.c_str());
             if (f.column > 0) std::fprintf(out, "  %s\n", Caret(f.text, f.column).c_str());

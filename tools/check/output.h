@@ -8,6 +8,8 @@
 #include "tools/check/check.h"
 
 const char* SeverityName(Severity s);
+// "FILE:LINE:COL: error: message", or "FILE: error: message" for a finding about the whole file.
+std::string FindingHeading(const Finding& f);
 // "FILE:LINE:COL: error: message", the line and a caret; then the summary line.
 void PrintText(std::FILE* out, const CheckResult& result);
 // "2 errors, 1 warning in 3 scripts and 27 frames" (with notes when there are any).

@@ -7,8 +7,10 @@
 #include <cstdint>
 #include <vector>
 
-// The side of every frame: the characters draw their frames 128 x 128.
-const int kFrameSide = 128;
+#include "actors/character.h"
+
+// The side of every frame: the characters draw their frames at DRAWN_SIZE x DRAWN_SIZE.
+const int kFrameSide = DRAWN_SIZE;
 
 // rgba: kFrameSide x kFrameSide pixels, top row first, straight alpha. The file: type 2, no
 // image ID, no colour map, origin 0, 0, 32 bits with 8 alpha bits (descriptor 8), bottom row

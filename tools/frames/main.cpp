@@ -8,6 +8,7 @@
 
 #include "tools/frames/commands.h"
 #include "tools/frames/frame_table.h"
+#include "tools/version.h"
 
 namespace {
 
@@ -34,7 +35,8 @@ void PrintHelp() {
         "import reads both back to the same files.\n"
         "contact writes one picture of all slots as the program draws them, each labelled with its\n"
         "slot number and file name; a slot the program leaves empty is white, with the reason.\n\n"
-        "  --help             show this help\n\n"
+        "  --help             show this help\n"
+        "  --version          show the version\n\n"
         "Nothing is written unless every input is read; files are written whole, then renamed.\n"
         "Exit status: 0 done, 1 refused input (one line FILE: what is wrong each), 2 bad usage.\n"
         "The stb headers and nlohmann-json are compiled in: their licences are in\n"
@@ -66,6 +68,10 @@ int main(int argc, char** argv) {
     const std::string command = argv[1];
     if (command == "--help" || command == "-h" || command == "help") {
         PrintHelp();
+        return kDone;
+    }
+    if (command == "--version") {
+        std::printf("stage-frames %s\n", STAGE_VERSION);
         return kDone;
     }
     if (command != "import" && command != "export" && command != "contact")

@@ -94,12 +94,17 @@ bool EncodePart(int width, int height, const GifPalette& palette, const std::vec
 
 bool EncodeGif(int width, int height, const GifPalette& palette, const std::vector<GifPicture>& pictures,
                int threads, std::vector<uint8_t>& out) {
+    return EncodeGifRun(width, height, palette, pictures, threads, true, true, out);
+}
+
+bool EncodeGifRun(int width, int height, const GifPalette& palette, const std::vector<GifPicture>& pictures,
+                  int threads, bool withHead, bool withTrailer, std::vector<uint8_t>& out) {
     size_t parts = std::min<size_t>(std::max(threads, 1), std::max<size_t>(pictures.size() / kPicturesPerThread, 1));
     std::vector<std::vector<uint8_t>> coded(parts);
     std::vector<char> ok(parts, 0);
     auto code = [&](size_t k) {
         size_t from = pictures.size() * k / parts, to = pictures.size() * (k + 1) / parts;
-        ok[k] = EncodePart(width, height, palette, pictures, from, to, k == 0, coded[k]);
+        ok[k] = EncodePart(width, height, palette, pictures, from, to, k == 0 && withHead, coded[k]);
     };
     std::vector<std::thread> workers;
     for (size_t k = 1; k < parts; ++k) workers.emplace_back(code, k);
@@ -111,9 +116,9 @@ bool EncodeGif(int width, int height, const GifPalette& palette, const std::vect
     for (size_t k = 0; k < parts; ++k) {
         const std::vector<uint8_t>& part = coded[k];
         if (!ok[k] || part.size() < head + 1 || part.back() != 0x3B) return false;
-        size_t begin = k == 0 ? 0 : head;
-        size_t end = k + 1 == parts ? part.size() : part.size() - 1;
-        if (k > 0 && end > begin && part[begin] != 0x21) return false;  // a picture's control block
+        size_t begin = k == 0 && withHead ? 0 : head;
+        size_t end = k + 1 == parts && withTrailer ? part.size() : part.size() - 1;
+        if (begin == head && end > begin && part[begin] != 0x21) return false;  // a picture's control block
         out.insert(out.end(), part.begin() + begin, part.begin() + end);
     }
     return true;

@@ -27,5 +27,10 @@ struct GifPicture {
 // change nothing. threads: at most this many coders at once. False if giflib failed.
 bool EncodeGif(int width, int height, const GifPalette& palette, const std::vector<GifPicture>& pictures,
                int threads, std::vector<uint8_t>& out);
+// A run of the pictures of such a GIF, for a clip coded a few pictures at a time: with head, the
+// header, screen, colour table and loop extension first; with trailer, the trailer last. The runs
+// of one clip, the first with head and the last with trailer, joined are EncodeGif's file.
+bool EncodeGifRun(int width, int height, const GifPalette& palette, const std::vector<GifPicture>& pictures,
+                  int threads, bool head, bool trailer, std::vector<uint8_t>& out);
 
 #endif

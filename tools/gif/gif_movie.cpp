@@ -9,6 +9,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <iterator>
+
+#include <zlib.h>
 
 #include "tools/gif/gif_encode.h"
 #include "tools/out/output_file.h"
@@ -28,8 +31,10 @@ int AddDelay(int a, int b) {
     return static_cast<int>(std::min<int64_t>(int64_t(std::max(a, 0)) + std::max(b, 0), most));
 }
 
-// giflib's coder is the slowest step at the end: this many run side by side.
+// giflib's coder is the slowest step at the end: this many run side by side, on runs of this
+// many pictures.
 const int kCoderThreads = 4;
+const size_t kPicturesPerRun = 64;
 
 bool WriteAll(int fd, const std::vector<uint8_t>& bytes) {
     size_t done = 0;
@@ -40,6 +45,56 @@ bool WriteAll(int fd, const std::vector<uint8_t>& bytes) {
         done += static_cast<size_t>(n);
     }
     return true;
+}
+
+// A frame's changes as bytes: for each, the gap from the pixel after the one before as a base-128
+// varint, then its colour's three bytes; then compressed (zlib's fastest level). False when zlib
+// fails.
+bool Pack(const std::vector<GifChange>& changes, std::vector<uint8_t>& raw, GifFrame& frame) {
+    raw.clear();
+    uint32_t next = 0;
+    for (const GifChange& c : changes) {
+        for (uint32_t gap = c.at - next; ; gap >>= 7) {
+            raw.push_back(static_cast<uint8_t>((gap & 0x7F) | (gap > 0x7F ? 0x80 : 0)));
+            if (gap <= 0x7F) break;
+        }
+        raw.push_back(static_cast<uint8_t>(c.colour >> 16));
+        raw.push_back(static_cast<uint8_t>(c.colour >> 8));
+        raw.push_back(static_cast<uint8_t>(c.colour));
+        next = c.at + 1;
+    }
+    uLongf size = compressBound(static_cast<uLong>(raw.size()));
+    frame.packed.resize(size);
+    if (compress2(frame.packed.data(), &size, raw.data(), static_cast<uLong>(raw.size()), 1) != Z_OK) return false;
+    frame.packed.resize(size);
+    frame.packed.shrink_to_fit();
+    frame.count = static_cast<uint32_t>(changes.size());
+    return true;
+}
+
+// The changes Pack packed, back; false when the bytes do not hold them.
+bool Unpack(const GifFrame& frame, std::vector<uint8_t>& raw, std::vector<GifChange>& changes) {
+    changes.clear();
+    raw.resize(static_cast<size_t>(frame.count) * 8);
+    uLongf size = static_cast<uLongf>(raw.size());
+    if (uncompress(raw.data(), &size, frame.packed.data(), static_cast<uLong>(frame.packed.size())) != Z_OK) {
+        return false;
+    }
+    uint32_t next = 0;
+    for (size_t i = 0; i < size && changes.size() < frame.count;) {
+        uint32_t gap = 0;
+        for (int shift = 0; i < size; shift += 7) {
+            const uint8_t b = raw[i++];
+            gap |= static_cast<uint32_t>(b & 0x7F) << shift;
+            if ((b & 0x80) == 0 || shift > 28) break;
+        }
+        if (size - i < 3) return false;
+        const uint32_t colour = (uint32_t(raw[i]) << 16) | (uint32_t(raw[i + 1]) << 8) | raw[i + 2];
+        i += 3;
+        changes.push_back({next + gap, colour});
+        next += gap + 1;
+    }
+    return changes.size() == frame.count;
 }
 
 // Palette entries of colours, remembering the last colour looked up (runs of one colour are common).
@@ -66,11 +121,11 @@ struct PictureMaker {
 
     // The box of the frame's pixels whose palette entry changed (the whole screen for the first
     // frame); false when none did.
-    bool Make(const GifFrame& f, bool first, GifPicture& pic) {
+    bool Make(const std::vector<GifChange>& changes, int delayCs, bool first, GifPicture& pic) {
         const int w = movie.width;
         changed.clear();
         int x0 = w, y0 = movie.height, x1 = -1, y1 = -1;
-        for (const GifChange& c : f.changes) {
+        for (const GifChange& c : changes) {
             uint8_t index = lookup(c.colour);
             if (!first && index == onScreen[c.at]) continue;
             onScreen[c.at] = index;
@@ -87,7 +142,7 @@ struct PictureMaker {
         pic.top = y0;
         pic.width = x1 - x0 + 1;
         pic.height = y1 - y0 + 1;
-        pic.delayCs = f.delayCs;
+        pic.delayCs = delayCs;
         pic.indices.resize(static_cast<size_t>(pic.width) * pic.height);
         for (int y = 0; y < pic.height; ++y) {
             std::memcpy(&pic.indices[static_cast<size_t>(y) * pic.width],
@@ -128,6 +183,7 @@ void GifAddFrame(GifMovie& m, const uint8_t* rgba, int delayCs) {
     }
     GifFrame frame;
     frame.delayCs = AddDelay(delayCs, 0);
+    m.changes.clear();
     const size_t rowBytes = static_cast<size_t>(m.width) * 4;
     std::vector<uint32_t> row(m.width);
     for (int y = 0; y < m.height; ++y) {
@@ -141,13 +197,17 @@ void GifAddFrame(GifMovie& m, const uint8_t* rgba, int delayCs) {
                 size_t at = static_cast<size_t>(y) * m.width + x;
                 if (!first) AddColourWeight(m.colours, KeyOfLoaded(shown[x]), m.given - m.since[at]);
                 m.since[at] = m.given;
-                frame.changes.push_back({static_cast<uint32_t>(at), KeyOfLoaded(row[x])});
+                m.changes.push_back({static_cast<uint32_t>(at), KeyOfLoaded(row[x])});
             }
             shown[x] = row[x];
         }
     }
     m.given += 1;
-    if (!frame.changes.empty()) {
+    if (!m.changes.empty()) {
+        if (!Pack(m.changes, m.scratch, frame)) {
+            m.failed = true;
+            return;
+        }
         m.frames.push_back(std::move(frame));
     } else if (!m.frames.empty()) {
         m.frames.back().delayCs = AddDelay(m.frames.back().delayCs, delayCs);
@@ -163,27 +223,43 @@ bool GifEnd(GifMovie& m) {
     }
     GifPalette palette;
     ok = ok && ChoosePalette(m.colours, m.frames.size() > 1, palette);
+    // The pictures are made, coded and written a batch at a time, so a long clip never holds
+    // all of its pictures at once; the last one made waits for the next, which may lengthen it.
     std::vector<GifPicture> pictures;
+    std::vector<uint8_t> bytes;
+    bool headWritten = false;
+    auto writeRun = [&](size_t count, bool last) {
+        std::vector<GifPicture> run(std::make_move_iterator(pictures.begin()),
+                                    std::make_move_iterator(pictures.begin() + static_cast<std::ptrdiff_t>(count)));
+        pictures.erase(pictures.begin(), pictures.begin() + static_cast<std::ptrdiff_t>(count));
+        ok = ok && EncodeGifRun(m.width, m.height, palette, run, kCoderThreads, !headWritten, last, bytes) &&
+             WriteAll(m.fd, bytes);
+        headWritten = true;
+    };
     if (ok) {
         PictureMaker maker{m, palette.transparent, IndexLookup{m.colours}, {}, {}};
         maker.onScreen.assign(static_cast<size_t>(m.width) * m.height, 0);
-        for (size_t i = 0; i < m.frames.size(); ++i) {
+        for (size_t i = 0; ok && i < m.frames.size(); ++i) {
             GifPicture pic;
-            if (maker.Make(m.frames[i], i == 0, pic)) {
+            ok = Unpack(m.frames[i], m.scratch, m.changes);
+            std::vector<uint8_t>().swap(m.frames[i].packed);
+            if (ok && maker.Make(m.changes, m.frames[i].delayCs, i == 0, pic)) {
                 pictures.push_back(std::move(pic));
-            } else if (!pictures.empty()) {
+                if (pictures.size() > kPicturesPerRun) writeRun(kPicturesPerRun, false);
+            } else if (ok && !pictures.empty()) {
                 pictures.back().delayCs = AddDelay(pictures.back().delayCs, m.frames[i].delayCs);
             }
         }
         m.frames.clear();
     }
-    std::vector<uint8_t> bytes;
-    ok = ok && EncodeGif(m.width, m.height, palette, pictures, kCoderThreads, bytes) && WriteAll(m.fd, bytes);
+    if (ok) writeRun(pictures.size(), true);
     bool closed = close(m.fd) == 0;
     m.fd = -1;
     m.frames.clear();
     m.screen.clear();
     m.since.clear();
+    m.changes = {};
+    m.scratch = {};
     if (!(closed && ok)) {
         unlink(m.temp.c_str());
         return false;

@@ -16,9 +16,12 @@ struct GifChange {
     uint32_t colour;
 };
 
-// One frame as given, kept until the palette is known: what changed from the frame before.
+// One frame as given, kept until the palette is known: what changed from the frame before, in
+// screen order, packed (each change as the gap to the one before and its colour, compressed with
+// zlib) so that a long clip keeps a few bytes a changed pixel at most.
 struct GifFrame {
-    std::vector<GifChange> changes;  // in screen order
+    std::vector<uint8_t> packed;
+    uint32_t count = 0;              // changes packed
     int delayCs = 0;                 // hundredths of a second, with the equal frames after it
 };
 
@@ -32,6 +35,8 @@ struct GifMovie {
     std::vector<uint32_t> since;     // for each pixel, the frame number its colour shows from
     uint32_t given = 0;              // frames given so far
     std::vector<GifFrame> frames;
+    std::vector<GifChange> changes;  // the frame being added, before it is packed
+    std::vector<uint8_t> scratch;    // packing's and unpacking's own buffer
     ColourTable colours;             // every colour shown, weighed in pixel-frames
     bool failed = false;
 };

@@ -21,6 +21,7 @@
 #include "tools/record/report.h"
 #include "tools/record/timeline.h"
 #include "tools/record/trace.h"
+#include "tools/version.h"
 
 namespace {
 
@@ -42,6 +43,7 @@ struct Settings {
     std::string report;
     bool raster = false;
     bool help = false;
+    bool version = false;
 };
 
 // --- Command line: one table row per option ---
@@ -66,6 +68,7 @@ bool SetGif(const char* v, Settings& s, std::string&) { s.gif = v; return true; 
 bool SetReport(const char* v, Settings& s, std::string&) { s.report = v; return true; }
 bool SetRaster(const char*, Settings& s, std::string&) { s.raster = true; return true; }
 bool SetHelp(const char*, Settings& s, std::string&) { s.help = true; return true; }
+bool SetVersion(const char*, Settings& s, std::string&) { s.version = true; return true; }
 
 bool SetTicks(const char* v, Settings& s, std::string& error) {
     if (ParseCount(v, s.ticks)) return true;
@@ -97,6 +100,7 @@ const Option kOptions[] = {
     {"--report", "FILE", "every logged message as a JSON line: tick, character, script slot, step, FILE:LINE", SetReport},
     {"--raster", nullptr, "draw every tick on llvmpipe even when no PNG or GIF is written", SetRaster},
     {"--help", nullptr, "show this help", SetHelp},
+    {"--version", nullptr, "show the version", SetVersion},
 };
 
 void PrintHelp(FILE* out) {
@@ -205,7 +209,7 @@ void WriteFrame(unsigned tick) {
     std::snprintf(name, sizeof name, "/tick_%05u.png", tick);
     std::string path = recorder.pngDir + name;
     if (!HeadlessReadFrame(recorder.frame.data(), winX, winY) ||
-        !WritePng(path, recorder.frame.data(), winX, winY)) {
+        !WriteFramePng(path, recorder.frame.data(), winX, winY)) {
         std::fprintf(stderr, "stage-record: cannot write %s; no more frames are written\n", path.c_str());
         recorder.pngFailed = true;
     }
@@ -297,6 +301,10 @@ int main(int argc, char** argv) {
     }
     if (recorder.settings.help) {
         PrintHelp(stdout);
+        return StdoutWritten("stage-record") ? 0 : 1;
+    }
+    if (recorder.settings.version) {
+        std::printf("stage-record %s\n", STAGE_VERSION);
         return StdoutWritten("stage-record") ? 0 : 1;
     }
     if (!Prepare(error)) {

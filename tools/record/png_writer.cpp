@@ -28,7 +28,7 @@ bool Encode(FILE* f, const uint8_t* rgb, int width, int height, png_structp png,
 
 }  // namespace
 
-bool WritePng(const std::string& path, const uint8_t* rgba, int width, int height) {
+bool WriteFramePng(const std::string& path, const uint8_t* rgba, int width, int height) {
     // One buffer for every frame of a run: a fresh megabyte per frame fragments the heap.
     static std::vector<uint8_t> rgb;
     rgb.resize(static_cast<size_t>(width) * height * 3);

@@ -6,6 +6,6 @@
 #include <string>
 
 // rgba: width x height pixels, top row first; the alpha channel is dropped. False on any failure.
-bool WritePng(const std::string& path, const uint8_t* rgba, int width, int height);
+bool WriteFramePng(const std::string& path, const uint8_t* rgba, int width, int height);
 
 #endif

@@ -3,8 +3,13 @@
 
 #include <windows.h>
 
+#include <sys/stat.h>
+
+#include <algorithm>
+
 #include "gfx/frames.h"
 #include "platform/sdl/sdl_keys.h"
+#include "tools/check/output.h"
 #include "tools/view/outputs.h"
 
 namespace {
@@ -65,7 +70,7 @@ void TogglePause(Viewer& v, double now) {
 
 void ViewerKey(Viewer& v, int vk, bool ctrl, double now) {
     if (ctrl) {
-        if (vk == 'S') SaveSession(v);
+        if (vk == 'S') SaveSession(v, false);
         if (vk == 'E') ExportSessionGif(v);
         if (vk == 'Q') v.quit = true;
         return;
@@ -80,6 +85,8 @@ void ViewerKey(Viewer& v, int vk, bool ctrl, double now) {
         Seek(v.session, v.session.end);
         break;
     case VK_F1: v.panels = !v.panels; break;
+    case VK_OEM_PLUS: v.zoom = v.zoom < kMaxZoom ? v.zoom + 1 : kMaxZoom; break;
+    case VK_OEM_MINUS: v.zoom = v.zoom > 1 ? v.zoom - 1 : 1; break;
     case VK_F12: v.screenshotWanted = true; break;
     case '1': case '2': case '3': case '4': v.speed = vk - '1'; break;
     default: break;
@@ -94,17 +101,19 @@ void LoadFolder(Viewer& v, bool first, double now) {
     std::vector<std::string> problems = LoadProblems();
     for (const Finding& f : v.check.findings) {
         if (f.severity != Severity::Error) continue;
-        problems.push_back(f.file + ":" + std::to_string(f.line) + ":" + std::to_string(f.column) +
-                           ": error: " + f.message);
+        problems.push_back(FindingHeading(f));
     }
     v.loadErrors = problems;
     v.loadRefused = !first && !problems.empty();
     if (v.loadRefused) {
         v.refusedLoads += 1;
+        v.notice = "reload refused: " + problems.front();
         return;
     }
+    const uint32_t shown = v.session.replaying ? v.session.replayShow : v.session.tick;
     Reload(v.session, kFrameBudgetMs);
     v.tickDue = now;
+    if (!first) v.notice = "reloaded the folder at tick " + std::to_string(shown);
 }
 
 void WatchFolder(Viewer& v, double now) {
@@ -141,6 +150,12 @@ void HandleEvent(Viewer& v, const SDL_Event& ev, double now) {
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
         const SDL_Keysym& k = ev.key.keysym;
+        // While the window asks whether to replace a file, keys answer it and do nothing else.
+        if (!v.askReplace.empty()) {
+            if (ev.type == SDL_KEYDOWN && k.sym == SDLK_y) SaveSession(v, true);
+            if (ev.type == SDL_KEYDOWN && (k.sym == SDLK_n || k.sym == SDLK_ESCAPE)) KeepFiles(v);
+            break;
+        }
         // The program's own mapping: letters and digits follow the layout, as in its window.
         int vk = VirtualKey(k.scancode, k.sym, (k.mod & KMOD_NUM) != 0);
         bool ctrl = (k.mod & KMOD_CTRL) != 0;
@@ -172,7 +187,9 @@ void HandleRequests(Viewer& v, const PanelRequests& req, double now) {
     if (req.stepBack) StepBack(v);
     if (req.stepForward) Step(v);
     if (req.togglePause) TogglePause(v, now);
-    if (req.save) SaveSession(v);
+    if (req.save) SaveSession(v, false);
+    if (req.replace) SaveSession(v, true);
+    if (req.keep) KeepFiles(v);
     if (req.exportGif) ExportSessionGif(v);
 }
 
@@ -195,15 +212,31 @@ void Play(Viewer& v, double now) {
     if (now - v.tickDue > interval * kMaxCatchUp) v.tickDue = now;
 }
 
-void SaveSession(Viewer& v) {
+void SaveSession(Viewer& v, bool replace) {
     FinishReplay(v);
+    v.askReplace.clear();
+    if (!replace) {
+        for (const std::string& path : {v.saveKeysPath, v.tracePath}) {
+            struct stat st;
+            bool ours = std::find(v.written.begin(), v.written.end(), path) != v.written.end();
+            if (!path.empty() && !ours && lstat(path.c_str(), &st) == 0) v.askReplace.push_back(path);
+        }
+        if (!v.askReplace.empty()) return;
+    }
     std::string error;
     if (SaveKeys(v, error)) {
+        v.written.push_back(v.saveKeysPath);
+        if (!v.tracePath.empty()) v.written.push_back(v.tracePath);
         v.notice = "saved " + std::to_string(v.session.events.size()) + " key events (" +
                    std::to_string(v.session.end) + " ticks) to " + v.saveKeysPath;
     } else {
         v.notice = error;
     }
+}
+
+void KeepFiles(Viewer& v) {
+    v.notice = "nothing saved: " + v.askReplace.front() + " kept as it is";
+    v.askReplace.clear();
 }
 
 void ExportSessionGif(Viewer& v) {

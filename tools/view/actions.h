@@ -20,8 +20,11 @@ void HandleRequests(Viewer& v, const PanelRequests& req, double now);
 void FinishReplay(Viewer& v);
 // Goes on with a reload's replay, or plays the ticks that are due while the run is not paused.
 void Play(Viewer& v, double now);
-// Ctrl+S and the Save button; Ctrl+E and the Export button.
-void SaveSession(Viewer& v);
+// Ctrl+S and the Save button: saves, or, when a file it would replace is not one this viewer
+// wrote in this session, asks first (replace: the user said yes). KeepFiles: the user said no.
+void SaveSession(Viewer& v, bool replace);
+void KeepFiles(Viewer& v);
+// Ctrl+E and the Export button.
 void ExportSessionGif(Viewer& v);
 
 #endif

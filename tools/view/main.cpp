@@ -20,9 +20,11 @@
 #include "tools/record/clashes.h"
 #include "tools/record/timeline.h"
 #include "tools/view/actions.h"
+#include "tools/view/fonts.h"
 #include "tools/view/outputs.h"
 #include "tools/view/run_folder.h"
 #include "tools/view/scene_target.h"
+#include "tools/version.h"
 
 namespace {
 
@@ -33,16 +35,18 @@ const int kBadUsage = 2;
 const char kUsage[] =
     "Usage: stage-view [OPTION]... [DIR]\n"
     "Runs stage on the folder DIR (default .: Scripts/, Data/, PNG9/) with panels beside the scene.\n\n"
-    "  --save-keys FILE   where Ctrl+S writes the keys played so far (default DIR/keys.txt)\n"
+    "  --save-keys FILE   where Ctrl+S writes the keys played so far (default DIR/session-keys.txt)\n"
     "  --trace FILE       with Ctrl+S, also the registers of every tick played (stage-record's --trace)\n"
     "  --export-gif FILE  where Ctrl+E writes the ticks played so far as a GIF; written on quitting too\n"
     "  --screenshot FILE  where F12 writes the window as a PNG\n"
     "  --status FILE      a status file (tick, state, registers) rewritten after every change\n"
     "  --keys FILE        start from a key timeline (stage-record's --keys); the run plays it\n"
     "  --paused           start paused at tick 0\n"
-    "  --help             show this help\n\n"
+    "  --help             show this help\n"
+    "  --version          show the version\n\n"
     "Keys: A D, Left Right, J L and Escape go to the program. Space pause, Period step,\n"
-    "Comma back, Home tick 0, End last tick, 1-4 speed x1/4 x1/2 x1 x2, F1 panels,\n"
+    "Comma back, Home tick 0, End last tick, 1-4 speed x1/4 x1/2 x1 x2, - = zoom x1 to x4,\n"
+    "F1 the scene alone at the largest whole zoom that fits,\n"
     "Ctrl+S save keys, Ctrl+E GIF, F12 screenshot, Ctrl+Q quit.\n";
 
 struct Options {
@@ -50,6 +54,7 @@ struct Options {
     std::string saveKeys, trace, gif, screenshot, status, keys;
     bool paused = false;
     bool help = false;
+    bool version = false;
 };
 
 bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
@@ -65,6 +70,7 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
         else if (a == "--keys") value = &o.keys;
         else if (a == "--paused") { o.paused = true; continue; }
         else if (a == "--help") { o.help = true; continue; }
+        else if (a == "--version") { o.version = true; continue; }
         else if (a.size() > 1 && a[0] == '-') { error = "unknown option \"" + a + "\" (see --help)"; return false; }
         else if (haveDir) { error = "only one folder can be shown, got \"" + o.dir + "\" and \"" + a + "\""; return false; }
         else { o.dir = a; haveDir = true; continue; }
@@ -102,7 +108,8 @@ void DrawWindow(Viewer& v, SDL_Window* window) {
     glViewport(0, 0, v.width, v.height);
     glClearColor(0.08f, 0.08f, 0.1f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT);
-    ShowSceneTarget(v.height);
+    ScenePlace scene = PlaceScene(v);
+    ShowSceneTarget(scene.x, scene.y, scene.zoom, v.height);
     ImGui::Render();
     ImGui_ImplOpenGL2_RenderDrawData(ImGui::GetDrawData());
     if (v.screenshotWanted) {
@@ -133,13 +140,17 @@ int main(int argc, char** argv) {
         std::fputs(kUsage, stdout);
         return StdoutWritten("stage-view") ? 0 : 1;
     }
+    if (o.version) {
+        std::printf("stage-view %s\n", STAGE_VERSION);
+        return StdoutWritten("stage-view") ? 0 : 1;
+    }
     static Viewer v;
     v.dir = AbsolutePath(o.dir);
     if (!IsFolder(v.dir)) {
         std::fprintf(stderr, "stage-view: %s: no such folder\n", o.dir.c_str());
         return kBadUsage;
     }
-    v.saveKeysPath = o.saveKeys.empty() ? v.dir + "/keys.txt" : Absolute(o.saveKeys);
+    v.saveKeysPath = o.saveKeys.empty() ? v.dir + "/session-keys.txt" : Absolute(o.saveKeys);
     v.tracePath = Absolute(o.trace);
     v.gifPath = Absolute(o.gif);
     v.screenshotPath = Absolute(o.screenshot);
@@ -204,6 +215,7 @@ int main(int argc, char** argv) {
     ImGui::CreateContext();
     ImGui::GetIO().IniFilename = nullptr;
     ImGui::StyleColorsDark();
+    v.font = LoadFonts();
     ImGui_ImplSDL2_InitForOpenGL(window, context);
     ImGui_ImplOpenGL2_Init();
 

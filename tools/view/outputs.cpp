@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/window.h"
+#include "tools/check/output.h"
 #include "tools/gif/gif_movie.h"
 #include "tools/gif/gif_pace.h"
 #include "tools/record/png_writer.h"
@@ -77,7 +78,7 @@ bool ExportGif(Viewer& v, const std::string& path, std::string& error) {
 bool SaveScreenshot(const std::string& path, int width, int height, std::string& error) {
     std::vector<uint8_t> pixels(static_cast<size_t>(width) * height * 4);
     ReadWindow(pixels.data(), width, height);
-    if (!WritePng(path, pixels.data(), width, height)) {
+    if (!WriteFramePng(path, pixels.data(), width, height)) {
         error = path + ": cannot write the screenshot";
         return false;
     }
@@ -104,6 +105,19 @@ std::string StatusText(const Viewer& v) {
     line("findings", std::to_string(v.check.findings.size()));
     line("focus", v.focusFile.empty() ? "" : v.focusFile + ":" + std::to_string(v.focusLine));
     line("notice", v.notice);
+    line("zoom", std::to_string(v.zoom));
+    ScenePlace scene = PlaceScene(v);
+    line("scene", std::to_string(scene.x) + " " + std::to_string(scene.y) + " " + std::to_string(scene.zoom));
+    line("runfits", v.runFits ? "1" : "0");
+    line("findingsfit", v.findingsFit ? "1" : "0");
+    line("focusshown", v.focusShown);
+    line("font", v.font);
+    line("asking", v.askReplace.empty() ? "" : v.askReplace.front());
+    line("window", std::to_string(v.width) + " " + std::to_string(v.height));
+    // The first findings as the Checker tab prints them.
+    for (size_t i = 0; i < v.check.findings.size() && i < 3; ++i) {
+        line(("finding" + std::to_string(i + 1)).c_str(), FindingHeading(v.check.findings[i]));
+    }
     char slider[64];
     std::snprintf(slider, sizeof slider, "%d %d %d %d", int(v.slider[0]), int(v.slider[1]),
                   int(v.slider[2]), int(v.slider[3]));

@@ -13,13 +13,11 @@
 #include "gfx/frames.h"
 #include "input/keys.h"
 #include "tools/check/output.h"
+#include "tools/view/fonts.h"
 #include "tools/record/timeline.h"
 
 namespace {
 
-const float kSceneWidth = static_cast<float>(winX);
-const float kSceneHeight = static_cast<float>(winY);
-const float kRunHeight = 150;
 // A window made smaller than the scene and its panels still gets panels of this size at least.
 const float kMinPanelWidth = 320;
 const float kMinPanelHeight = 120;
@@ -55,15 +53,18 @@ void Focus(Viewer& v, const std::string& file, int line) {
     v.focusLine = line;
 }
 
+float SceneWidth(const Viewer& v) { return static_cast<float>(winX * v.zoom); }
+float SceneHeight(const Viewer& v) { return static_cast<float>(winY * v.zoom); }
+
 void RunPanel(Viewer& v, PanelRequests& req) {
     Session& s = v.session;
-    Place(0, kSceneHeight, kSceneWidth, kRunHeight);
+    Place(0, SceneHeight(v), SceneWidth(v), v.runHeight);
     ImGui::Begin("Run", nullptr, kPanelFlags);
     const char* state = v.paused ? "paused" : "playing";
     if (s.runEnded && s.tick == s.end) state = "run ended (Escape): Home starts it again";
     if (s.replaying) state = "reloading: replaying the keys played";
-    ImGui::Text("tick %u of %u   time %s   %s   speed %s", s.tick, s.end, Time(s.tick).c_str(), state,
-                kSpeedNames[v.speed]);
+    ImGui::TextWrapped("tick %u of %u   time %s   %s   speed %s", s.tick, s.end, Time(s.tick).c_str(), state,
+                       kSpeedNames[v.speed]);
     if (ImGui::Button("Home")) req.home = true;
     ImGui::SameLine();
     if (ImGui::Button("< Back")) req.stepBack = true;
@@ -79,6 +80,14 @@ void RunPanel(Viewer& v, PanelRequests& req) {
     if (ImGui::Button("Save keys")) req.save = true;
     ImGui::SameLine();
     if (ImGui::Button("Export GIF")) req.exportGif = true;
+    ImGui::AlignTextToFramePadding();
+    ImGui::TextUnformatted("zoom");
+    for (int z = 1; z <= kMaxZoom; ++z) {
+        char name[16];
+        std::snprintf(name, sizeof name, "\u00d7%d", z);
+        ImGui::SameLine();
+        if (ImGui::RadioButton(name, v.zoom == z)) v.zoom = z;
+    }
     int tick = static_cast<int>(s.tick);
     ImGui::SetNextItemWidth(-1);
     if (ImGui::SliderInt("##tick", &tick, 0, static_cast<int>(s.end), "tick %d")) {
@@ -94,10 +103,13 @@ void RunPanel(Viewer& v, PanelRequests& req) {
         for (int k : {LeftKey(i), RightKey(i)}) {
             if (CurrentKeys().key[k]) down += " " + KeyName(k);
         }
-        ImGui::Text("character %d shows slot %d: %s   keys down:%s", i, slot,
-                    file == nullptr ? "no frame (white)" : file, down.empty() ? " none" : down.c_str());
+        ImGui::TextWrapped("character %d shows slot %d: %s   keys down:%s", i, slot,
+                           file == nullptr ? "no frame (white)" : file, down.empty() ? " none" : down.c_str());
     }
-    if (!v.notice.empty()) ImGui::TextUnformatted(v.notice.c_str());
+    if (!v.notice.empty()) ImGui::TextWrapped("%s", v.notice.c_str());
+    // The panel takes the height its lines need, from the next frame on: nothing is cut.
+    v.runHeight = ImGui::GetCursorPosY() + ImGui::GetStyle().WindowPadding.y;
+    v.runFits = ImGui::GetScrollMaxY() <= 0;
     ImGui::End();
 }
 
@@ -132,23 +144,27 @@ void RegisterTable() {
     ImGui::EndTable();
 }
 
-// A script's lines with the next step (and a clicked line) marked. lines: the text per step.
+// A script's lines, each with its line and step number (step N is line N + 1, as 115,N and the
+// messages count them), the next step marked "now" and a clicked line marked. lines: per step.
 void Listing(const std::vector<std::string>& lines, int next, int focus, bool scrollToFocus) {
-    ImGui::BeginChild("listing", ImVec2(0, 0), true);
+    ImGui::BeginChild("listing", ImVec2(0, 0), true, ImGuiWindowFlags_HorizontalScrollbar);
+    ImGui::PushFont(ListingFont());
+    ImGui::TextDisabled("     line step");
     for (int i = 0; i < static_cast<int>(lines.size()); ++i) {
         bool isNext = i == next;
         bool isFocus = i == focus;
         if (isNext) ImGui::PushStyleColor(ImGuiCol_Text, kNextColour);
         else if (isFocus) ImGui::PushStyleColor(ImGuiCol_Text, kFocusColour);
-        ImGui::Text("%s%4d  %s", isNext ? ">" : isFocus ? "*" : " ", i + 1, lines[i].c_str());
+        ImGui::Text("%s %4d %4d  %s", isNext ? "now" : isFocus ? "  *" : "   ", i + 1, i, lines[i].c_str());
         if (isNext || isFocus) ImGui::PopStyleColor();
         if ((isFocus && scrollToFocus) || (isNext && focus < 0 && !ImGui::IsItemVisible())) ImGui::SetScrollHereY(0.5f);
     }
     if (next >= static_cast<int>(lines.size()) && next >= 0 && next < SCRIPT_STEPS) {
         ImGui::PushStyleColor(ImGuiCol_Text, kNextColour);
-        ImGui::Text(">%4d  (past the file's last line: code 0)", next + 1);
+        ImGui::Text("now %4d %4d  (past the file's last line: code 0)", next + 1, next);
         ImGui::PopStyleColor();
     }
+    ImGui::PopFont();
     ImGui::EndChild();
 }
 
@@ -172,10 +188,11 @@ std::vector<std::string> LinesOfSlot(const Session& s, int32_t slot) {
 
 void CharactersPanel(Viewer& v) {
     Session& s = v.session;
-    Place(kSceneWidth, 0, std::max(kMinPanelWidth, static_cast<float>(v.width) - kSceneWidth),
+    Place(SceneWidth(v), 0, std::max(kMinPanelWidth, static_cast<float>(v.width) - SceneWidth(v)),
           static_cast<float>(v.height));
     ImGui::Begin("Characters", nullptr, kPanelFlags);
     RegisterTable();
+    static std::string selectedFocus;
     static std::string shownFocus;
     bool newFocus = false;
     if (ImGui::BeginTabBar("scripts")) {
@@ -192,20 +209,25 @@ void CharactersPanel(Viewer& v) {
         }
         std::string focusKey = v.focusFile + ":" + std::to_string(v.focusLine);
         if (!v.focusFile.empty()) {
-            ImGuiTabItemFlags flags = focusKey != shownFocus ? ImGuiTabItemFlags_SetSelected : 0;
-            newFocus = focusKey != shownFocus;
-            shownFocus = focusKey;
+            // A new click selects the tab; the tab item only opens on the frame after that, so
+            // the lines are read, and scrolled to, when it first shows the new place.
+            ImGuiTabItemFlags flags = focusKey != selectedFocus ? ImGuiTabItemFlags_SetSelected : 0;
+            selectedFocus = focusKey;
             if (ImGui::BeginTabItem("clicked line", nullptr, flags)) {
-                ImGui::Text("%s line %d, as the file is now", v.focusFile.c_str(), v.focusLine);
+                ImGui::TextWrapped("%s line %d, as the file is now", v.focusFile.c_str(), v.focusLine);
                 // The file as it is on disk when clicked: a refused reload's findings are about
                 // lines the run shown does not have.
                 static std::vector<std::string> lines;
+                newFocus = focusKey != shownFocus;
                 if (newFocus) {
+                    shownFocus = focusKey;
                     lines.clear();
                     for (const ScriptFile& f : SCRIPT_FILES) {
                         if (v.focusFile == f.path) lines = ShownScript(f.path).lines;
                     }
                 }
+                v.focusShown = v.focusLine >= 1 && v.focusLine <= static_cast<int>(lines.size())
+                                   ? lines[v.focusLine - 1] : "";
                 if (!lines.empty()) {
                     Listing(lines, -1, v.focusLine - 1, newFocus);
                 } else {
@@ -250,7 +272,7 @@ void LogTab(Viewer& v) {
             ImGui::TableSetColumnIndex(2);
             if (m.character >= 0) ImGui::TextUnformatted(ScriptPlace(s, m.script, m.step).c_str());
             ImGui::TableSetColumnIndex(3);
-            ImGui::TextUnformatted(m.text.c_str());
+            ImGui::TextWrapped("%s", m.text.c_str());
         }
     }
     ImGui::EndTable();
@@ -261,16 +283,30 @@ void CheckerTab(Viewer& v) {
         ImGui::TextUnformatted("The checker finds nothing to say about this folder.");
         return;
     }
+    // Each finding wraps at the panel's edge; the whole wrapped text is one row to click.
+    const float wrap = ImGui::GetContentRegionAvail().x;
     for (size_t i = 0; i < v.check.findings.size(); ++i) {
         const Finding& f = v.check.findings[i];
-        char label[1024];
-        std::snprintf(label, sizeof label, "%s:%d:%d: %s: %s [%s]##f%zu", f.file.c_str(), f.line, f.column,
-                      SeverityName(f.severity), f.message.c_str(),
-                      f.code.c_str(), i);
-        if (ImGui::Selectable(label)) Focus(v, f.file, f.line);
+        const std::string text = FindingHeading(f) + " [" + f.code + "]";
+        const ImVec2 size = ImGui::CalcTextSize(text.c_str(), nullptr, false, wrap);
+        const ImVec2 at = ImGui::GetCursorPos();
+        ImGui::PushID(static_cast<int>(i));
+        if (ImGui::Selectable("##finding", false, 0, ImVec2(0, size.y))) {
+            Focus(v, f.file, f.line);
+        }
+        ImGui::PopID();
         if (i == 0) RememberRect(v.findRow);
-        if (!f.text.empty()) ImGui::TextDisabled("    %s", f.text.c_str());
+        ImGui::SetCursorPos(at);
+        ImGui::PushTextWrapPos(at.x + wrap);
+        ImGui::TextUnformatted(text.c_str());
+        ImGui::PopTextWrapPos();
+        if (!f.text.empty()) {
+            ImGui::PushFont(ListingFont());
+            ImGui::TextDisabled("    %s", f.text.c_str());
+            ImGui::PopFont();
+        }
     }
+    v.findingsFit = ImGui::GetScrollMaxX() <= 0;
 }
 
 // The key timeline played so far; a click on an event shows the tick before it is taken.
@@ -296,8 +332,8 @@ void TimelineTab(Viewer& v, PanelRequests& req) {
 }
 
 void MessagesPanel(Viewer& v, PanelRequests& req) {
-    float top = kSceneHeight + kRunHeight;
-    Place(0, top, kSceneWidth, std::max(kMinPanelHeight, static_cast<float>(v.height) - top));
+    float top = SceneHeight(v) + v.runHeight;
+    Place(0, top, SceneWidth(v), std::max(kMinPanelHeight, static_cast<float>(v.height) - top));
     ImGui::Begin("Messages", nullptr, kPanelFlags);
     for (float& f : v.logRow) f = 0;
     for (float& f : v.findRow) f = 0;
@@ -334,9 +370,10 @@ void MessagesPanel(Viewer& v, PanelRequests& req) {
         }
         if (ImGui::BeginTabItem("Keys")) {
             ImGui::TextUnformatted(
-                "A D, Left Right, J L: the characters (the program's keys); Escape ends the run\n"
-                "Space pause/play   Period step   Comma back   Home tick 0   End last tick   1-4 speed\n"
-                "F1 panels   Ctrl+S save keys   Ctrl+E export GIF   F12 screenshot   Ctrl+Q quit");
+                "A D, \u2190 \u2192, J L: the characters (the program's keys); Escape ends the run\n"
+                "Space pause/play   Period step   Comma back   Home tick 0   End last tick\n"
+                "1\u20134 speed \u00d7\u00bc \u00d7\u00bd \u00d71 \u00d72   - = zoom \u00d71\u2026\u00d74   F1 the scene alone\n"
+                "Ctrl+S save keys   Ctrl+E export GIF   F12 screenshot   Ctrl+Q quit");
             ImGui::EndTabItem();
         }
         ImGui::EndTabBar();
@@ -344,13 +381,32 @@ void MessagesPanel(Viewer& v, PanelRequests& req) {
     ImGui::End();
 }
 
+// Asks whether Ctrl+S may replace files this viewer did not write (Y or N answer it too).
+void ReplaceQuestion(Viewer& v, PanelRequests& req) {
+    if (v.askReplace.empty()) return;
+    ImGui::OpenPopup("Replace?");
+    ImGui::SetNextWindowPos(ImVec2(v.width * 0.5f, v.height * 0.5f), ImGuiCond_Always, ImVec2(0.5f, 0.5f));
+    ImGui::SetNextWindowSize(ImVec2(std::min(560.0f, static_cast<float>(v.width)), 0));
+    if (!ImGui::BeginPopupModal("Replace?", nullptr, ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoResize)) return;
+    for (const std::string& path : v.askReplace) {
+        ImGui::TextWrapped("%s is there already, and this viewer did not write it.", path.c_str());
+    }
+    ImGui::TextWrapped("Replace it with the keys played so far?");
+    if (ImGui::Button("Replace (Y)")) req.replace = true;
+    ImGui::SameLine();
+    if (ImGui::Button("Keep it (N)")) req.keep = true;
+    ImGui::EndPopup();
+}
+
 }  // namespace
 
 PanelRequests DrawPanels(Viewer& v) {
     PanelRequests req;
-    if (!v.panels) return req;
-    RunPanel(v, req);
-    CharactersPanel(v);
-    MessagesPanel(v, req);
+    if (v.panels) {
+        RunPanel(v, req);
+        CharactersPanel(v);
+        MessagesPanel(v, req);
+    }
+    ReplaceQuestion(v, req);
     return req;
 }

@@ -14,6 +14,8 @@ struct PanelRequests {
     bool home = false;
     bool togglePause = false;
     bool save = false;
+    bool replace = false;       // the answer to the question whether to replace files not ours
+    bool keep = false;
     bool exportGif = false;
 };
 

@@ -57,12 +57,12 @@ void BindSceneTarget() { gl.bindFramebuffer(GL_FRAMEBUFFER, sceneFbo); }
 
 void UnbindSceneTarget() { gl.bindFramebuffer(GL_FRAMEBUFFER, 0); }
 
-void ShowSceneTarget(int windowHeight) {
+void ShowSceneTarget(int x, int y, int zoom, int windowHeight) {
     gl.bindFramebuffer(GL_READ_FRAMEBUFFER, sceneFbo);
     gl.bindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    int top = windowHeight - sceneHeight;
-    gl.blitFramebuffer(0, 0, sceneWidth, sceneHeight, 0, top, sceneWidth, top + sceneHeight,
-                       GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    int bottom = windowHeight - y - sceneHeight * zoom;
+    gl.blitFramebuffer(0, 0, sceneWidth, sceneHeight, x, bottom, x + sceneWidth * zoom,
+                       bottom + sceneHeight * zoom, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     gl.bindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 

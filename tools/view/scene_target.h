@@ -1,5 +1,5 @@
 // The scene's own 640 x 480 framebuffer: the program draws its ticks into it, the viewer copies
-// it into its window at 1:1 and reads it back for GIFs and screenshots.
+// it into its window at a whole zoom and reads it back for GIFs and screenshots.
 #ifndef STAGE_TOOLS_VIEW_SCENE_TARGET_H
 #define STAGE_TOOLS_VIEW_SCENE_TARGET_H
 
@@ -10,8 +10,9 @@ bool MakeSceneTarget(int width, int height);
 // The program's drawing goes to the scene while it is bound; unbinding returns to the window.
 void BindSceneTarget();
 void UnbindSceneTarget();
-// Copies the scene to the window's top-left corner (windowHeight: the window's drawable height).
-void ShowSceneTarget(int windowHeight);
+// Copies the scene to the window with its top-left corner at (x, y) from the window's top-left,
+// each pixel a zoom x zoom square (nearest sampling); windowHeight: the window's drawable height.
+void ShowSceneTarget(int x, int y, int zoom, int windowHeight);
 // The scene as RGBA, top row first (width * height * 4 bytes).
 void ReadSceneTarget(uint8_t* rgba);
 // The window's drawable as RGBA, top row first.

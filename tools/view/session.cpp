@@ -14,7 +14,9 @@
 
 #include "actors/controls.h"
 #include "app/program_state.h"
+#include "app/stage.h"
 #include "diag/log.h"
+#include "gfx/draw.h"
 #include "gfx/tga_decode.h"
 
 namespace {
@@ -234,7 +236,9 @@ void Seek(Session& s, uint32_t t) {
     viewed = s.snapshots[k];
     s.tick = static_cast<uint32_t>(k) * kSnapshotEvery;
     if (t == 0) {
+        // Before tick 1 the characters stand as start-up left them: drawn so, not advanced.
         glClear(GL_COLOR_BUFFER_BIT);
+        for (int i = 0; i < TEMP_OC; ++i) DrawCurrent(&CurrentActors().OBJ[i]);
         return;
     }
     while (s.tick + 1 < t && PlayTick(s, false)) {

@@ -16,6 +16,13 @@ const int kSpeedCount = 4;
 const double kSpeeds[kSpeedCount] = {0.25, 0.5, 1.0, 2.0};
 const char* const kSpeedNames[kSpeedCount] = {"x1/4", "x1/2", "x1", "x2"};
 const int kNormalSpeed = 2;
+// The scene is shown at a whole zoom, nearest sampling.
+const int kMaxZoom = 4;
+
+// Where the scene is on the window: its top-left corner and its whole zoom.
+struct ScenePlace {
+    int x, y, zoom;
+};
 
 struct Viewer {
     Session session;
@@ -28,6 +35,9 @@ struct Viewer {
     bool paused = false;
     int speed = kNormalSpeed;
     bool panels = true;
+    int zoom = 1;               // the scene's zoom beside the panels (1 to kMaxZoom)
+    float runHeight = 150;      // the Run panel's height, fitted to its content as last drawn
+    bool runFits = true;        // the Run panel's content showed whole as last drawn
     bool quit = false;
     bool screenshotWanted = false;   // F12: the next picture is written to screenshotPath
     std::string screenshotPath;
@@ -42,6 +52,10 @@ struct Viewer {
     uint32_t refusedLoads = 0;
     CheckResult check = {{}, 0, 0};
     std::string notice;         // the last action's outcome: saved, exported, ...
+    // Ctrl+S replaces only files this viewer wrote in this session; another file there is asked
+    // about in the window first (askReplace: the files in question, empty when nothing is asked).
+    std::vector<std::string> written;
+    std::vector<std::string> askReplace;
 
     float slider[4] = {0, 0, 0, 0};   // the tick slider on screen: x, y, width, height
     float logRow[4] = {0, 0, 0, 0};   // the log's first row on screen (0 0 0 0 when not shown)
@@ -52,6 +66,13 @@ struct Viewer {
     // A log message or finding clicked: its file and line are shown.
     std::string focusFile;
     int focusLine = 0;
+    std::string focusShown;     // the clicked line's text as its tab shows it ("" when not shown)
+    bool findingsFit = true;    // the checker's findings showed whole, wrapped, as last drawn
+    std::string font;           // the panels' font file, "" for ImGui's own
 };
+
+// With the panels, the scene sits top-left at the chosen zoom; without them, alone, at the largest
+// whole zoom that fits the window (at least 1), in the middle.
+ScenePlace PlaceScene(const Viewer& v);
 
 #endif

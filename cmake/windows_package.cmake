@@ -1,0 +1,74 @@
+# stage-VERSION-windows.zip: one folder, stage/, with stage.exe, stage-check.exe, README.txt,
+# THIRD-PARTY-NOTICES.txt and the program's data (Scripts/, Data/, PNG9/), ready to unpack and
+# run. Included by cmake/windows.cmake once stage and stage-check are defined; sets STAGE_ZIP.
+
+# Where the notices come from: SOIL's source folder (or, for an installed SOIL, the folder of its
+# licence file), the toolchain's copyright file of the mingw-w64 runtime, and zlib's.
+if(NOT STAGE_SOIL_NOTICE_DIR)
+  if(STAGE_SOIL_SOURCE_DIR)
+    get_filename_component(STAGE_SOIL_NOTICE_DIR ${STAGE_SOIL_SOURCE_DIR} ABSOLUTE)
+  else()
+    set(STAGE_SOIL_NOTICE_DIR "")
+  endif()
+endif()
+set(STAGE_SOIL_NOTICE_DIR "${STAGE_SOIL_NOTICE_DIR}" CACHE PATH
+    "The folder of SOIL's notice: its sources (header comments) or its licence file")
+if(MINGW AND NOT STAGE_MINGW_COPYRIGHT)
+  file(GLOB mingw_copyright_files /usr/share/doc/mingw-w64-common/copyright
+       /usr/share/doc/mingw-w64*/copyright ${CMAKE_FIND_ROOT_PATH}/share/licenses/crt/COPYING*)
+  set(found_copyright "")
+  if(mingw_copyright_files)
+    list(GET mingw_copyright_files 0 found_copyright)
+  endif()
+  set(STAGE_MINGW_COPYRIGHT "${found_copyright}" CACHE FILEPATH
+      "The mingw-w64 runtime's copyright file (Debian: /usr/share/doc/mingw-w64-common/copyright)")
+endif()
+set(STAGE_ZLIB_COPYRIGHT /usr/share/doc/libz-mingw-w64-dev/copyright CACHE FILEPATH
+    "The copyright file of the zlib stage.exe links (Debian's libz-mingw-w64-dev)")
+if(NOT STAGE_SOIL_NOTICE_DIR OR NOT IS_DIRECTORY "${STAGE_SOIL_NOTICE_DIR}")
+  message(FATAL_ERROR "SOIL's notice not found: set STAGE_SOIL_NOTICE_DIR to the folder of SOIL's "
+                      "sources or of its licence file")
+endif()
+if(NOT EXISTS "${STAGE_ZLIB_COPYRIGHT}")
+  message(FATAL_ERROR "zlib's copyright file not found: set STAGE_ZLIB_COPYRIGHT (Debian's "
+                      "libz-mingw-w64-dev installs /usr/share/doc/libz-mingw-w64-dev/copyright)")
+endif()
+if(MINGW AND NOT EXISTS "${STAGE_MINGW_COPYRIGHT}")
+  message(FATAL_ERROR "The mingw-w64 runtime's copyright file not found: set STAGE_MINGW_COPYRIGHT "
+                      "(Debian's mingw-w64-common installs /usr/share/doc/mingw-w64-common/copyright)")
+endif()
+
+set(package_dir ${CMAKE_BINARY_DIR}/package)
+set(STAGE_ZIP ${CMAKE_BINARY_DIR}/stage-${PROJECT_VERSION}-windows.zip)
+set(notices ${package_dir}/THIRD-PARTY-NOTICES.txt)
+set(readme ${package_dir}/README.txt)
+
+file(GLOB soil_notice_inputs ${STAGE_SOIL_NOTICE_DIR}/*)
+add_custom_command(
+  OUTPUT ${notices}
+  COMMAND ${CMAKE_COMMAND} -DSOIL_DIR=${STAGE_SOIL_NOTICE_DIR} -DMINGW_COPYRIGHT=${STAGE_MINGW_COPYRIGHT}
+          -DZLIB_COPYRIGHT=${STAGE_ZLIB_COPYRIGHT} -DOUT=${notices} -P ${CMAKE_SOURCE_DIR}/cmake/notices_txt.cmake
+  DEPENDS ${CMAKE_SOURCE_DIR}/cmake/notices_txt.cmake ${CMAKE_SOURCE_DIR}/cmake/text_script.cmake
+          ${soil_notice_inputs} ${STAGE_MINGW_COPYRIGHT} ${STAGE_ZLIB_COPYRIGHT}
+  COMMENT "Writing THIRD-PARTY-NOTICES.txt")
+add_custom_command(
+  OUTPUT ${readme}
+  COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${CMAKE_SOURCE_DIR} -DSTAGE_VERSION=${PROJECT_VERSION}
+          -DOUT=${readme} -P ${CMAKE_SOURCE_DIR}/cmake/readme_txt.cmake
+  DEPENDS ${CMAKE_SOURCE_DIR}/cmake/readme_txt.cmake ${CMAKE_SOURCE_DIR}/cmake/text_script.cmake
+          ${CMAKE_SOURCE_DIR}/windows/README.txt.in
+          ${CMAKE_SOURCE_DIR}/README.md ${CMAKE_SOURCE_DIR}/docs/scripts-and-frames.md
+  COMMENT "Writing README.txt")
+
+file(GLOB_RECURSE asset_files CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/assets/*)
+add_custom_command(
+  OUTPUT ${STAGE_ZIP}
+  COMMAND ${CMAKE_COMMAND} -E rm -rf ${package_dir}/stage
+  COMMAND ${CMAKE_COMMAND} -E copy_directory ${CMAKE_SOURCE_DIR}/assets ${package_dir}/stage
+  COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:stage> $<TARGET_FILE:stage-check> ${readme}
+          ${notices} ${package_dir}/stage/
+  COMMAND ${CMAKE_COMMAND} -E rm -f ${STAGE_ZIP}
+  COMMAND ${CMAKE_COMMAND} -E chdir ${package_dir} ${CMAKE_COMMAND} -E tar cf ${STAGE_ZIP} --format=zip stage
+  DEPENDS stage stage-check ${asset_files} ${readme} ${notices}
+  COMMENT "Packing stage-${PROJECT_VERSION}-windows.zip")
+add_custom_target(stage_zip ALL DEPENDS ${STAGE_ZIP})

@@ -1,0 +1,110 @@
+#!/usr/bin/env bash
+# What stage-view shows, read back from its own window screenshots and status: the scene at
+# tick 0, zoom x1 to x4 as the same pixels scaled, F1's scene alone at the largest whole zoom,
+# the DejaVu font with the signs the panels print, panels that show their text whole, a whole
+# file's finding as stage-check prints it, and a clicked finding's line.
+# Usage: view_display_test.sh STAGE_VIEW STAGE_CHECK SOURCE_DIR
+source "$(dirname "$0")/../window/xvfb_lib.sh"
+source "$(dirname "$0")/view_lib.sh"
+
+VIEW=$1
+CHECK=$2
+SOURCE_DIR=$3
+RUN="$WORK/run"
+cp -r "$SOURCE_DIR/assets" "$RUN"
+# A frame that does not load gives a finding about the whole file, and one about the line using it.
+printf 'junk' >"$RUN/Data/hk01_05.tga"
+
+start_xvfb -noreset
+start_view "$RUN" --screenshot "$WORK/shot.png"
+expect tick 0
+
+# shoot NAME: F12, waits for the screenshot and keeps it as NAME.png.
+shoot() {
+    rm -f "$WORK/shot.png"
+    xdotool key F12
+    wait_until 20 test -s "$WORK/shot.png" || fail "F12 wrote no screenshot: $(st notice)"
+    expect notice "screenshot written to $WORK/shot.png"
+    mv "$WORK/shot.png" "$WORK/$1.png"
+}
+# differing A.png GEOMETRY B.png GEOMETRY: how many pixels differ between the two crops.
+differing() {
+    convert "$WORK/$1.png" -crop "$2" +repage "$WORK/crop_a.png"
+    convert "$WORK/$3.png" -crop "$4" +repage "$WORK/crop_b.png"
+    compare -metric AE "$WORK/crop_a.png" "$WORK/crop_b.png" null: 2>&1 || true
+}
+
+# --- The font has the signs; the Run panel and the findings show whole ---
+expect font DejaVuSans.ttf
+[ "$(st runfits)" = 1 ] || fail "the Run panel's lines are cut"
+[ "$(st findingsfit)" = 1 ] || fail "the checker's findings run past the panel's edge"
+
+# --- A whole file's finding reads as stage-check prints it ---
+"$CHECK" "$RUN" >"$WORK/check.txt" || true
+grep -q '^Data/hk01_05.tga: error: refused: ' "$WORK/check.txt" || fail "stage-check: $(head -3 "$WORK/check.txt")"
+WHOLE=$(grep '^Data/hk01_05.tga: error: ' "$WORK/check.txt")
+for n in 1 2 3; do [ "$(st finding$n)" = "$WHOLE" ] && break; done
+[ "$(st finding$n)" = "$WHOLE" ] || fail "the viewer shows the whole file's finding otherwise: $(st finding1) / $(st finding2)"
+
+# --- At tick 0 the characters stand as start-up left them, not a black scene ---
+shoot tick0
+convert -size 640x480 xc:black "$WORK/black.png"
+BLACK=$(differing tick0 640x480+0+0 black 640x480+0+0)
+[ "${BLACK%% *}" -gt 2000 ] 2>/dev/null || fail "the scene at tick 0 is black ($BLACK pixels not black)"
+
+# --- Zoom: the scene at x2 is the scene at x1 with each pixel doubled ---
+xdotool key period period period period period
+expect tick 5
+shoot z1
+convert "$WORK/z1.png" -crop 640x480+0+0 +repage -scale 200% "$WORK/z1x2.png"
+xdotool windowsize "$WINDOW" 1280 1000
+expect window "1280 1000"
+xdotool key equal
+expect zoom 2
+expect scene "0 0 2"
+shoot z2
+[ "$(differing z2 1280x960+0+0 z1x2 1280x960+0+0)" = 0 ] || fail "the scene at x2 is not the scene at x1 doubled"
+xdotool key equal equal equal
+expect zoom 4
+xdotool key minus minus minus
+expect zoom 1
+
+# --- F1: the scene alone at the largest whole zoom that fits, in the middle ---
+xdotool key F1
+expect panels 0
+expect scene "0 20 2"
+shoot alone
+[ "$(differing alone 1280x960+0+20 z1x2 1280x960+0+0)" = 0 ] || fail "F1 does not show the scene alone at x2"
+xdotool windowsize "$WINDOW" 1000 700
+expect window "1000 700"
+expect scene "180 110 1"
+xdotool key F1
+expect panels 1
+expect scene "0 0 1"
+
+# --- Ctrl+S: DIR/session-keys.txt, asked about when a file not written by this viewer is there ---
+SAVED="$RUN/session-keys.txt"
+echo "my own notes" >"$SAVED"
+xdotool key ctrl+s
+expect asking "$SAVED"
+xdotool key n
+expect asking ""
+expect notice "nothing saved: $SAVED kept as it is"
+[ "$(cat "$SAVED")" = "my own notes" ] || fail "N did not keep the file"
+xdotool key ctrl+s
+expect asking "$SAVED"
+xdotool key y
+expect asking ""
+wait_until 20 grep -q '^notice=saved' "$STATUS" || fail "Y did not save: $(st notice)"
+grep -q 'stage-view session: 5 ticks played' "$SAVED" || fail "Y saved something else: $(head -2 "$SAVED")"
+# A file this viewer wrote in this session is replaced without a question.
+xdotool key period
+expect tick 6
+xdotool key ctrl+s
+wait_until 20 grep -q 'stage-view session: 6 ticks played' "$SAVED" || fail "the second save: $(st notice) $(st asking)"
+[ "$(st asking)" = "" ] || fail "the viewer asks about its own file"
+[ -z "$(ls -A "$RUN" | grep -v -x -e Scripts -e Data -e PNG9 -e session-keys.txt)" ] ||
+    fail "saving left other files: $(ls -A "$RUN")"
+
+quit_view
+echo "PASS"

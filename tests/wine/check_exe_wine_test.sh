@@ -1,0 +1,66 @@
+#!/usr/bin/env bash
+# stage-check.exe from the zip under Wine prints what the Linux stage-check prints, as text and
+# as JSON, with the same exit status and only the line ends differing: for the zip's own clean
+# folder, for the stage-check page's broken walk script, and for both in folders whose names
+# have accents, Cyrillic and Japanese letters and a space. Its --version is the Linux one's.
+# Usage: check_exe_wine_test.sh SESSION_DIR PREFIX ZIP HOST_STAGE_CHECK CHECK_PAGE
+SESSION_DIR=$1
+PREFIX=$2
+ZIP=$3
+HOST_CHECK=$4
+PAGE=$5
+source "$(dirname "$0")/wine_lib.sh"
+
+[ -x "$HOST_CHECK" ] || fail "the Linux stage-check not found at '$HOST_CHECK'"
+
+UNPACKED=$WORK/unpacked
+mkdir -p "$UNPACKED"
+(cd "$UNPACKED" && cmake -E tar xf "$ZIP") || fail "cannot unpack $ZIP"
+RUN=$UNPACKED/stage
+[ -f "$RUN/stage-check.exe" ] || fail "no stage/stage-check.exe in $ZIP"
+
+# The page's example walk script: the text block after its marker.
+example=$(awk '/<!-- check example: script -->/ {m = 1; next}
+               m == 1 && /^```text$/ {m = 2; next}
+               m == 2 && /^```$/ {exit}
+               m == 2 {print}' "$PAGE")
+[ -n "$example" ] || fail "no example script in $PAGE"
+
+# Folders beside the program, checked by relative names from the program's folder.
+data_folder() {  # data_folder NAME [WALK_SCRIPT]: a copy of the zip's data, maybe a new walk script
+    mkdir -p "$RUN/$1"
+    cp -r "$RUN/Scripts" "$RUN/Data" "$RUN/PNG9" "$RUN/$1/"
+    [ -z "$2" ] || printf '%s\n' "$2" >"$RUN/$1/Scripts/scr_walk.txt"
+}
+data_folder "broken" "$example"
+data_folder "Scène Сцена 日本" ""
+data_folder "Ébauche Черновик 下書き" "$example"
+
+# same_output WHAT ARGS...: stdout and exit status of both are equal (CR LF read as LF).
+same_output() {
+    local what=$1 linux_status=0 wine_status=0
+    shift
+    (cd "$RUN" && "$HOST_CHECK" "$@") >"$WORK/linux.out" 2>"$WORK/linux.err" || linux_status=$?
+    (cd "$RUN" && wine ./stage-check.exe "$@") >"$WORK/wine.raw" 2>"$WORK/wine.err" || wine_status=$?
+    plain_lines <"$WORK/wine.raw" >"$WORK/wine.out"
+    [ "$wine_status" = "$linux_status" ] ||
+        fail "$what: exit status $wine_status under Wine, $linux_status on Linux: $(cat "$WORK/wine.err")"
+    cmp -s "$WORK/linux.out" "$WORK/wine.out" ||
+        fail "$what: the outputs differ: $(diff "$WORK/linux.out" "$WORK/wine.out" | head -20)"
+    echo "$what: the same $(wc -l <"$WORK/linux.out") lines, exit status $linux_status"
+}
+
+same_output "--version" --version
+grep -qx "stage-check [0-9]*\.[0-9]*\.[0-9]*" "$WORK/linux.out" || fail "--version says: $(cat "$WORK/linux.out")"
+same_output "clean folder, text" .
+grep -q "^0 errors" "$WORK/wine.out" || fail "the zip's own folder is not clean: $(cat "$WORK/wine.out")"
+same_output "clean folder, JSON" --format json
+same_output "broken example, text" broken
+grep -q "1–27" "$WORK/wine.out" || fail "the broken example's en dash did not come through as UTF-8"
+same_output "broken example, JSON" --format json broken
+same_output "Unicode folder, text" "Scène Сцена 日本"
+grep -q "^0 errors" "$WORK/wine.out" || fail "the Unicode folder is not clean: $(head -3 "$WORK/wine.out")"
+same_output "Unicode folder, JSON" --format json "Scène Сцена 日本"
+same_output "Unicode folder, broken example" "Ébauche Черновик 下書き"
+same_output "Unicode folder, broken example, JSON" --format json "Ébauche Черновик 下書き"
+echo "PASS"

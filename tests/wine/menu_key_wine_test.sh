@@ -1,0 +1,97 @@
+#!/usr/bin/env bash
+# stage.exe under Wine: a key held while the system menu's modal loop runs (the loop eats its
+# key-up) does not stay down. Hold D, Alt+Space (the system menu opens), release D, close the
+# menu: character 0 stops, and A moves it afterwards. Then the same through the menu's Move
+# command (the keyboard move loop, which moves the window): it stops again, and A moves it.
+# Usage: menu_key_wine_test.sh SESSION_DIR PREFIX ZIP WIN_PROBE
+SESSION_DIR=$1
+PREFIX=$2
+ZIP=$3
+WIN_PROBE=$4
+source "$(dirname "$0")/wine_lib.sh"
+
+RUN=$(mktemp -d "$WORK/run.XXXXXX")
+(cd "$RUN" && cmake -E tar xf "$ZIP") || fail "cannot unpack $ZIP"
+RUN=$RUN/stage
+
+# Character 0 stands in client rows 54-181; the system menu opens at the client area's top
+# left, over rows 0-53, where the program draws nothing: that strip shows whether the menu is
+# up, and once it is black again the program has drawn a frame after the loop.
+left_of_0() {
+    local out
+    out=$(probe extent "$STAGE_TITLE" 0 54 640 182)
+    [ "$out" != "extent none" ] || fail "character 0: nothing drawn"
+    read -r _ out _ <<<"$out"
+    echo "$out"
+}
+menu_up() { [ "$(probe extent "$STAGE_TITLE" 0 0 640 50)" != "extent none" ]; }
+menu_gone() { ! menu_up; }
+moved_by() {  # moved_by SIGN START: character 0's left edge moved 24 px the SIGN way from START
+    [ $(( ($1) * ($(left_of_0) - $2) )) -ge 24 ]
+}
+
+# stays_put HOW: character 0's left edge keeps within 12 px (its idle frames and the one tick
+# that still sees the key) of where it is, for 600 ms after the program drew again; a key left
+# down walks it 30 px and more in that time.
+stays_put() {
+    local first now lo hi until
+    first=$(left_of_0)
+    lo=$first hi=$first
+    until=$(( $(now_ms) + 600 ))
+    while [ "$(now_ms)" -lt "$until" ]; do
+        now=$(left_of_0)
+        [ "$now" -lt "$lo" ] && lo=$now
+        [ "$now" -gt "$hi" ] && hi=$now
+    done
+    [ $((hi - lo)) -le 12 ] || fail "$1: character 0 walks on from $first to $now with D released"
+    echo "$1: character 0 stays at $lo-$hi"
+}
+
+# a_moves_left HOW: holding A walks character 0 left; it stops again when A is released.
+a_moves_left() {
+    local start
+    start=$(left_of_0)
+    xdotool keydown a
+    wait_until 20 moved_by -1 "$start" || { xdotool keyup a; fail "$1: A does not move character 0 (at $start)"; }
+    xdotool keyup a
+    echo "$1: A moves character 0 from $start to $(left_of_0)"
+}
+
+# hold_d_into_menu: D held until character 0 walks, then Alt+Space opens the system menu.
+hold_d_into_menu() {
+    local start
+    start=$(left_of_0)
+    xdotool keydown d
+    wait_until 20 moved_by 1 "$start" || { xdotool keyup d; fail "D does not move character 0"; }
+    xdotool keydown Alt_L key space keyup Alt_L
+    wait_until 20 menu_up || { xdotool keyup d; fail "Alt+Space: no system menu"; }
+}
+
+start_stage "$RUN"
+
+# 1. The menu closed with Alt (the first Escape would only close its popup).
+hold_d_into_menu
+xdotool keyup d
+xdotool key Alt_L
+wait_until 20 menu_gone || fail "Alt does not close the system menu"
+stays_put "system menu"
+a_moves_left "system menu"
+
+# 2. The menu's Move command: the keyboard move loop, two steps right, ended with Return.
+outer_before=$(probe window "$STAGE_TITLE" | sed -n 's/^outer //p')
+hold_d_into_menu
+xdotool key m
+xdotool keyup d
+xdotool key Right Right Return
+wait_until 20 menu_gone || fail "the move loop does not end with Return"
+outer_after=$(probe window "$STAGE_TITLE" | sed -n 's/^outer //p')
+[ "$outer_after" != "$outer_before" ] || fail "the move loop did not move the window ($outer_before)"
+echo "move loop: the window moved from $outer_before to $outer_after"
+stays_put "move loop"
+a_moves_left "move loop"
+
+xdotool key Escape
+wait_for_exit "$STAGE_PID" 30
+[ "$EXIT_STATUS" = 0 ] || fail "exit code $EXIT_STATUS after Escape"
+check_clean_log "$RUN/debug.log" "Escape after the menus"
+echo "PASS"
