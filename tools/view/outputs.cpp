@@ -126,6 +126,17 @@ std::string StatusText(const Viewer& v) {
     line("focusshown", v.focusShown);
     line("font", v.font);
     line("asking", v.askReplace.empty() ? "" : v.askReplace.front());
+    line("frameselected", std::to_string(v.frameSelected));
+    char tab[64];
+    std::snprintf(tab, sizeof tab, "%d %d %d %d", int(v.framesTab[0]), int(v.framesTab[1]),
+                  int(v.framesTab[2]), int(v.framesTab[3]));
+    line("framestab", tab);
+    for (int slot : {1, 2, 5}) {
+        char rect[64];
+        const float* r = v.thumbs[slot];
+        std::snprintf(rect, sizeof rect, "%d %d %d %d", int(r[0]), int(r[1]), int(r[2]), int(r[3]));
+        line(("thumb" + std::to_string(slot)).c_str(), rect);
+    }
     line("window", std::to_string(v.width) + " " + std::to_string(v.height));
     // The first findings as the Checker tab prints them.
     for (size_t i = 0; i < v.check.findings.size() && i < 3; ++i) {

@@ -73,6 +73,9 @@ struct Viewer {
     std::string focusShown;     // the clicked line's text as its tab shows it ("" when not shown)
     bool findingsFit = true;    // the checker's findings showed whole, wrapped, as last drawn
     std::string font;           // the panels' font file, "" for ImGui's own
+    int frameSelected = 0;      // the frame slot selected in the Frames tab, 0 for none
+    float thumbs[28][4] = {};
+    float framesTab[4] = {};    // the Frames tab's own tab on screen   // each slot's thumbnail on screen as last drawn (x, y, w, h)
 };
 
 // With the panels, the scene sits top-left at the chosen zoom; without them, alone, at the largest
