@@ -89,6 +89,38 @@ xdotool key F1
 expect panels 1
 expect scene "0 0 1"
 
+# --- Frames: thumbnails from the program's textures; a selected frame shows the lines setting it ---
+# The refused frame mended first: a folder with a checker error is not reloaded.
+LOADS=$(st loads)
+cp "$SOURCE_DIR/assets/Data/hk01_05.tga" "$RUN/Data/hk01_05.tga"
+expect loads $((LOADS + 1))
+xdotool windowsize "$WINDOW" 1280 1000
+expect window "1280 1000"
+read -r TX TY TW TH <<<"$(st framestab)"
+[ "$TW" -gt 0 ] || fail "no Frames tab"
+xdotool mousemove --window "$WINDOW" $((TX + TW / 2)) $((TY + TH / 2)) click 1
+wait_until 20 eval '[ "$(st thumb2 | cut -d" " -f3)" -gt 0 ]' || fail "the Frames tab shows no thumbnails"
+xdotool mousemove 5 5
+read -r BX BY BW BH <<<"$(st thumb2)"
+shoot frames
+# The thumbnail of slot 2 is hk01_02.tga drawn small: not the panel's plain background.
+convert -size 64x64 xc:"$(convert "$WORK/frames.png" -format '%[pixel:p{'$((BX + BW - 4))','$((BY + 2))'}]' info:)" "$WORK/plain.png"
+[ "$(differing frames 64x64+$BX+$BY plain 64x64+0+0)" -gt 200 ] || fail "the thumbnail of slot 2 is blank"
+xdotool mousemove --window "$WINDOW" $((BX + 10)) $((BY + BH / 2)) click 1
+expect frameselected 2
+SETTER=$(grep -n '^102,2\b' "$RUN/Scripts/scr_idle.txt" | head -1 | cut -d: -f1)
+expect focus "Scripts/scr_idle.txt:$SETTER"
+expect focusshown "$(sed -n "${SETTER}p" "$RUN/Scripts/scr_idle.txt")"
+xdotool mousemove 5 5
+# A frame edited on disk: the hot reload shows the new picture in its thumbnail.
+LOADS=$(st loads)
+convert "$RUN/Data/hk01_02.tga" -channel RGB -fill '#ff0000' -colorize 100 +channel "$RUN/Data/hk01_02.tga"
+expect loads $((LOADS + 1))
+shoot frames_red
+[ "$(differing frames 64x64+$BX+$BY frames_red 64x64+$BX+$BY)" -gt 200 ] || fail "the thumbnail did not follow the edit"
+RED=$(convert "$WORK/frames_red.png" -crop 64x64+$BX+$BY +repage -fill black +opaque '#ff0000' -format '%[fx:mean.r*w*h]' info:)
+[ "${RED%.*}" -gt 200 ] || fail "the edited thumbnail is not red: $RED red pixels"
+
 # --- Ctrl+S: DIR/session-keys.txt, asked about when a file not written by this viewer is there ---
 SAVED="$RUN/session-keys.txt"
 echo "my own notes" >"$SAVED"

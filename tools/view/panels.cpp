@@ -14,6 +14,7 @@
 #include "input/keys.h"
 #include "tools/check/output.h"
 #include "tools/view/fonts.h"
+#include "tools/view/frames_tab.h"
 #include "tools/record/timeline.h"
 
 namespace {
@@ -339,6 +340,7 @@ void MessagesPanel(Viewer& v, PanelRequests& req) {
     ImGui::Begin("Messages", nullptr, kPanelFlags);
     for (float& f : v.logRow) f = 0;
     for (float& f : v.findRow) f = 0;
+    for (float* r : v.thumbs) std::fill(r, r + 4, 0.0f);
     if (!v.loadErrors.empty()) {
         ImGui::PushStyleColor(ImGuiCol_Text, kErrorColour);
         ImGui::TextUnformatted(v.loadRefused ? "The folder did not load; the last good run stays:"
@@ -369,6 +371,12 @@ void MessagesPanel(Viewer& v, PanelRequests& req) {
         std::snprintf(name, sizeof name, "Timeline (%zu)###timeline", v.session.events.size());
         if (ImGui::BeginTabItem(name)) {
             TimelineTab(v, req);
+            ImGui::EndTabItem();
+        }
+        const bool framesOpen = ImGui::BeginTabItem("Frames");
+        RememberRect(v.framesTab);
+        if (framesOpen) {
+            FramesTab(v);
             ImGui::EndTabItem();
         }
         if (ImGui::BeginTabItem("Keys")) {
