@@ -116,6 +116,49 @@ void FollowOnion(Viewer& v) {
 }
 
 // The panels' drawing leaves every piece of OpenGL state the program set as it found it.
+SDL_Window* mainWindow = nullptr;
+std::string mainTitle;
+
+// How far Ctrl+E is: the title says the tick, and the window shows a bar of the ticks replayed
+// (the scene's framebuffer is left for the window's and given back after).
+void ShowExportProgress(Viewer& v, uint32_t done, uint32_t total) {
+    if (mainWindow == nullptr) return;
+    if (done >= total) {
+        SDL_SetWindowTitle(mainWindow, mainTitle.c_str());
+        return;
+    }
+    const std::string title = "stage-view: writing the GIF, tick " + std::to_string(done) + " of " +
+                              std::to_string(total);
+    SDL_SetWindowTitle(mainWindow, title.c_str());
+    UnbindSceneTarget();
+    glPushAttrib(GL_ALL_ATTRIB_BITS);
+    glMatrixMode(GL_PROJECTION);
+    glPushMatrix();
+    glLoadIdentity();
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    glLoadIdentity();
+    glViewport(0, 0, v.width, v.height);
+    glDisable(GL_TEXTURE_2D);
+    glDisable(GL_BLEND);
+    glClearColor(0.08f, 0.08f, 0.1f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    const float right = -0.8f + 1.6f * static_cast<float>(done) / static_cast<float>(total > 0 ? total : 1);
+    glColor3f(0.3f, 0.3f, 0.35f);
+    glRectf(-0.8f, -0.03f, 0.8f, 0.03f);
+    glColor3f(0.35f, 0.6f, 1.0f);
+    glRectf(-0.8f, -0.03f, right, 0.03f);
+    glMatrixMode(GL_PROJECTION);
+    glPopMatrix();
+    glMatrixMode(GL_MODELVIEW);
+    glPopMatrix();
+    glPopAttrib();
+    SDL_GL_SwapWindow(mainWindow);
+    BindSceneTarget();
+    // The window manager sees a window that still answers.
+    SDL_PumpEvents();
+}
+
 void DrawWindow(Viewer& v, SDL_Window* window) {
     glPushAttrib(GL_ALL_ATTRIB_BITS);
     glPushClientAttrib(GL_CLIENT_ALL_ATTRIB_BITS);
@@ -231,6 +274,9 @@ int main(int argc, char** argv) {
     }
     SDL_GL_SetSwapInterval(0);
     SDL_StopTextInput();
+    mainWindow = window;
+    mainTitle = title;
+    v.exportProgress = ShowExportProgress;
     SDL_RaiseWindow(window);
     SDL_SetWindowInputFocus(window);
 

@@ -61,7 +61,7 @@ void KeepShownLine(int, const char* line, int length, size_t, void* user) {
 
 // Posts the timeline's events of tick t to the program's window and takes them as its main loop
 // does. True when they ended the run (the quit message came).
-bool TakeEvents(Session& s, uint32_t t) {
+bool FeedTimeline(Session& s, uint32_t t) {
     auto byTick = [](const TimelineEvent& e, uint32_t v) { return e.tick < v; };
     for (auto it = std::lower_bound(s.events.begin(), s.events.end(), t, byTick);
          it != s.events.end() && it->tick == t; ++it) {
@@ -207,7 +207,7 @@ bool ContinueReplay(Session& s, double budgetMs) {
 bool PlayTick(Session& s, bool draw) {
     if (s.runEnded && s.tick == s.end) return false;
     const uint32_t t = s.tick + 1;
-    if (TakeEvents(s, t)) {
+    if (FeedTimeline(s, t)) {
         s.runEnded = true;
         s.end = s.tick;
         return false;

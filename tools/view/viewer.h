@@ -58,6 +58,10 @@ struct Viewer {
     uint32_t refusedLoads = 0;
     CheckResult check = {{}, 0, 0};
     std::string notice;         // the last action's outcome: saved, exported, ...
+    // While Ctrl+E writes a GIF: called every 100 ms or so with the ticks replayed and the ticks
+    // to replay, to show how far it is (and once more with done == total at the end).
+    void (*exportProgress)(Viewer& v, uint32_t done, uint32_t total) = nullptr;
+    uint32_t exportProgressShown = 0;  // times the last export showed how far it was
     // Ctrl+S replaces only files this viewer wrote in this session; another file there is asked
     // about in the window first (askReplace: the files in question, empty when nothing is asked).
     std::vector<std::string> written;
