@@ -35,6 +35,11 @@ int AddDelay(int a, int b) {
 // many pictures.
 const int kCoderThreads = 4;
 const size_t kPicturesPerRun = 64;
+// How far (the sum of the three channels' differences) a changed pixel of a quantized clip may
+// be coded from its palette entry to lengthen the coder's strings; it shows so until it changes
+// again. Chosen on the demo: its mean error goes from 0.0052 to 0.0062 a channel (ffmpeg's
+// two-pass palette: 0.0074) and the file is 1.3 % smaller.
+const int kNearBound = 30;
 
 bool WriteAll(int fd, const std::vector<uint8_t>& bytes) {
     size_t done = 0;
@@ -232,7 +237,8 @@ bool GifEnd(GifMovie& m) {
         std::vector<GifPicture> run(std::make_move_iterator(pictures.begin()),
                                     std::make_move_iterator(pictures.begin() + static_cast<std::ptrdiff_t>(count)));
         pictures.erase(pictures.begin(), pictures.begin() + static_cast<std::ptrdiff_t>(count));
-        ok = ok && EncodeGifRun(m.width, m.height, palette, run, kCoderThreads, !headWritten, last, bytes) &&
+        ok = ok && EncodeGifRun(m.width, m.height, palette, run, kCoderThreads, !headWritten, last, bytes,
+                           kNearBound) &&
              WriteAll(m.fd, bytes);
         headWritten = true;
     };
