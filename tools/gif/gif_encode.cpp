@@ -51,7 +51,7 @@ bool WriteBox(GifFileType* gif, int left, int top, int width, int height, std::v
 bool WritePicture(GifFileType* gif, const GifPicture& p, int transparent, int codeBits, const NearEntries* near) {
     int delay = std::max(p.delayCs, 0);
     std::vector<GifPixelType> line;
-    ChooseRunIndices(p.indices, p.same, transparent, codeBits, line, near);
+    ChooseRunIndices(p.indices, p.same, transparent, codeBits, line, near, &p.loose);
     if (!WriteBox(gif, p.left, p.top, p.width, p.height, line, std::min(delay, kMaxDelayCs), transparent)) {
         return false;
     }

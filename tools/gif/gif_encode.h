@@ -18,6 +18,8 @@ struct GifPicture {
     // Empty, or width * height: 1 where the screen already shows that entry, so the coder may
     // code the pixel as the palette's transparent entry where that makes its strings longer.
     std::vector<uint8_t> same;
+    // Empty, or width * height: 1 where the pixel may be coded as a near entry (see EncodeGif).
+    std::vector<uint8_t> loose;
     int delayCs = 0;
 };
 
@@ -25,7 +27,7 @@ struct GifPicture {
 // loop-forever extension, the pictures (each with its delay and the palette's transparent entry)
 // and the trailer. A delay past the format's 65535 hundredths goes on in one-pixel pictures that
 // change nothing. threads: at most this many coders at once. nearBound: with a palette that is
-// not exact, a pixel may be coded as another entry within this distance of its own (the sum of
+// not exact, a loose pixel may be coded as another entry within this distance of its own (the sum of
 // the channels' differences, NearEntries) where that lengthens the coder's strings; 0 for none.
 // False if giflib failed.
 bool EncodeGif(int width, int height, const GifPalette& palette, const std::vector<GifPicture>& pictures,

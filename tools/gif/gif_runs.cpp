@@ -66,8 +66,8 @@ const size_t kNearRun = 1;
 class StringSearch {
   public:
     StringSearch(const StringTable& t, const std::vector<uint8_t>& indices, const std::vector<uint8_t>& same,
-                 uint8_t clear)
-        : t_(t), indices_(indices), same_(same), clear_(clear) {}
+                 const std::vector<uint8_t>& loose, uint8_t clear, const NearEntries* near)
+        : t_(t), indices_(indices), same_(same), loose_(loose), clear_(clear), near_(near) {}
 
     // Writes the chosen entries of the longest string from `from` into out; returns its length.
     size_t Longest(size_t from, std::vector<uint8_t>& out) {
@@ -102,6 +102,16 @@ class StringSearch {
                 }
                 if (next == own) break;
             }
+            if (near_ != nullptr && loose_[at] && own < near_->of.size()) {
+                for (uint8_t next : near_->of[own]) {
+                    const uint16_t c = t_.Find(code, next);
+                    if (c == 0 || steps_ >= kSearchSteps) continue;
+                    longer = true;
+                    path_.push_back(next);
+                    Extend(at + 1, c);
+                    path_.pop_back();
+                }
+            }
         }
         if (!longer && path_.size() > best_.size()) best_ = path_;
     }
@@ -109,7 +119,9 @@ class StringSearch {
     const StringTable& t_;
     const std::vector<uint8_t>& indices_;
     const std::vector<uint8_t>& same_;
+    const std::vector<uint8_t>& loose_;
     uint8_t clear_;
+    const NearEntries* near_;
     int steps_ = 0;
     std::vector<uint8_t> path_, best_;
 };
@@ -153,20 +165,26 @@ NearEntries MakeNearEntries(const std::vector<uint8_t>& rgb, int transparent, in
 }
 
 void ChooseRunIndices(const std::vector<uint8_t>& indices, const std::vector<uint8_t>& sameGiven, int transparent,
-                      int codeBits, std::vector<uint8_t>& out, const NearEntries* near) {
+                      int codeBits, std::vector<uint8_t>& out, const NearEntries* near,
+                      const std::vector<uint8_t>* looseGiven) {
     out = indices;
     const bool free = transparent >= 0 && sameGiven.size() == indices.size();
-    const bool lossy = near != nullptr && !near->of.empty();
+    const bool lossy = near != nullptr && !near->of.empty() &&
+                       (looseGiven == nullptr || looseGiven->size() == indices.size());
     if (indices.empty() || (!free && !lossy)) return;
     thread_local std::vector<uint8_t> none;
     none.assign(free ? 0 : indices.size(), 0);
     const std::vector<uint8_t>& same = free ? sameGiven : none;
+    // A pixel may take a near entry where it is loose and not shown already.
+    thread_local std::vector<uint8_t> loose;
+    loose.assign(lossy ? indices.size() : 0, 0);
+    for (size_t i = 0; i < loose.size(); ++i) loose[i] = !same[i] && (looseGiven == nullptr || (*looseGiven)[i]);
     // One table per coder thread, emptied for each picture as the coder starts each afresh.
     thread_local StringTable t;
     t.Start(codeBits);
     // Without a transparent entry no pixel is free, so the entry searched first never counts.
     const uint8_t clear = static_cast<uint8_t>(free ? transparent : 0);
-    StringSearch search(t, indices, same, clear);
+    StringSearch search(t, indices, same, loose, clear, lossy ? near : nullptr);
     size_t at = 0;
     int last = -1;  // the code of the string before, which the table extends by this one's first pixel
     while (at < out.size()) {
@@ -180,7 +198,7 @@ void ChooseRunIndices(const std::vector<uint8_t>& indices, const std::vector<uin
             uint8_t pixel = out[k];
             if (k >= searched && same[k] && t.Find(code, clear) != 0) pixel = clear;
             uint16_t longer = t.Find(code, pixel);
-            if (longer == 0 && lossy && !same[k] && indices[k] < near->of.size()) {
+            if (longer == 0 && lossy && loose[k] && indices[k] < near->of.size()) {
                 // A pixel the picture changes: the near entry after which the string goes on
                 // furthest exactly, if it goes on at least kNearRun pixels (else the error
                 // would buy a single pixel).
