@@ -4,9 +4,9 @@
 #include <algorithm>
 #include <cstring>
 
-namespace {
+Actors* currentActors = nullptr;
 
-Actors* current = nullptr;
+namespace {
 
 // The slot of obj in OBJ, or -1 for a record outside the table (compared by address one slot
 // at a time: pointers into different arrays have no defined order).
@@ -39,14 +39,6 @@ bool operator==(const Actors& a, const Actors& b) {
            std::equal(a.stalls.other, a.stalls.other + STALL_OTHERS, b.stalls.other) &&
            a.stepPlace.obj == b.stepPlace.obj && a.stepPlace.script == b.stepPlace.script &&
            a.stepPlace.step == b.stepPlace.step;
-}
-
-Actors& CurrentActors() { return *current; }
-
-Actors* SetCurrentActors(Actors* state) {
-    Actors* was = current;
-    current = state;
-    return was;
 }
 
 bool IsStalled(const WinObject* obj) {

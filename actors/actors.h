@@ -4,6 +4,7 @@
 #ifndef STAGE_ACTORS_ACTORS_H
 #define STAGE_ACTORS_ACTORS_H
 
+#include <utility>
 #include <cstdint>
 
 #include "actors/character.h"
@@ -41,8 +42,9 @@ inline bool operator!=(const Actors& a, const Actors& b) { return !(a == b); }
 
 // The value the functions of actors/ act on. SetCurrentActors makes state current and returns
 // the value that was; the program makes its own current at start (app/program_state.h).
-Actors& CurrentActors();
-Actors* SetCurrentActors(Actors* state);
+extern Actors* currentActors;
+inline Actors& CurrentActors() { return *currentActors; }
+inline Actors* SetCurrentActors(Actors* state) { return std::exchange(currentActors, state); }
 
 bool IsStalled(const WinObject* obj);
 // The record runs its script again from its next call; ForceScript calls it.

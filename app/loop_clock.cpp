@@ -1,22 +1,10 @@
 // The current loop clock and the pacing.
 #include "app/loop_clock.h"
 
-namespace {
-
-LoopClock* current = nullptr;
-
-}  // namespace
+LoopClock* currentLoop = nullptr;
 
 bool operator==(const LoopClock& a, const LoopClock& b) {
     return a.Running == b.Running && a.nextDraw == b.nextDraw && a.fps60t == b.fps60t;
-}
-
-LoopClock& CurrentLoop() { return *current; }
-
-LoopClock* SetCurrentLoop(LoopClock* state) {
-    LoopClock* was = current;
-    current = state;
-    return was;
 }
 
 void FrameSwitch() {

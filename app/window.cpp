@@ -6,12 +6,12 @@
 
 #include "app/keyboard.h"
 
+MainWindow* currentWindow = nullptr;
+
 const char winClassName[] = "WinClass";
 const char winTitle[] = "K52807 : WASD, Arrows, IJKL (Vorlent)";
 
 namespace {
-
-MainWindow* current = nullptr;
 
 const DWORD kExStyle = WS_EX_APPWINDOW | WS_EX_WINDOWEDGE;
 const DWORD kFrameStyle = WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU;
@@ -22,14 +22,6 @@ const int kWindowTop = 128;
 
 bool operator==(const MainWindow& a, const MainWindow& b) {
     return a.hwnd == b.hwnd && a.hDC == b.hDC && a.hRC == b.hRC && a.test_png_tex == b.test_png_tex;
-}
-
-MainWindow& CurrentWindow() { return *current; }
-
-MainWindow* SetCurrentWindow(MainWindow* state) {
-    MainWindow* was = current;
-    current = state;
-    return was;
 }
 
 ATOM RegisterWindowClass(HINSTANCE hInstance) {

@@ -2,6 +2,7 @@
 #ifndef STAGE_APP_WINDOW_H
 #define STAGE_APP_WINDOW_H
 
+#include <utility>
 #include <windows.h>
 
 extern const char winClassName[];
@@ -21,8 +22,9 @@ inline bool operator!=(const MainWindow& a, const MainWindow& b) { return !(a ==
 
 // The handles the window functions act on. SetCurrentWindow makes state current and returns the
 // value that was; the program makes its own current at start (app/program_state.h).
-MainWindow& CurrentWindow();
-MainWindow* SetCurrentWindow(MainWindow* state);
+extern MainWindow* currentWindow;
+inline MainWindow& CurrentWindow() { return *currentWindow; }
+inline MainWindow* SetCurrentWindow(MainWindow* state) { return std::exchange(currentWindow, state); }
 
 // Start-up steps 1 and 2: register the class (0 on failure), then create the window.
 ATOM RegisterWindowClass(HINSTANCE hInstance);

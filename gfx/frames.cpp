@@ -10,9 +10,9 @@
 #include <cstdlib>
 #include <cstring>
 
-namespace {
+Frames* currentFrames = nullptr;
 
-Frames* current = nullptr;
+namespace {
 
 char Digit(unsigned d) {
     // Only the low 8 bits of 48 + d are kept; unsigned arithmetic keeps any d defined.
@@ -56,14 +56,6 @@ bool operator==(const Frames& a, const Frames& b) {
         if (!SameTexture(a.textures[i], b.textures[i])) return false;
     }
     return a.TEMP_TL == b.TEMP_TL && std::memcmp(a.frameTextC, b.frameTextC, sizeof a.frameTextC) == 0;
-}
-
-Frames& CurrentFrames() { return *current; }
-
-Frames* SetCurrentFrames(Frames* state) {
-    Frames* was = current;
-    current = state;
-    return was;
 }
 
 void AddNum(int d, char* s) {

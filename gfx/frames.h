@@ -3,6 +3,7 @@
 #ifndef STAGE_GFX_FRAMES_H
 #define STAGE_GFX_FRAMES_H
 
+#include <utility>
 #include <string>
 
 #include "gfx/texture.h"
@@ -29,8 +30,9 @@ inline bool operator!=(const Frames& a, const Frames& b) { return !(a == b); }
 
 // The frame state drawing and loading act on. SetCurrentFrames makes state current and returns
 // the value that was; the program makes its own current at start.
-Frames& CurrentFrames();
-Frames* SetCurrentFrames(Frames* state);
+extern Frames* currentFrames;
+inline Frames& CurrentFrames() { return *currentFrames; }
+inline Frames* SetCurrentFrames(Frames* state) { return std::exchange(currentFrames, state); }
 
 void AddNum(int d, char* s);
 char* frameText(int set, int tens, int units);

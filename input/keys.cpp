@@ -3,21 +3,9 @@
 
 #include <cstring>
 
-namespace {
-
-KeyTables* current = nullptr;
-
-}  // namespace
+KeyTables* currentKeys = nullptr;
 
 bool operator==(const KeyTables& a, const KeyTables& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
-
-KeyTables& CurrentKeys() { return *current; }
-
-KeyTables* SetCurrentKeys(KeyTables* state) {
-    KeyTables* was = current;
-    current = state;
-    return was;
-}
 
 void ReleaseKeys() {
     KeyTables& k = CurrentKeys();

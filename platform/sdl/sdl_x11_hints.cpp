@@ -1,8 +1,7 @@
 // Motif window-manager hints for the SDL window on X11, set through Xlib on SDL's own display.
 #include "platform/sdl/sdl_x11_hints.h"
 
-#include <SDL2/SDL_syswm.h>
-#include <X11/Xlib.h>
+#include "platform/sdl/sdl_x11_window.h"
 
 namespace {
 
@@ -18,16 +17,14 @@ const long kDecorMenu = 1L << 4;
 }  // namespace
 
 void SetFixedFrameHints(SDL_Window* window) {
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (window == nullptr || !SDL_GetWindowWMInfo(window, &info)) return;
-    if (info.subsystem != SDL_SYSWM_X11) return;
-    Display* display = info.info.x11.display;
+    Display* display = nullptr;
+    Window xwindow = 0;
+    if (!X11WindowOf(window, &display, &xwindow)) return;
     const Atom motif = XInternAtom(display, "_MOTIF_WM_HINTS", False);
     // Format 32 properties are passed as longs, whatever a long's size.
     long hints[5] = {kHintsFunctions | kHintsDecorations, kFuncMove | kFuncClose,
                      kDecorBorder | kDecorTitle | kDecorMenu, 0, 0};
-    XChangeProperty(display, info.info.x11.window, motif, motif, 32, PropModeReplace,
+    XChangeProperty(display, xwindow, motif, motif, 32, PropModeReplace,
                     reinterpret_cast<unsigned char*>(hints), 5);
     XFlush(display);
 }

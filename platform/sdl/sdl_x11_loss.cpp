@@ -2,8 +2,7 @@
 // by another client is noted, never turned into an exit from inside Xlib.
 #include "platform/sdl/sdl_x11_loss.h"
 
-#include <SDL2/SDL_syswm.h>
-#include <X11/Xlib.h>
+#include "platform/sdl/sdl_x11_window.h"
 
 namespace {
 
@@ -39,17 +38,12 @@ int OnError(Display* display, XErrorEvent* error) {
 }  // namespace
 
 void WatchX11Window(SDL_Window* window) {
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (window == nullptr || !SDL_GetWindowWMInfo(window, &info)) return;
-    if (info.subsystem != SDL_SYSWM_X11) return;
-    watched = info.info.x11.window;
-    watchedDisplay = info.info.x11.display;
+    if (!X11WindowOf(window, &watchedDisplay, &watched)) return;
     windowDestroyed = false;
     if (installed) return;
     installed = true;
     XSetIOErrorHandler(OnIOError);
-    XSetIOErrorExitHandler(info.info.x11.display, OnIOErrorExit, nullptr);
+    XSetIOErrorExitHandler(watchedDisplay, OnIOErrorExit, nullptr);
     previousErrorHandler = XSetErrorHandler(OnError);
     // The window's DestroyNotify reaches the backend as a window-manager event.
     SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);

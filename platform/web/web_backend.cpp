@@ -90,7 +90,8 @@ EM_BOOL OnKey(int eventType, const EmscriptenKeyboardEvent* e, void*) {
     if (CoreMainWindow() == nullptr) return EM_FALSE;
     DomKeyEvent dom = {e->code, e->key, e->keyCode, eventType == EMSCRIPTEN_EVENT_KEYDOWN,
                        e->repeat != 0, e->altKey != 0, e->ctrlKey != 0};
-    KeyMessage msg = TranslateKey(KeyInputFromDom(dom, web.altUsed));
+    const KeyInput in = KeyInputFromDom(dom, web.altUsed);
+    KeyMessage msg = TranslateKey(in);
     if (msg.message == 0) return EM_FALSE;
     NoteAltUse(in, msg, &web.altUsed);
     PostToWindow(msg.message, msg.wParam, msg.lParam);

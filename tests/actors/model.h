@@ -1,11 +1,10 @@
 // An independent model of the script loader, the interpreter, the controls and the key
-// tables, written straight from the rules they follow; and random script files and key
-// timelines to run it and the real program on.
+// tables, written straight from the rules they follow (the random cases it runs on are in
+// random_case.h; the interpreter's fuzz target runs it too).
 #ifndef STAGE_TESTS_ACTORS_MODEL_H
 #define STAGE_TESTS_ACTORS_MODEL_H
 
 #include <cstdint>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -31,51 +30,12 @@ struct World {
 Scr Parse(const std::string& bytes);
 Scr Default();
 void Place(World& w);
+// ForceScript on character i: script n at step 0, no wait, no stall.
+void Force(World& w, int i, int n);
 void KeyMessage(World& w, bool down, unsigned char vk);
 void Controls(World& w);
 void Advance(World& w, int i);
 
 }  // namespace model
-
-// Random script files: mostly well-formed steps on the registers that matter, with noise.
-class Gen {
-public:
-    explicit Gen(unsigned seed) : rng_(seed) {}
-    int Int(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng_); }
-    bool Chance(int percent) { return Int(0, 99) < percent; }
-    std::string Line();
-    std::string File();
-
-private:
-    std::string Step();
-    long long Operand(int r);
-    std::string Noise(int len);
-    std::mt19937 rng_;
-};
-
-struct KeyEvent {
-    int tick;  // 0-based: taken before the tick's controls
-    bool down;
-    unsigned char vk;
-};
-
-// One random run: the three script files (absent ones not written), the key timeline and what
-// the model says for every tick: the 64 registers of characters 0, 1 and 2.
-struct RandomCase {
-    std::string files[3];
-    bool present[3];
-    std::vector<KeyEvent> events;
-    model::World loaded;  // the model right after loading
-    std::vector<std::vector<int32_t>> trace;
-    std::vector<int> log;
-    bool heavy = false;   // too many steps or log lines for a quick test
-};
-
-extern const char* const kScriptFiles[3];
-extern const int kScriptSlots[3];
-
-RandomCase MakeCase(unsigned seed, int ticks);
-// The LogKind of every line of a log, -1 for other lines.
-std::vector<int> LogKinds(const std::vector<std::string>& lines);
 
 #endif

@@ -10,7 +10,7 @@
 #include "actors/interpreter.h"
 #include "app/keyboard.h"
 #include "fixture.h"
-#include "model.h"
+#include "random_case.h"
 
 TEST_F(ActorsTest, MatchesTheModelOnRandomScriptsAndTimelines) {
     const int kTicks = 300;

@@ -7,7 +7,7 @@
 
 #include "fixture.h"
 #include "diag/messages.h"
-#include "model.h"
+#include "random_case.h"
 
 namespace {
 

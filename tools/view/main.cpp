@@ -9,6 +9,7 @@
 #include <backends/imgui_impl_opengl2.h>
 #include <backends/imgui_impl_sdl.h>
 #include <sys/stat.h>
+#include <stdlib.h>
 
 #include <cstdio>
 #include <cstring>
@@ -31,6 +32,10 @@ namespace {
 const int kWindowWidth = 1280;
 const int kWindowHeight = 900;
 const int kBadUsage = 2;
+// Frames drawn after the last change, for Dear ImGui to settle; the longest idle sleep (the
+// folder is looked at ten times a second).
+const int kSettleFrames = 3;
+const double kIdleWaitMs = 50;
 
 const char kUsage[] =
     "Usage: stage-view [OPTION]... [DIR]\n"
@@ -174,6 +179,9 @@ int main(int argc, char** argv) {
         return 1;
     }
 
+    // Mesa's llvmpipe rasterises on the drawing thread, as the recorder has it: its own threads,
+    // one per core, cost more than they give for a 640 x 480 scene and the panels.
+    setenv("LP_NUM_THREADS", "0", 0);
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     SDL_SetMainReady();
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
@@ -232,6 +240,12 @@ int main(int argc, char** argv) {
     std::printf("stage-view: ready\n");
     std::fflush(stdout);
 
+    // The window is drawn again only when something may have changed: an event came, a tick
+    // was played, a reload or its replay went on, or the status moved; then a few frames more,
+    // as Dear ImGui settles hovers, tabs and popups a frame later. Idle, it sleeps on events.
+    std::string shown;
+    int settle = 0;
+    uint64_t draws = 0;
     while (!v.quit) {
         double now = SDL_GetTicks();
         BindSceneTarget();
@@ -239,21 +253,33 @@ int main(int argc, char** argv) {
         while (SDL_PollEvent(&ev)) {
             ImGui_ImplSDL2_ProcessEvent(&ev);
             HandleEvent(v, ev, now);
+            settle = kSettleFrames;
         }
         WatchFolder(v, now);
         Play(v, now);
         SDL_GL_GetDrawableSize(window, &v.width, &v.height);
-        ImGui_ImplOpenGL2_NewFrame();
-        ImGui_ImplSDL2_NewFrame();
-        ImGui::NewFrame();
-        PanelRequests req = DrawPanels(v);
-        HandleRequests(v, req, now);
-        UnbindSceneTarget();
-        DrawWindow(v, window);
-        WriteStatus(v, StatusText(v));
-        // Idle until the next tick is due (or a little while when paused), waking for any event.
-        double wait = v.paused ? 30 : v.tickDue - SDL_GetTicks();
-        if (wait > 1) SDL_WaitEventTimeout(nullptr, static_cast<int>(wait < 30 ? wait : 30));
+        if (StatusText(v) != shown) settle = kSettleFrames;
+        if (settle > 0) {
+            settle -= 1;
+            ImGui_ImplOpenGL2_NewFrame();
+            ImGui_ImplSDL2_NewFrame();
+            ImGui::NewFrame();
+            PanelRequests req = DrawPanels(v);
+            HandleRequests(v, req, now);
+            if (req.drawAgain) settle = kSettleFrames;
+            UnbindSceneTarget();
+            DrawWindow(v, window);
+            draws += 1;
+            shown = StatusText(v);
+            WriteStatus(v, shown + "draws=" + std::to_string(draws) + "\n");
+        } else {
+            UnbindSceneTarget();
+        }
+        // Playing, sleep until the next tick is due; otherwise until an event, or the next look
+        // at the folder.
+        double wait = !v.paused ? v.tickDue - SDL_GetTicks() : settle > 0 ? 0 : kIdleWaitMs;
+        if (v.session.replaying) wait = 0;
+        if (wait > 1) SDL_WaitEventTimeout(nullptr, static_cast<int>(wait < kIdleWaitMs ? wait : kIdleWaitMs));
     }
 
     if (!v.gifPath.empty() && v.session.end > 0) {

@@ -186,7 +186,7 @@ std::vector<std::string> LinesOfSlot(const Session& s, int32_t slot) {
     return {};
 }
 
-void CharactersPanel(Viewer& v) {
+void CharactersPanel(Viewer& v, PanelRequests& req) {
     Session& s = v.session;
     Place(SceneWidth(v), 0, std::max(kMinPanelWidth, static_cast<float>(v.width) - SceneWidth(v)),
           static_cast<float>(v.height));
@@ -212,6 +212,7 @@ void CharactersPanel(Viewer& v) {
             // A new click selects the tab; the tab item only opens on the frame after that, so
             // the lines are read, and scrolled to, when it first shows the new place.
             ImGuiTabItemFlags flags = focusKey != selectedFocus ? ImGuiTabItemFlags_SetSelected : 0;
+            if (flags != 0) req.drawAgain = true;
             selectedFocus = focusKey;
             if (ImGui::BeginTabItem("clicked line", nullptr, flags)) {
                 ImGui::TextWrapped("%s line %d, as the file is now", v.focusFile.c_str(), v.focusLine);
@@ -221,6 +222,7 @@ void CharactersPanel(Viewer& v) {
                 newFocus = focusKey != shownFocus;
                 if (newFocus) {
                     shownFocus = focusKey;
+                    req.drawAgain = true;   // scrolled to on the next frames
                     lines.clear();
                     for (const ScriptFile& f : SCRIPT_FILES) {
                         if (v.focusFile == f.path) lines = ShownScript(f.path).lines;
@@ -357,6 +359,7 @@ void MessagesPanel(Viewer& v, PanelRequests& req) {
         ImGuiTabItemFlags flags = 0;
         if (v.loadRefused && !v.check.findings.empty() && v.refusedLoads != shownRefusal) {
             flags = ImGuiTabItemFlags_SetSelected;
+            req.drawAgain = true;
             shownRefusal = v.refusedLoads;
         }
         if (ImGui::BeginTabItem(name, nullptr, flags)) {
@@ -404,7 +407,7 @@ PanelRequests DrawPanels(Viewer& v) {
     PanelRequests req;
     if (v.panels) {
         RunPanel(v, req);
-        CharactersPanel(v);
+        CharactersPanel(v, req);
         MessagesPanel(v, req);
     }
     ReplaceQuestion(v, req);

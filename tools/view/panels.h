@@ -17,6 +17,7 @@ struct PanelRequests {
     bool replace = false;       // the answer to the question whether to replace files not ours
     bool keep = false;
     bool exportGif = false;
+    bool drawAgain = false;     // something the panels set this frame shows on a later one
 };
 
 // Lays out the panels for a window of v.width x v.height with the scene at its top-left corner.
