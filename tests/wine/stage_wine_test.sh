@@ -3,13 +3,14 @@
 # in a real X window: the window as Win32 reports it (title, client area,
 # outer top-left corner), D, Left and L moving characters 0, 1 and 2 on the screen, and Escape,
 # Alt+F4 and the close box each ending the run with exit code 0 and a clean seven-line
-# debug.log with CR LF line ends.
-# Usage: stage_wine_test.sh SESSION_DIR PREFIX ZIP WIN_PROBE X_CLOSE
+# debug.log with CR LF line ends; and a PNG bomb as the test image changing nothing.
+# Usage: stage_wine_test.sh SESSION_DIR PREFIX ZIP WIN_PROBE X_CLOSE MAKE_PNG
 SESSION_DIR=$1
 PREFIX=$2
 ZIP=$3
 WIN_PROBE=$4
 X_CLOSE=$5
+MAKE_PNG=$6
 source "$(dirname "$0")/wine_lib.sh"
 
 [ -x "$X_CLOSE" ] || fail "x_close not found at '$X_CLOSE' (the Linux build's tests/window/x_close)"
@@ -100,5 +101,15 @@ unzip_and_start
 asked=$(now_ms)
 "$X_CLOSE" "$WINDOW" || fail "x_close"
 ends_cleanly "close box" "$asked"
+
+# Run 4: a PNG bomb (1 x 1 pixels declared, 1.1 GiB inflated) as the test image: the check
+# before SOIL refuses it, so the run starts at once and Escape ends it.
+unpack
+"$MAKE_PNG" bomb "$RUN/PNG9/hk01_01.png" || fail "make_png"
+start_stage "$RUN"
+echo "PNG bomb: ready $READY_MS ms after the start"
+asked=$(now_ms)
+xdotool key Escape
+ends_cleanly "Escape after the PNG bomb" "$asked"
 
 echo "PASS"

@@ -2,6 +2,8 @@
 // BMP through stb_image.
 #include "tools/frames/picture.h"
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -11,6 +13,12 @@ bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes, std::st
     std::FILE* f = std::fopen(path.c_str(), "rb");
     if (f == nullptr) {
         why = errno == ENOENT ? "no such file" : std::string("cannot be opened (") + std::strerror(errno) + ")";
+        return false;
+    }
+    struct stat st;
+    if (fstat(fileno(f), &st) == 0 && S_ISDIR(st.st_mode)) {
+        std::fclose(f);
+        why = "is a folder, not a file";
         return false;
     }
     bytes.clear();
