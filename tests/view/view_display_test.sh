@@ -145,5 +145,32 @@ wait_until 20 grep -q 'stage-view session: 6 ticks played' "$SAVED" || fail "the
 [ -z "$(ls -A "$RUN" | grep -v -x -e Scripts -e Data -e PNG9 -e session-keys.txt)" ] ||
     fail "saving left other files: $(ls -A "$RUN")"
 
+
+# --- Onion skin: the frames before the last change and after the next, as stepping shows them ---
+xdotool key Home
+for i in $(seq 1 40); do xdotool key period; done
+expect tick 40
+shoot plain40
+xdotool key o
+wait_until 20 eval '[ -n "$(st onion)" ]' || fail "O shows no onion skin"
+expect onion "$(st onion)"
+read -r WHO DEPTH BEFORE BAR AFTER <<<"$(st onion | tr -d ':')"
+[ "$WHO $DEPTH $BAR" = "0 1 |" ] || fail "the onion skin reads '$(st onion)'"
+shoot onion40
+[ "$(differing plain40 640x480+0+0 onion40 640x480+0+0)" -gt 100 ] || fail "the onion skin is not drawn"
+NOW=$(reg 0 2)
+frame_is_not() { [ "$(reg 0 2)" != "$1" ]; }
+# step KEY DELTA: one tick back or on, waited for.
+step() { local t; t=$(st tick); xdotool key "$1"; expect tick $((t + $2)); }
+until frame_is_not "$NOW"; do step comma -1; done
+[ "$(reg 0 2)" = "$BEFORE" ] || fail "stepping back shows frame $(reg 0 2) before, the onion skin $BEFORE"
+xdotool key End
+expect tick 40
+until frame_is_not "$NOW"; do step period 1; done
+[ "$(reg 0 2)" = "$AFTER" ] || fail "stepping on shows frame $(reg 0 2) next, the onion skin $AFTER"
+xdotool key k k
+wait_until 20 eval '[ "$(st onion | cut -d: -f1)" = "0 3" ]' || fail "K: $(st onion)"
+[ "$(st onion | cut -d: -f2 | wc -w)" = 7 ] || fail "K=3 shows $(st onion)"
+
 quit_view
 echo "PASS"

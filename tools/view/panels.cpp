@@ -89,6 +89,17 @@ void RunPanel(Viewer& v, PanelRequests& req) {
         ImGui::SameLine();
         if (ImGui::RadioButton(name, v.zoom == z)) v.zoom = z;
     }
+    ImGui::SameLine(0, 24);
+    ImGui::Checkbox("onion skin of", &v.onion);
+    for (int c = 0; c < TEMP_OC; ++c) {
+        char name[16];
+        std::snprintf(name, sizeof name, "%d##onion%d", c, c);
+        ImGui::SameLine();
+        if (ImGui::RadioButton(name, v.onionCharacter == c)) v.onionCharacter = c;
+    }
+    ImGui::SameLine();
+    ImGui::SetNextItemWidth(70);
+    ImGui::SliderInt("##depth", &v.onionDepth, 1, 3, "K %d");
     int tick = static_cast<int>(s.tick);
     ImGui::SetNextItemWidth(-1);
     if (ImGui::SliderInt("##tick", &tick, 0, static_cast<int>(s.end), "tick %d")) {
@@ -384,6 +395,7 @@ void MessagesPanel(Viewer& v, PanelRequests& req) {
                 "A D, \u2190 \u2192, J L: the characters (the program's keys); Escape ends the run\n"
                 "Space pause/play   Period step   Comma back   Home tick 0   End last tick\n"
                 "1\u20134 speed \u00d7\u00bc \u00d7\u00bd \u00d71 \u00d72   - = zoom \u00d71\u2026\u00d74   F1 the scene alone\n"
+                "O onion skin   K its depth 1\u20133   C its character\n"
                 "Ctrl+S save keys   Ctrl+E export GIF   F12 screenshot   Ctrl+Q quit");
             ImGui::EndTabItem();
         }
