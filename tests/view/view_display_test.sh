@@ -182,5 +182,26 @@ expect loads $((LOADS + 1))
 NOTE=$(grep -o 'the script moves [0-9-]* px a cycle, the frames step [0-9-]* px' "$WORK/check2.txt")
 [ -n "$NOTE" ] || fail "stage-check gives no stride note: $(cat "$WORK/check2.txt")"
 expect stride "$(awk '{print $4, $11}' <<<"$NOTE")"
+
+# --- Solo: one script on one character alone; leaving it returns to the session's tick ---
+xdotool key Home
+for i in $(seq 1 30); do xdotool key period; done
+expect tick 30
+KEPT="$(st obj0)|$(st obj1)|$(st obj2)"
+xdotool key x
+expect solo "0 0 0"
+xdotool key period period period
+expect solo "0 0 3"
+[ "$(st tick)" = 30 ] || fail "solo moved the session to tick $(st tick)"
+[ "$(st obj1)|$(st obj2)" = "$(cut -d'|' -f2,3 <<<"$KEPT")" ] || fail "solo moved the other characters"
+[ "$(st obj0)" != "$(cut -d'|' -f1 <<<"$KEPT")" ] || fail "solo did not run character 0's script"
+shoot solo
+convert -size 640x480 xc:black "$WORK/black.png"
+[ "$(differing solo 128x128+266+182 black 128x128+266+182)" = 0 ] || fail "character 1 shows in solo"
+[ "$(differing solo 128x128+116+54 black 128x128+116+54)" -gt 500 ] || fail "character 0 does not show in solo"
+xdotool key x
+expect solo ""
+expect tick 30
+[ "$(st obj0)|$(st obj1)|$(st obj2)" = "$KEPT" ] || fail "leaving solo did not return to the session's tick"
 quit_view
 echo "PASS"

@@ -28,6 +28,8 @@ bool AtEndOfEndedRun(const Session& s) { return s.runEnded && s.tick == s.end; }
 void ProgramKey(Viewer& v, int vk, bool down) {
     Session& s = v.session;
     if (down == v.held[vk]) return;
+    // Solo runs no controls: the keys wait for the session.
+    if (s.solo) return;
     // Keys, like every action on the run, act on it as it stands once a reload's replay is done.
     FinishReplay(v);
     v.held[vk] = down;
@@ -45,12 +47,14 @@ void ReleaseAllHeld(Viewer& v) {
 
 void Home(Viewer& v) {
     FinishReplay(v);
+    LeaveSolo(v.session);
     DropRunEnd(v.session);
     Seek(v.session, 0);
 }
 
 void StepBack(Viewer& v) {
     FinishReplay(v);
+    if (v.session.solo) return;
     v.paused = true;
     if (v.session.tick > 0) Seek(v.session, v.session.tick - 1);
 }
@@ -58,12 +62,16 @@ void StepBack(Viewer& v) {
 void Step(Viewer& v) {
     FinishReplay(v);
     v.paused = true;
+    if (v.session.solo) {
+        SoloTick(v.session, true);
+        return;
+    }
     StepForward(v.session);
 }
 
 void TogglePause(Viewer& v, double now) {
     FinishReplay(v);
-    if (v.paused && AtEndOfEndedRun(v.session)) return;
+    if (v.paused && AtEndOfEndedRun(v.session) && !v.session.solo) return;
     v.paused = !v.paused;
     v.tickDue = now;
 }
@@ -80,8 +88,10 @@ void ViewerKey(Viewer& v, int vk, bool ctrl, double now) {
     case VK_OEM_PERIOD: Step(v); break;
     case VK_OEM_COMMA: StepBack(v); break;
     case VK_HOME: Home(v); break;
+    case 'X': ToggleSolo(v, v.session.solo ? -1 : CurrentActors().OBJ[v.onionCharacter].r[reg::script]); break;
     case VK_END:
         FinishReplay(v);
+        LeaveSolo(v.session);
         Seek(v.session, v.session.end);
         break;
     case VK_F1: v.panels = !v.panels; break;
@@ -98,6 +108,12 @@ void ViewerKey(Viewer& v, int vk, bool ctrl, double now) {
 
 }  // namespace
 
+void ToggleSolo(Viewer& v, int32_t slot) {
+    FinishReplay(v);
+    LeaveSolo(v.session);
+    if (slot >= 0) EnterSolo(v.session, v.onionCharacter, slot);
+}
+
 void LoadFolder(Viewer& v, bool first, double now) {
     v.stamp = StampFolder();
     v.check = CheckFolder(v.dir);
@@ -108,6 +124,7 @@ void LoadFolder(Viewer& v, bool first, double now) {
     }
     v.loadErrors = problems;
     v.loadRefused = !first && !problems.empty();
+    if (!v.loadRefused) LeaveSolo(v.session);
     if (v.loadRefused) {
         v.refusedLoads += 1;
         v.notice = "reload refused: " + problems.front();
@@ -181,8 +198,10 @@ void FinishReplay(Viewer& v) {
 }
 
 void HandleRequests(Viewer& v, const PanelRequests& req, double now) {
+    if (req.solo) ToggleSolo(v, req.soloSlot);
     if (req.seek) {
         FinishReplay(v);
+        LeaveSolo(v.session);
         v.paused = true;
         Seek(v.session, req.seekTo);
     }
@@ -206,7 +225,9 @@ void Play(Viewer& v, double now) {
     // A slow script (one that logs thousands of steps a tick) gives up the rest of the frame.
     const Uint32 start = SDL_GetTicks();
     for (int n = 0; now >= v.tickDue && n < kMaxCatchUp && SDL_GetTicks() - start < kFrameBudgetMs; ++n) {
-        if (!StepForward(v.session)) {
+        if (v.session.solo) {
+            SoloTick(v.session, true);
+        } else if (!StepForward(v.session)) {
             v.paused = true;
             return;
         }
@@ -217,6 +238,7 @@ void Play(Viewer& v, double now) {
 
 void SaveSession(Viewer& v, bool replace) {
     FinishReplay(v);
+    LeaveSolo(v.session);
     v.askReplace.clear();
     if (!replace) {
         for (const std::string& path : {v.saveKeysPath, v.tracePath}) {
@@ -244,6 +266,7 @@ void KeepFiles(Viewer& v) {
 
 void ExportSessionGif(Viewer& v) {
     FinishReplay(v);
+    LeaveSolo(v.session);
     std::string path = v.gifPath.empty() ? v.dir + "/session.gif" : v.gifPath;
     std::string error;
     if (ExportGif(v, path, error)) {

@@ -24,6 +24,8 @@ void Play(Viewer& v, double now);
 // wrote in this session, asks first (replace: the user said yes). KeepFiles: the user said no.
 void SaveSession(Viewer& v, bool replace);
 void KeepFiles(Viewer& v);
+// Solo of the chosen character (the onion skin's) on script slot `slot`; -1 leaves solo.
+void ToggleSolo(Viewer& v, int32_t slot);
 // Ctrl+E and the Export button.
 void ExportSessionGif(Viewer& v);
 

@@ -52,7 +52,7 @@ const char kUsage[] =
     "  --version          show the version\n\n"
     "Keys: A D, Left Right, J L and Escape go to the program. Space pause, Period step,\n"
     "Comma back, Home tick 0, End last tick, 1-4 speed x1/4 x1/2 x1 x2, - = zoom x1 to x4,\n"
-    "O onion skin, K its depth, C its character,\n"
+    "O onion skin, K its depth, C its character, X solo,\n"
     "F1 the scene alone at the largest whole zoom that fits,\n"
     "Ctrl+S save keys, Ctrl+E GIF, F12 screenshot, Ctrl+Q quit.\n";
 

@@ -118,6 +118,21 @@ void RunPanel(Viewer& v, PanelRequests& req) {
         ImGui::TextWrapped("character %d shows slot %d: %s   keys down:%s", i, slot,
                            file == nullptr ? "no frame (white)" : file, down.empty() ? " none" : down.c_str());
     }
+    if (s.solo) {
+        ImGui::PushStyleColor(ImGuiCol_Text, kNextColour);
+        ImGui::TextWrapped("solo: character %d runs script slot %d alone, its tick %u (X returns to tick %u)",
+                           s.soloCharacter, s.soloSlot, s.soloTicks, s.tick);
+        ImGui::PopStyleColor();
+    }
+    ImGui::AlignTextToFramePadding();
+    ImGui::TextUnformatted(s.solo ? "solo on" : "solo: run alone");
+    for (const ScriptFile& f : SCRIPT_FILES) {
+        ImGui::SameLine();
+        if (ImGui::RadioButton(f.path, s.solo && s.soloSlot == f.slot)) {
+            req.solo = true;
+            req.soloSlot = s.solo && s.soloSlot == f.slot ? -1 : f.slot;
+        }
+    }
     const StrideFigure& stride = v.check.stride;
     if (stride.measured) {
         ImGui::TextWrapped("walk cycle (every character walks Scripts/scr_walk.txt): the script moves %lld px, "
@@ -403,7 +418,7 @@ void MessagesPanel(Viewer& v, PanelRequests& req) {
                 "A D, \u2190 \u2192, J L: the characters (the program's keys); Escape ends the run\n"
                 "Space pause/play   Period step   Comma back   Home tick 0   End last tick\n"
                 "1\u20134 speed \u00d7\u00bc \u00d7\u00bd \u00d71 \u00d72   - = zoom \u00d71\u2026\u00d74   F1 the scene alone\n"
-                "O onion skin   K its depth 1\u20133   C its character\n"
+                "O onion skin   K its depth 1\u20133   C its character   X solo\n"
                 "Ctrl+S save keys   Ctrl+E export GIF   F12 screenshot   Ctrl+Q quit");
             ImGui::EndTabItem();
         }

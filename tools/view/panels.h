@@ -17,7 +17,9 @@ struct PanelRequests {
     bool replace = false;       // the answer to the question whether to replace files not ours
     bool keep = false;
     bool exportGif = false;
-    bool drawAgain = false;     // something the panels set this frame shows on a later one
+    bool drawAgain = false;
+    bool solo = false;          // solo asked for on soloSlot (-1: leave it)
+    int32_t soloSlot = -1;     // something the panels set this frame shows on a later one
 };
 
 // Lays out the panels for a window of v.width x v.height with the scene at its top-left corner.

@@ -13,6 +13,7 @@
 #include <cstdlib>
 
 #include "actors/controls.h"
+#include "actors/interpreter.h"
 #include "app/program_state.h"
 #include "app/stage.h"
 #include "diag/log.h"
@@ -247,6 +248,46 @@ void Seek(Session& s, uint32_t t) {
 }
 
 bool StepForward(Session& s) { return PlayTick(s, true); }
+
+namespace {
+
+void StartSoloScript(Session& s) {
+    int32_t* r = CurrentActors().OBJ[s.soloCharacter].r;
+    r[reg::script] = s.soloSlot;
+    r[reg::step] = r[reg::entry];
+    r[reg::wait] = 0;
+}
+
+}  // namespace
+
+void EnterSolo(Session& s, int c, int32_t slot) {
+    if (s.solo || s.replaying || c < 0 || c >= TEMP_OC || slot < 0 || slot >= OSC_SLOTS) return;
+    s.soloKept = viewed;
+    s.solo = true;
+    s.soloCharacter = c;
+    s.soloSlot = slot;
+    s.soloTicks = 0;
+    StartSoloScript(s);
+}
+
+void SoloTick(Session& s, bool draw) {
+    if (!s.solo) return;
+    WinObject& o = CurrentActors().OBJ[s.soloCharacter];
+    AdvanceScript(&o);
+    if (o.r[reg::script] != s.soloSlot) StartSoloScript(s);
+    s.soloTicks += 1;
+    if (draw) {
+        glClear(GL_COLOR_BUFFER_BIT);
+        DrawCurrent(&o);
+    }
+}
+
+void LeaveSolo(Session& s) {
+    if (!s.solo) return;
+    s.solo = false;
+    viewed = s.soloKept;
+    Seek(s, s.tick);
+}
 
 std::vector<WinObject> CharacterTicks(Session& s, int c, uint32_t from, uint32_t to) {
     std::vector<WinObject> out;

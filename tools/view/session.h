@@ -46,7 +46,22 @@ struct Session {
     bool replaying = false;     // a reload's replay is under way
     uint32_t replayTo = 0;      // the tick it replays to (the last tick played before)
     uint32_t replayShow = 0;    // the tick it then shows (the tick shown before)
+    // Solo: one script slot run on one character alone, the others hidden and still; the
+    // session's own state waits in soloKept meanwhile.
+    bool solo = false;
+    int soloCharacter = 0;
+    int32_t soloSlot = 0;
+    uint32_t soloTicks = 0;
+    ProgramState soloKept;
 };
+
+// Starts running script slot `slot` on character c alone, from its first step, keeping the
+// session's state aside. SoloTick: one tick of it (the character's script advanced, restarted
+// when it switches to another slot; drawn alone when asked). LeaveSolo: the session's state and
+// picture back, at the tick it was.
+void EnterSolo(Session& s, int c, int32_t slot);
+void SoloTick(Session& s, bool draw);
+void LeaveSolo(Session& s);
 
 // Makes the viewer's own program state current, opens the program's window and context through
 // the Win32 subset (the viewer's own backend, or the headless one) and starts the log observer.
