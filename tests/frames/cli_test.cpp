@@ -425,3 +425,26 @@ TEST(Contact, EachSlotShowsItsFrameOrWhiteWithTheReason) {
 }
 
 }  // namespace
+
+// A frame file there only in other letter case (as saved on Windows) is missing on Linux, and its
+// white cell says what was found: more text than a plain "no such file".
+TEST(Contact, AFileInOtherLetterCaseIsNamedInItsCell) {
+    TempDir dir;
+    CopyAssets(dir.path());
+    std::remove((dir / "Data/hk01_03.tga").c_str());  // slot 3: no such file
+    std::rename((dir / "Data/hk01_04.tga").c_str(), (dir / "Data/HK01_04.TGA").c_str());  // slot 4
+    const ToolRun r = RunTool("stage-frames", {"contact", "--from", dir.path(), dir / "contact.png"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("(2 empty)"), std::string::npos) << r.out;
+    PngImage sheet;
+    ASSERT_TRUE(ReadPng(dir / "contact.png", sheet));
+    auto redIn = [&](int slot) {
+        const int left = 54 + (slot - 1) * 138, top = 10;
+        int red = 0;
+        for (int y = 0; y < 128; ++y)
+            for (int x = 0; x < 128; ++x) red += sheet.At(left + x, top + y)[0] > sheet.At(left + x, top + y)[1] + 60;
+        return red;
+    };
+    EXPECT_GT(redIn(3), 20);
+    EXPECT_GT(redIn(4), redIn(3) * 2) << "the cell of HK01_04.TGA does not say what was found";
+}
