@@ -224,6 +224,29 @@ TEST(Usage, AMissingFolderIsRefused) {
     }
 }
 
+// An output that would replace the other output or a file of the folder is bad usage: nothing is
+// written and the files stay as they were.
+TEST(Usage, OutputsThatOverwriteEachOtherOrTheFolderAreRefused) {
+    TempDir dir;
+    CopyAssets(dir.path());
+    const auto before = FolderState(dir.path());
+    struct Case {
+        std::vector<std::string> args;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {{"export", "--from", dir.path(), "--sheet", dir / "x.png", "--json", dir / "./x.png"}, "name the same file"},
+        {{"export", "--from", dir.path(), "--sheet", dir / "Scripts/scr_idle.txt"}, "names the script Scripts/scr_idle.txt"},
+        {{"contact", "--from", dir.path(), dir / "Data/hk01_01.tga"}, "names the frame Data/hk01_01.tga"},
+    };
+    for (const Case& c : cases) {
+        const ToolRun r = RunTool("stage-frames", c.args);
+        EXPECT_EQ(r.status, 2) << c.message;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    }
+    EXPECT_TRUE(FolderState(dir.path()) == before) << "a file was written";
+}
+
 TEST(Usage, BadUsageExitsTwo) {
     const std::vector<std::vector<std::string>> calls = {
         {}, {"frobnicate"}, {"import", "x.png"}, {"import", "--into", "d"}, {"import", "--into", "d", "--grid", "9"},
