@@ -2,6 +2,8 @@
 // larger pictures, bad inputs refused with a message and nothing written, bad usage.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
@@ -132,6 +134,7 @@ TEST_F(Sheets, BadInputsAreRefusedAndNothingIsWritten) {
               edited("\"trimmed\": false,\n\t\t\t\"spriteSourceSize\": {\n\t\t\t\t\"x\": 0,",
                      "\"trimmed\": true,\n\t\t\t\"spriteSourceSize\": {\n\t\t\t\t\"x\": 9223372036854775800,"));
     std::filesystem::create_directory(dir_ / "hk01_07.png");
+    ASSERT_EQ(mkfifo((dir_ / "hk01_08.png").c_str(), 0600), 0);
     struct Case {
         const char* what;
         std::vector<std::string> args;
@@ -166,6 +169,11 @@ TEST_F(Sheets, BadInputsAreRefusedAndNothingIsWritten) {
         {"trimmed frame far off its canvas", {"--sheet", dir_ / "sheet.png", "--json", dir_ / "far_trim.json"},
          dir_ / "far_trim.json, frame 0 \"hk01_01\": its trimmed rectangle at 9223372036854775800,0 does not fit"},
         {"a folder given as a picture", {dir_ / "hk01_07.png"}, dir_ / "hk01_07.png: is a folder, not a file"},
+        // Neither blocks: a pipe no one writes to, a device without end.
+        {"a pipe given as a picture", {dir_ / "hk01_08.png"}, dir_ / "hk01_08.png: is not a regular file"},
+        {"a device given as a picture", {"--slot", "8", "/dev/zero"}, "/dev/zero: is not a regular file"},
+        {"a device given as the JSON", {"--sheet", dir_ / "sheet.png", "--json", "/dev/zero"},
+         "/dev/zero: is not a regular file"},
         // Checked before any file is renamed in: the good picture before it is not written either.
         {"a folder where a frame file goes",
          {SourcePath("assets/PNG9/hk01_01.png"), "--slot", "2", SourcePath("assets/PNG9/hk01_01.png")},
