@@ -172,5 +172,15 @@ xdotool key k k
 wait_until 20 eval '[ "$(st onion | cut -d: -f1)" = "0 3" ]' || fail "K: $(st onion)"
 [ "$(st onion | cut -d: -f2 | wc -w)" = 7 ] || fail "K=3 shows $(st onion)"
 
+
+# --- The walk's stride: the checker's own figures, and after an edit its "stride" note's ---
+wait_until 20 eval '[ -n "$(st stride)" ]' || fail "no stride figures"
+LOADS=$(st loads)
+sed -i 's/^105,2/105,6/' "$RUN/Scripts/scr_walk.txt"
+expect loads $((LOADS + 1))
+"$CHECK" "$RUN" >"$WORK/check2.txt" || true
+NOTE=$(grep -o 'the script moves [0-9-]* px a cycle, the frames step [0-9-]* px' "$WORK/check2.txt")
+[ -n "$NOTE" ] || fail "stage-check gives no stride note: $(cat "$WORK/check2.txt")"
+expect stride "$(awk '{print $4, $11}' <<<"$NOTE")"
 quit_view
 echo "PASS"

@@ -41,6 +41,7 @@ struct StepLine {
 // The findings of the whole check, kept unique by file, line and code.
 struct Findings {
     std::vector<Finding> list;
+    StrideFigure stride;
     void Add(Finding f);
 };
 

@@ -125,6 +125,8 @@ std::string StatusText(const Viewer& v) {
     line("findingsfit", v.findingsFit ? "1" : "0");
     line("focusshown", v.focusShown);
     line("font", v.font);
+    line("stride", v.check.stride.measured ? std::to_string(v.check.stride.scriptPx) + " " +
+                                                 std::to_string(v.check.stride.framesPx) : "");
     line("asking", v.askReplace.empty() ? "" : v.askReplace.front());
     std::string onion;
     if (v.onion) {

@@ -118,6 +118,14 @@ void RunPanel(Viewer& v, PanelRequests& req) {
         ImGui::TextWrapped("character %d shows slot %d: %s   keys down:%s", i, slot,
                            file == nullptr ? "no frame (white)" : file, down.empty() ? " none" : down.c_str());
     }
+    const StrideFigure& stride = v.check.stride;
+    if (stride.measured) {
+        ImGui::TextWrapped("walk cycle (every character walks Scripts/scr_walk.txt): the script moves %lld px, "
+                           "the frames step %lld px (%d frames in %d ticks)",
+                           stride.scriptPx, stride.framesPx, stride.frames, stride.ticks);
+    } else {
+        ImGui::TextWrapped("walk cycle: not measured (the checker finds no repeating walk with its frames' feet)");
+    }
     if (!v.notice.empty()) ImGui::TextWrapped("%s", v.notice.c_str());
     // The panel takes the height its lines need, from the next frame on: nothing is cut.
     v.runHeight = ImGui::GetCursorPosY() + ImGui::GetStyle().WindowPadding.y;
