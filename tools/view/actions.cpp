@@ -127,7 +127,8 @@ void LoadFolder(Viewer& v, bool first, double now) {
     if (!v.loadRefused) LeaveSolo(v.session);
     if (v.loadRefused) {
         v.refusedLoads += 1;
-        v.notice = "reload refused: " + problems.front();
+        v.notice = "reload refused: " + std::to_string(problems.size()) +
+                   (problems.size() == 1 ? " problem" : " problems") + ", under Messages";
         return;
     }
     const uint32_t shown = v.session.replaying ? v.session.replayShow : v.session.tick;

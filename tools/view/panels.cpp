@@ -22,6 +22,7 @@ namespace {
 // A window made smaller than the scene and its panels still gets panels of this size at least.
 const float kMinPanelWidth = 320;
 const float kMinPanelHeight = 120;
+const float kMessagesRoom = 150;
 const ImVec4 kNextColour(1.0f, 0.85f, 0.3f, 1.0f);
 const ImVec4 kFocusColour(0.4f, 0.9f, 1.0f, 1.0f);
 const ImVec4 kErrorColour(1.0f, 0.45f, 0.4f, 1.0f);
@@ -135,15 +136,17 @@ void RunPanel(Viewer& v, PanelRequests& req) {
     }
     const StrideFigure& stride = v.check.stride;
     if (stride.measured) {
-        ImGui::TextWrapped("walk cycle (every character walks Scripts/scr_walk.txt): the script moves %lld px, "
-                           "the frames step %lld px (%d frames in %d ticks)",
+        ImGui::TextWrapped("walk cycle: the script moves %lld px, the frames step %lld px (%d frames, %d ticks)",
                            stride.scriptPx, stride.framesPx, stride.frames, stride.ticks);
     } else {
-        ImGui::TextWrapped("walk cycle: not measured (the checker finds no repeating walk with its frames' feet)");
+        ImGui::TextWrapped("walk cycle: not measured (no repeating walk with its frames' feet)");
     }
     if (!v.notice.empty()) ImGui::TextWrapped("%s", v.notice.c_str());
     // The panel takes the height its lines need, from the next frame on: nothing is cut.
-    v.runHeight = ImGui::GetCursorPosY() + ImGui::GetStyle().WindowPadding.y;
+    // The Messages panel below keeps room for its tabs and a few rows; a window too small for
+    // both scrolls the Run panel instead.
+    v.runHeight = std::min(ImGui::GetCursorPosY() + ImGui::GetStyle().WindowPadding.y,
+                           std::max(kMinPanelHeight, static_cast<float>(v.height) - SceneHeight(v) - kMessagesRoom));
     v.runFits = ImGui::GetScrollMaxY() <= 0;
     ImGui::End();
 }
@@ -379,7 +382,15 @@ void MessagesPanel(Viewer& v, PanelRequests& req) {
         ImGui::PushStyleColor(ImGuiCol_Text, kErrorColour);
         ImGui::TextUnformatted(v.loadRefused ? "The folder did not load; the last good run stays:"
                                              : "The folder loaded with problems; it runs as the program runs it:");
+        // At most a few lines high, scrolled, so that the tabs below stay in the panel.
+        float height = 0;
+        const float wrap = ImGui::GetContentRegionAvail().x - ImGui::GetStyle().ScrollbarSize;
+        for (const std::string& e : v.loadErrors) {
+            height += ImGui::CalcTextSize(e.c_str(), nullptr, false, wrap).y + ImGui::GetStyle().ItemSpacing.y;
+        }
+        ImGui::BeginChild("problems", ImVec2(0, std::min(height, 3.5f * ImGui::GetTextLineHeightWithSpacing())));
         for (const std::string& e : v.loadErrors) ImGui::TextWrapped("%s", e.c_str());
+        ImGui::EndChild();
         ImGui::PopStyleColor();
     }
     if (ImGui::BeginTabBar("messages")) {
