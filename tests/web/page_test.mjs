@@ -284,6 +284,12 @@ test('a chosen folder with one changed script runs it', async () => {
   assert.ok((await firstFrameDiff(page, ref.frame)).max <= 2);
   assert.ok((await firstFrameDiff(page, shipped.frame)).max > 50, 'the changed script shows');
   assert.deepEqual(await page.evaluate(() => stage.notes), []);
+  // Back to the shipped data while the folder's run goes on: it is closed, and the shipped data runs.
+  await page.click('#shipped');
+  await page.waitForFunction(() => stage.source === 'shipped');
+  await firstFrame(page);
+  assert.ok((await firstFrameDiff(page, shipped.frame)).max <= 2);
+  assert.ok(await page.isHidden('#shipped'));
   assert.deepEqual(errors, []);
   await close();
 });

@@ -335,9 +335,8 @@
   // --- Wiring ---
 
   $('again').addEventListener('click', () => start(current.files, current.label));
-  $('shipped').addEventListener('click', () => {
-    if (mod === null || stage.ended) start(shipped, 'shipped');
-  });
+  // Like a new folder, going back closes the run shown first.
+  $('shipped').addEventListener('click', () => endRunThen(() => start(shipped, 'shipped')));
 
   const drop = $('drop');
   document.addEventListener('dragover', (e) => { e.preventDefault(); drop.classList.add('over'); });
