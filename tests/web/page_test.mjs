@@ -277,7 +277,18 @@ test('a chosen folder with one changed script runs it', async () => {
   const folder = dataFolder('changed', (dir) => firstIdleFrame(dir, 25));
   const ref = record(folder, 1);
   const shipped = record(dataFolder('shipped-again'), 1);
+  // A folder that holds none of the program's folders (their names differ in case) changes
+  // nothing: the shipped run goes on.
+  const notData = join(work, 'not-data');
+  cpSync(join(STAGE_ASSETS, 'Scripts'), join(notData, 'scripts'), { recursive: true });
   const { page, errors, close } = await openPage();
+  await firstFrame(page);
+  await page.setInputFiles('#pick-folder', notData);
+  await page.waitForFunction(() => /holds none/.test(document.getElementById('status').textContent));
+  assert.equal(await page.textContent('#status'),
+               'not-data/ holds none of Scripts/, Data/ and PNG9/: the run goes on as it was.');
+  await ticksFrom(page, 10);
+  assert.equal(await page.evaluate(() => [stage.source, stage.ended].join()), 'shipped,false');
   await page.setInputFiles('#pick-folder', folder);
   await page.waitForFunction(() => stage.source === 'changed/');
   await firstFrame(page);

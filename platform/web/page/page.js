@@ -125,6 +125,8 @@
     }
   }
 
+  // A folder or files given by the user replace the run shown (closed first, as its close box
+  // would) when they hold any of the program's files; otherwise the run shown goes on.
   async function runFolder(list, label) {
     const kept = [];
     for (const { path, file } of list) {
@@ -140,7 +142,8 @@
       status(label + ' holds none of Scripts/, Data/ and PNG9/: the run goes on as it was.');
       return;
     }
-    start(await readAll(kept), label);
+    const files = await readAll(kept);
+    await endRunThen(() => start(files, label));
   }
 
   // --- Notes on the files of a run ---
@@ -357,23 +360,23 @@
     if (list.length === 0) {
       for (const file of Array.from(e.dataTransfer.files)) list.push({ path: file.name, file });
     }
-    await endRunThen(() => runFolder(list, label));
+    await runFolder(list, label);
   });
 
   $('pick-folder').addEventListener('change', async (e) => {
     const list = Array.from(e.target.files).map((file) => ({ path: file.webkitRelativePath, file }));
     const label = list.length > 0 ? list[0].path.split('/')[0] + '/' : 'the folder';
     e.target.value = '';
-    await endRunThen(() => runFolder(list, label));
+    await runFolder(list, label);
   });
 
   $('pick-files').addEventListener('change', async (e) => {
     const list = Array.from(e.target.files).map((file) => ({ path: file.name, file }));
     e.target.value = '';
-    await endRunThen(() => runFolder(list, 'the chosen files'));
+    await runFolder(list, 'the chosen files');
   });
 
-  // A new folder replaces the run shown: the running one is closed first, as its close box would.
+  // Closes the run shown, if it still runs, then goes on with next.
   function endRunThen(next) {
     if (mod === null || stage.ended) return next();
     return new Promise((resolve) => {
