@@ -400,6 +400,9 @@ test('./run --web DIR serves the page with DIR\'s data on 127.0.0.1; Ctrl+C stop
     const served = await address(run);
     const { page, errors, close } = await openPage(1, served);
     assert.ok((await firstFrameDiff(page, ref.frame)).max <= 2);
+    // The page names the folder, not the shipped data.
+    assert.equal(await page.textContent('#status'), 'Running the data of served/. Esc ends the run.');
+    assert.equal(await page.textContent('#shipped'), 'Back to the data of served/');
     assert.deepEqual(errors, []);
     await close();
   } finally {

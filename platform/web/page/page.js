@@ -40,6 +40,7 @@
     log: () => readLog(0),
   };
 
+  let shippedName = 'the shipped data';  // what the page calls it (stage-data-name.txt)
   let shipped = null;      // Map of the data served with the page: 'Data/hk01_01.tga' -> bytes
   let manifest = [];       // every file the program reads, as the build's own data has them
   let current = null;      // { files, label } of the run shown
@@ -56,6 +57,13 @@
     if (!response.ok) throw new Error('stage-data.tar.gz: ' + response.status);
     const unzipped = response.body.pipeThrough(new DecompressionStream('gzip'));
     return untar(new Uint8Array(await new Response(unzipped).arrayBuffer()));
+  }
+
+  // What the page calls the data served with it: the shipped data, or the folder ./run --web names.
+  async function fetchDataName() {
+    const response = await fetch('stage-data-name.txt');
+    if (!response.ok) throw new Error('stage-data-name.txt: ' + response.status);
+    return (await response.text()).trim() || 'the shipped data';
   }
 
   async function fetchManifest() {
@@ -244,7 +252,7 @@
     if (index === 1) {
       stage.firstFrameTime = now;
       stage.firstFrame = readPixels(gl);
-      status('Running ' + (current.label === 'shipped' ? 'the shipped data' : current.label) +
+      status('Running ' + (current.label === 'shipped' ? shippedName : current.label) +
              '. Esc ends the run.');
     }
     if (frameWaiters.length > 0) {
@@ -306,7 +314,7 @@
     $('shipped').hidden = label === 'shipped';
     $('log').textContent = '';
     logShown = 0;
-    status('Starting ' + (label === 'shipped' ? 'the shipped data' : label) + '…');
+    status('Starting ' + (label === 'shipped' ? shippedName : label) + '…');
     const canvas = freshCanvas();
     fitCanvas();
     mod = null;
@@ -390,9 +398,11 @@
   }
 
   fitCanvas();
-  Promise.all([fetchShipped(), fetchManifest()]).then(([files, names]) => {
+  Promise.all([fetchShipped(), fetchManifest(), fetchDataName()]).then(([files, names, name]) => {
     shipped = files;
     manifest = names;
+    shippedName = name;
+    $('shipped').textContent = 'Back to ' + name;
     return start(shipped, 'shipped');
   }).catch((error) => status('The program could not be loaded: ' + error.message));
 })();
