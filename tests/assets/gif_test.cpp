@@ -256,6 +256,71 @@ TEST(GifMovie, TransparentOrOwnEntryIsChosenForShorterCodes) {
                 bytes[2].size());
 }
 
+// A changed pixel may be coded as a palette entry near its own: never further than the bound,
+// never the transparent entry, never for a pixel the screen shows already (which stays itself or
+// transparent); with bound 0 nothing changes, and with a bound the file is smaller.
+TEST(GifMovie, NearEntriesKeepEachPixelWithinTheirBound) {
+    const int w = 96, h = 64, colours = 120, bound = 12;
+    GifPalette palette;
+    for (int i = 0; i < colours; ++i) palette.rgb.insert(palette.rgb.end(), {uint8_t(i * 2), uint8_t(i), uint8_t(200 - i)});
+    palette.rgb.insert(palette.rgb.end(), {255, 0, 255});
+    palette.transparent = colours;
+    const NearEntries near = MakeNearEntries(palette.rgb, palette.transparent, bound);
+    ASSERT_EQ(near.of.size(), static_cast<size_t>(colours + 1));
+    EXPECT_TRUE(near.of[colours].empty()) << "the transparent entry has no near ones";
+    EXPECT_TRUE(MakeNearEntries(palette.rgb, palette.transparent, 0).of[5].empty());
+    auto distance = [&](int a, int b) {
+        int d = 0;
+        for (int c = 0; c < 3; ++c) d += std::abs(palette.rgb[a * 3 + c] - palette.rgb[b * 3 + c]);
+        return d;
+    };
+    uint32_t seed = 17;
+    auto next = [&seed] { return seed = seed * 1103515245u + 12345u, (seed >> 16) & 0x7FFF; };
+    std::vector<uint8_t> screen(w * h, 3);
+    size_t nearTaken = 0, lossyBytes = 0, exactBytes = 0;
+    for (int k = 0; k < 10; ++k) {
+        GifPicture p;
+        p.width = w;
+        p.height = h;
+        p.indices = screen;
+        p.same.assign(screen.size(), k > 0 ? 1 : 0);
+        const int x0 = static_cast<int>(next() % 50), y0 = static_cast<int>(next() % 30);
+        for (int y = y0; y < y0 + 30; ++y)
+            for (int x = x0; x < x0 + 40; ++x) {
+                // A noisy ramp: neighbours a few entries apart, as a quantized gradient gives.
+                const uint8_t v = static_cast<uint8_t>((x - x0 + y - y0) * 3 / 2 + next() % 4);
+                if (v == p.indices[y * w + x]) continue;
+                p.indices[y * w + x] = v;
+                p.same[y * w + x] = 0;
+            }
+        screen = p.indices;
+        std::vector<uint8_t> lossless, lossy;
+        ChooseRunIndices(p.indices, p.same, palette.transparent, 7, lossless);
+        ChooseRunIndices(p.indices, p.same, palette.transparent, 7, lossy, &near);
+        for (size_t i = 0; i < lossy.size(); ++i) {
+            const int own = p.indices[i], got = lossy[i];
+            if (got == own || (p.same[i] && got == palette.transparent)) continue;
+            ASSERT_FALSE(p.same[i]) << "pixel " << i << " shown already took another entry";
+            ASSERT_NE(got, palette.transparent) << "pixel " << i;
+            ASSERT_LE(distance(own, got), bound) << "pixel " << i;
+            nearTaken += 1;
+        }
+        std::vector<uint8_t> bytes[2];
+        GifPicture a = p, b = p;
+        a.indices = lossless;
+        a.same.clear();
+        b.indices = lossy;
+        b.same.clear();
+        ASSERT_TRUE(EncodeGif(w, h, palette, {a}, 1, bytes[0]));
+        ASSERT_TRUE(EncodeGif(w, h, palette, {b}, 1, bytes[1]));
+        exactBytes += bytes[0].size();
+        lossyBytes += bytes[1].size();
+    }
+    EXPECT_GT(nearTaken, 100u) << "the ramps should give near entries their chance";
+    EXPECT_LT(lossyBytes, exactBytes);
+    std::printf("near entries taken %zu; %zu bytes against %zu lossless\n", nearTaken, lossyBytes, exactBytes);
+}
+
 // A file that cannot be made, or a screen size the format cannot hold: GifBegin says so, frames
 // are ignored and GifEnd fails, twice over; a missing frame is ignored.
 TEST(GifMovie, BadStartsFailCleanly) {

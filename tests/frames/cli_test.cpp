@@ -2,8 +2,14 @@
 // larger pictures, bad inputs refused with a message and nothing written, bad usage.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -61,10 +67,23 @@ TEST_F(Sheets, ExportThenImportGivesTheSameFiles) {
     for (const FrameName& f : FrameFiles()) named.push_back("anim/" + f.path.substr(5, 7) + ".png");
     WriteFile(dir_ / "generic.json", ArrayJson(generic, kAllTags));
     WriteFile(dir_ / "named.json", ArrayJson(named, ""));
+    // Editors keep the author's letter case: tags "Idle", "Walk", "Turn", files "HK01_05.PNG".
+    std::string capitalTags = kAllTags, capitalNames;
+    for (const char* tag : {"idle", "walk", "turn"}) {
+        const size_t at = capitalTags.find(tag);
+        capitalTags[at] = static_cast<char>(std::toupper(capitalTags[at]));
+    }
+    std::vector<std::string> capitals = named;
+    for (std::string& n : capitals)
+        for (char& c : n) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    WriteFile(dir_ / "capital_tags.json", ArrayJson(generic, capitalTags));
+    WriteFile(dir_ / "capital_names.json", ArrayJson(capitals, ""));
     const std::vector<Form> forms = {
         {"hash form JSON, by name", {"--json", dir_ / "sheet.json"}},
         {"array form JSON, by file name", {"--json", dir_ / "named.json"}},
         {"array form JSON, by tag", {"--json", dir_ / "generic.json"}},
+        {"array form JSON, by tag in capitals", {"--json", dir_ / "capital_tags.json"}},
+        {"array form JSON, by file name in capitals", {"--json", dir_ / "capital_names.json"}},
         {"grid of 128 x 128 cells", {"--grid", "128x128"}},
     };
     for (const Form& f : forms) {
@@ -100,10 +119,28 @@ TEST_F(Sheets, BadInputsAreRefusedAndNothingIsWritten) {
     WriteFile(dir_ / "untagged.json",
               ArrayJson(two, "{\"name\": \"idle\", \"from\": 0, \"to\": 12}, {\"name\": \"walk\", \"from\": 13, "
                              "\"to\": 23}"));
+    // Numbers at int64_t's limits, where a sum of place and size would wrap: a frame's place, the
+    // place of a trimmed frame on its canvas, a place past int64_t.
+    const std::string sheetJson = ReadFile(dir_ / "sheet.json");
+    auto edited = [&](const std::string& from, const std::string& to) {
+        std::string s = sheetJson;
+        const size_t at = s.find(from);
+        EXPECT_NE(at, std::string::npos) << from;
+        return s.replace(at, from.size(), to);
+    };
+    WriteFile(dir_ / "far.json", edited("\"x\": 0,", "\"x\": 9223372036854775807,"));
+    WriteFile(dir_ / "past.json", edited("\"x\": 0,", "\"x\": 18446744073709551615,"));
+    WriteFile(dir_ / "far_trim.json",
+              edited("\"trimmed\": false,\n\t\t\t\"spriteSourceSize\": {\n\t\t\t\t\"x\": 0,",
+                     "\"trimmed\": true,\n\t\t\t\"spriteSourceSize\": {\n\t\t\t\t\"x\": 9223372036854775800,"));
+    std::filesystem::create_directory(dir_ / "hk01_07.png");
+    ASSERT_EQ(mkfifo((dir_ / "hk01_08.png").c_str(), 0600), 0);
     struct Case {
         const char* what;
         std::vector<std::string> args;
         std::string message;
+        // Something made in the run folder before the call (given the folder): a place taken.
+        std::function<void(const std::string&)> setup = nullptr;
     };
     const std::vector<Case> cases = {
         {"text file named .png", {dir_ / "hk01_02.png"}, dir_ / "hk01_02.png: is not a picture"},
@@ -122,10 +159,41 @@ TEST_F(Sheets, BadInputsAreRefusedAndNothingIsWritten) {
         {"name that is no frame's", {dir_ / "sheet.png"}, dir_ / "sheet.png: its name is not a frame's name"},
         {"a grid that does not divide the sheet", {"--sheet", dir_ / "sheet.png", "--grid", "100x100"},
          "not a whole number of 100 × 100 cells"},
+        // A wrong cell size: one line for the sheet, not one for each of its thousands of cells.
+        {"a grid of 1 x 1 cells", {"--sheet", dir_ / "sheet.png", "--grid", "1x1"},
+         dir_ / "sheet.png: 47351 cells past the 27th hold a picture (the first: cell 44468)"},
+        {"frame at x 2^63 - 1", {"--sheet", dir_ / "sheet.png", "--json", dir_ / "far.json"},
+         dir_ / "far.json, frame 0 \"hk01_01\": its rectangle 9223372036854775807,0 128 × 128 reaches outside"},
+        {"frame at x 2^64 - 1", {"--sheet", dir_ / "sheet.png", "--json", dir_ / "past.json"},
+         dir_ / "past.json, frame 0 \"hk01_01\": its rectangle 9223372036854775807,0 128 × 128 reaches outside"},
+        {"trimmed frame far off its canvas", {"--sheet", dir_ / "sheet.png", "--json", dir_ / "far_trim.json"},
+         dir_ / "far_trim.json, frame 0 \"hk01_01\": its trimmed rectangle at 9223372036854775800,0 does not fit"},
+        {"a folder given as a picture", {dir_ / "hk01_07.png"}, dir_ / "hk01_07.png: is a folder, not a file"},
+        // Neither blocks: a pipe no one writes to, a device without end.
+        {"a pipe given as a picture", {dir_ / "hk01_08.png"}, dir_ / "hk01_08.png: is not a regular file"},
+        {"a device given as a picture", {"--slot", "8", "/dev/zero"}, "/dev/zero: is not a regular file"},
+        {"a device given as the JSON", {"--sheet", dir_ / "sheet.png", "--json", "/dev/zero"},
+         "/dev/zero: is not a regular file"},
+        // Checked before any file is renamed in: the good picture before it is not written either.
+        {"a folder where a frame file goes",
+         {SourcePath("assets/PNG9/hk01_01.png"), "--slot", "2", SourcePath("assets/PNG9/hk01_01.png")},
+         "Data/hk01_02.tga: is in the way: not a file",
+         [](const std::string& into) {
+             std::filesystem::remove(into + "/Data/hk01_02.tga");
+             std::filesystem::create_directory(into + "/Data/hk01_02.tga");
+         }},
+        {"a read-only frame file", {SourcePath("assets/PNG9/hk01_01.png"), "--slot", "2", SourcePath("assets/PNG9/hk01_01.png")},
+         "Data/hk01_02.tga: is read-only",
+         [](const std::string& into) {
+             std::filesystem::permissions(into + "/Data/hk01_02.tga", std::filesystem::perms::owner_read |
+                                                                          std::filesystem::perms::group_read |
+                                                                          std::filesystem::perms::others_read);
+         }},
     };
     for (const Case& c : cases) {
         TempDir into;
         CopyAssets(into.path());
+        if (c.setup) c.setup(into.path());
         const auto before = FolderState(into.path());
         std::vector<std::string> args = {"import", "--into", into.path()};
         args.insert(args.end(), c.args.begin(), c.args.end());
@@ -133,7 +201,26 @@ TEST_F(Sheets, BadInputsAreRefusedAndNothingIsWritten) {
         EXPECT_EQ(r.status, 1) << c.what;
         EXPECT_NE(r.err.find(c.message), std::string::npos) << c.what << ": " << r.err;
         EXPECT_EQ(r.out, "") << c.what;
+        // At most a line for each of the 27 frames and the last line.
+        EXPECT_LE(std::count(r.err.begin(), r.err.end(), '\n'), 28) << c.what << ": " << r.err.substr(0, 2000);
         EXPECT_TRUE(FolderState(into.path()) == before) << c.what << ": the folder changed";
+    }
+}
+
+// A mistyped --into or --from is refused, not made or read as an empty set.
+TEST(Usage, AMissingFolderIsRefused) {
+    TempDir dir;
+    const std::string missing = dir / "mydata";
+    const std::vector<std::vector<std::string>> calls = {
+        {"import", "--into", missing, SourcePath("assets/PNG9/hk01_01.png")},
+        {"export", "--from", missing, "--sheet", dir / "sheet.png"},
+        {"contact", "--from", missing, dir / "contact.png"},
+    };
+    for (const auto& args : calls) {
+        const ToolRun r = RunTool("stage-frames", args);
+        EXPECT_EQ(r.status, 1) << args[0];
+        EXPECT_NE(r.err.find(missing + ": no such folder"), std::string::npos) << args[0] << ": " << r.err;
+        EXPECT_TRUE(FolderState(dir.path()).empty()) << args[0] << ": something was written";
     }
 }
 

@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
+#include <memory>
 #include <random>
 
 #include "actors/script.h"
@@ -86,6 +88,26 @@ TEST_F(SessionTest, GoingBackToAnyTickShowsItAsTheStraightRunHadIt) {
         ASSERT_TRUE(StepForward(session));
         ASSERT_TRUE(Now() == straight[t]) << "stepping to tick " << t;
     }
+}
+
+// Snapshots are copies of the whole state: a tick shown again has the whole state the straight
+// run had at it (characters, stalls, key tables, the loop's clock, frames, window), not only
+// the registers.
+TEST_F(SessionTest, ATickShownAgainHasTheWholeStateOfTheStraightRun) {
+    session.events = RandomKeys(200, 11);
+    const uint32_t ticks[] = {0, 1, 59, 60, 61, 137, 200};
+    std::vector<std::unique_ptr<ProgramState>> straight;
+    for (uint32_t t : ticks) {
+        while (session.tick < t && PlayTick(session, false)) {
+        }
+        ASSERT_EQ(session.tick, t);
+        straight.push_back(std::make_unique<ProgramState>(*CurrentProgram()));
+    }
+    for (int k = static_cast<int>(std::size(ticks)) - 1; k >= 0; --k) {
+        Seek(session, ticks[k]);
+        EXPECT_TRUE(*CurrentProgram() == *straight[k]) << "tick " << ticks[k];
+    }
+    EXPECT_FALSE(*straight[1] == *straight[2]) << "the comparison sees a change of tick";
 }
 
 TEST_F(SessionTest, RegistersEqualTheRecordersTraceTickForTick) {

@@ -89,6 +89,38 @@ xdotool key F1
 expect panels 1
 expect scene "0 0 1"
 
+# --- Frames: thumbnails from the program's textures; a selected frame shows the lines setting it ---
+# The refused frame mended first: a folder with a checker error is not reloaded.
+LOADS=$(st loads)
+cp "$SOURCE_DIR/assets/Data/hk01_05.tga" "$RUN/Data/hk01_05.tga"
+expect loads $((LOADS + 1))
+xdotool windowsize "$WINDOW" 1280 1000
+expect window "1280 1000"
+read -r TX TY TW TH <<<"$(st framestab)"
+[ "$TW" -gt 0 ] || fail "no Frames tab"
+xdotool mousemove --window "$WINDOW" $((TX + TW / 2)) $((TY + TH / 2)) click 1
+wait_until 20 eval '[ "$(st thumb2 | cut -d" " -f3)" -gt 0 ]' || fail "the Frames tab shows no thumbnails"
+xdotool mousemove 5 5
+read -r BX BY BW BH <<<"$(st thumb2)"
+shoot frames
+# The thumbnail of slot 2 is hk01_02.tga drawn small: not the panel's plain background.
+convert -size 64x64 xc:"$(convert "$WORK/frames.png" -format '%[pixel:p{'$((BX + BW - 4))','$((BY + 2))'}]' info:)" "$WORK/plain.png"
+[ "$(differing frames 64x64+$BX+$BY plain 64x64+0+0)" -gt 200 ] || fail "the thumbnail of slot 2 is blank"
+xdotool mousemove --window "$WINDOW" $((BX + 10)) $((BY + BH / 2)) click 1
+expect frameselected 2
+SETTER=$(grep -n '^102,2\b' "$RUN/Scripts/scr_idle.txt" | head -1 | cut -d: -f1)
+expect focus "Scripts/scr_idle.txt:$SETTER"
+expect focusshown "$(sed -n "${SETTER}p" "$RUN/Scripts/scr_idle.txt")"
+xdotool mousemove 5 5
+# A frame edited on disk: the hot reload shows the new picture in its thumbnail.
+LOADS=$(st loads)
+convert "$RUN/Data/hk01_02.tga" -channel RGB -fill '#ff0000' -colorize 100 +channel "$RUN/Data/hk01_02.tga"
+expect loads $((LOADS + 1))
+shoot frames_red
+[ "$(differing frames 64x64+$BX+$BY frames_red 64x64+$BX+$BY)" -gt 200 ] || fail "the thumbnail did not follow the edit"
+RED=$(convert "$WORK/frames_red.png" -crop 64x64+$BX+$BY +repage -fill black +opaque '#ff0000' -format '%[fx:mean.r*w*h]' info:)
+[ "${RED%.*}" -gt 200 ] || fail "the edited thumbnail is not red: $RED red pixels"
+
 # --- Ctrl+S: DIR/session-keys.txt, asked about when a file not written by this viewer is there ---
 SAVED="$RUN/session-keys.txt"
 echo "my own notes" >"$SAVED"
@@ -113,5 +145,42 @@ wait_until 20 grep -q 'stage-view session: 6 ticks played' "$SAVED" || fail "the
 [ -z "$(ls -A "$RUN" | grep -v -x -e Scripts -e Data -e PNG9 -e session-keys.txt)" ] ||
     fail "saving left other files: $(ls -A "$RUN")"
 
+
+# --- Onion skin: the frames before the last change and after the next, as stepping shows them ---
+xdotool key Home
+for i in $(seq 1 40); do xdotool key period; done
+expect tick 40
+shoot plain40
+xdotool key o
+wait_until 20 eval '[ -n "$(st onion)" ]' || fail "O shows no onion skin"
+expect onion "$(st onion)"
+read -r WHO DEPTH BEFORE BAR AFTER <<<"$(st onion | tr -d ':')"
+[ "$WHO $DEPTH $BAR" = "0 1 |" ] || fail "the onion skin reads '$(st onion)'"
+shoot onion40
+[ "$(differing plain40 640x480+0+0 onion40 640x480+0+0)" -gt 100 ] || fail "the onion skin is not drawn"
+NOW=$(reg 0 2)
+frame_is_not() { [ "$(reg 0 2)" != "$1" ]; }
+# step KEY DELTA: one tick back or on, waited for.
+step() { local t; t=$(st tick); xdotool key "$1"; expect tick $((t + $2)); }
+until frame_is_not "$NOW"; do step comma -1; done
+[ "$(reg 0 2)" = "$BEFORE" ] || fail "stepping back shows frame $(reg 0 2) before, the onion skin $BEFORE"
+xdotool key End
+expect tick 40
+until frame_is_not "$NOW"; do step period 1; done
+[ "$(reg 0 2)" = "$AFTER" ] || fail "stepping on shows frame $(reg 0 2) next, the onion skin $AFTER"
+xdotool key k k
+wait_until 20 eval '[ "$(st onion | cut -d: -f1)" = "0 3" ]' || fail "K: $(st onion)"
+[ "$(st onion | cut -d: -f2 | wc -w)" = 7 ] || fail "K=3 shows $(st onion)"
+
+
+# --- The walk's stride: the checker's own figures, and after an edit its "stride" note's ---
+wait_until 20 eval '[ -n "$(st stride)" ]' || fail "no stride figures"
+LOADS=$(st loads)
+sed -i 's/^105,2/105,6/' "$RUN/Scripts/scr_walk.txt"
+expect loads $((LOADS + 1))
+"$CHECK" "$RUN" >"$WORK/check2.txt" || true
+NOTE=$(grep -o 'the script moves [0-9-]* px a cycle, the frames step [0-9-]* px' "$WORK/check2.txt")
+[ -n "$NOTE" ] || fail "stage-check gives no stride note: $(cat "$WORK/check2.txt")"
+expect stride "$(awk '{print $4, $11}' <<<"$NOTE")"
 quit_view
 echo "PASS"

@@ -10,6 +10,11 @@ SOURCE_DIR=$2
 X_CLOSE=$3
 
 start_xvfb -noreset
+# The viewers' working folders go to a temporary folder of this test's own: a viewer of another
+# test, starting meanwhile, would otherwise remove this test's killed viewer's folder, or count
+# among the folders left behind.
+export TMPDIR="$WORK/tmp"
+mkdir "$TMPDIR"
 
 # No such folder: refused before any window opens.
 start_program "$WORK/none.out" "$WORK" "$VIEW" "$WORK/no-such-folder"
@@ -105,7 +110,9 @@ cp -r "$SOURCE_DIR/assets" "$RUN"
 expect loads 3
 alive
 # The close box quits, as Ctrl+Q does.
-"$X_CLOSE" "$WINDOW"
+# x_close fails with BadWindow only when the window is gone: say whether the viewer still runs.
+"$X_CLOSE" "$WINDOW" || fail "the close box found no window $WINDOW; the viewer $(kill -0 "$VIEW_PID" 2>/dev/null &&
+    echo runs || echo ended): $(cat "$WORK/view.out.err")"
 wait_for_exit "$VIEW_PID" 20
 [ "$EXIT_STATUS" = 0 ] || fail "the close box gives exit status $EXIT_STATUS"
 

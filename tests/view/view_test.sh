@@ -81,6 +81,14 @@ grep -q ' down ' "$WORK/keys.txt" || fail "the saved keys hold no key presses"
 # --- Ctrl+E: the ticks played so far as the recorder's GIF of the same keys ---
 xdotool key ctrl+e
 wait_until 60 grep -q '^notice=wrote' "$STATUS" || fail "Ctrl+E: $(st notice)"
+# It showed how far it was (the title and a bar, at once and every 100 ms), and the title is
+# the viewer's own again.
+[ "$(st export_progress)" -ge 1 ] || fail "Ctrl+E showed no progress: $(st export_progress)"
+case $(xdotool getwindowname "$WINDOW") in
+"stage-view: "*"writing the GIF"*) fail "the title still says the GIF is being written" ;;
+"stage-view: "*) ;;
+*) fail "the title after Ctrl+E: $(xdotool getwindowname "$WINDOW")" ;;
+esac
 "$RECORD" --dir "$RUN" --ticks "$(st end)" --keys "$WORK/keys.txt" --gif "$WORK/record.gif" ||
     fail "stage-record could not write the GIF"
 cmp -s "$WORK/view.gif" "$WORK/record.gif" || fail "the viewer's GIF differs from the recorder's"

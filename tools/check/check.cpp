@@ -76,7 +76,7 @@ CheckResult CheckFolder(const std::string& dir) {
         if (!(frame && said)) out.Add(std::move(f));
     }
 
-    CheckResult result{std::move(out.list), static_cast<int>(sources.size()), FRAME_SLOTS};
+    CheckResult result{std::move(out.list), static_cast<int>(sources.size()), FRAME_SLOTS, out.stride};
     Sort(result.findings);
     return result;
 }

@@ -25,10 +25,21 @@ struct Finding {
     std::vector<int> lines = {};  // for loops and runs past the end: every line (from 1) involved
 };
 
+// The walk's stride as the checker measures it for its "stride" note: the pixels the walk script
+// moves a character a cycle with its key held, against the frames' step a cycle.
+struct StrideFigure {
+    bool measured = false;
+    long long scriptPx = 0;
+    long long framesPx = 0;
+    int frames = 0;                  // frames shown in a cycle
+    int ticks = 0;                   // ticks a cycle
+};
+
 struct CheckResult {
     std::vector<Finding> findings;   // in file order, then line, then column
     int scripts;                     // script files looked at (3)
     int frames;                      // frame files looked at (27)
+    StrideFigure stride = {};        // measured whether or not it gives a note
 };
 
 // Checks dir without changing the working directory. It loads and runs the scripts on a

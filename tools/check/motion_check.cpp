@@ -367,6 +367,7 @@ void Stride(const std::string& dir, const std::vector<ScriptSource>& sources, co
     const int64_t step = (back * static_cast<int64_t>(feet.size()) + moves) / (2 * moves);
     const int64_t script = p.dx;
     const int64_t diff = script > step ? script - step : step - script;
+    out.stride = {true, script, step, static_cast<int>(shown.size()), static_cast<int>(p.length)};
     if (step == 0 || diff * 4 <= step) return;
     const Sim& end = p.ticks[p.first + p.length];
     StepAt at = end.speedWriter[0];

@@ -23,6 +23,7 @@ struct ScriptSource {
     std::string after;               // those bytes
     int ctrlZLine = 0;               // where the first Ctrl+Z byte (0x1A) stands, from 1; 0: none
     int ctrlZColumn = 0;
+    bool ctrlZEndsFile = false;      // the Ctrl+Z is the file's last byte, as DOS editors end a file
     Script script = {};              // what the loader put into the slot
 };
 
@@ -40,6 +41,7 @@ struct StepLine {
 // The findings of the whole check, kept unique by file, line and code.
 struct Findings {
     std::vector<Finding> list;
+    StrideFigure stride;
     void Add(Finding f);
 };
 

@@ -52,6 +52,7 @@ void ReportUnopened(const ScriptSource& s, int openErrno, Findings& out) {
 void FindCtrlZ(const std::string& bytes, ScriptSource& s) {
     size_t at = bytes.find('\x1A');
     if (at == std::string::npos) return;
+    s.ctrlZEndsFile = at + 1 == bytes.size();
     for (size_t i = 0; i < s.lines.size(); ++i) {
         const size_t length = s.lines[i].size() + s.skipped[i];
         if (at < length) {

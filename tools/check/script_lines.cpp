@@ -214,9 +214,19 @@ std::vector<bool> CheckScriptLines(const ScriptSource& s, const FrameSlots& fram
         described[i] = c.described;
     }
     if (s.ctrlZLine > 0) {
+        // What Windows loses: the rest of the file, where the jump or the switch ending the script
+        // usually stands; nothing when the byte ends the file.
+        const int last = static_cast<int>(s.lines.size());
+        std::string windows;
+        if (s.ctrlZEndsFile)
+            windows = "; it ends the file, so Windows loses nothing";
+        else if (s.ctrlZLine < last)
+            windows = "; on Windows the script ends at line " + std::to_string(s.ctrlZLine) + ": lines " +
+                      std::to_string(s.ctrlZLine + 1) + (last > s.ctrlZLine + 1 ? "–" + std::to_string(last) : "") +
+                      " are not read there, their steps are zero steps";
         out.Add({s.path, s.ctrlZLine, s.ctrlZColumn, Severity::Warning, "ctrl-z",
                  "a Ctrl+Z byte (26, 0x1A): the Windows program stops reading this file here; Linux reads on "
-                 "and takes the byte as part of the line",
+                 "and takes the byte as part of the line" + windows,
                  Shown(s.lines[static_cast<size_t>(s.ctrlZLine - 1)])});
     }
     if (s.bytesAfter > 0) {

@@ -30,6 +30,10 @@ int Import(const ImportCall& call);
 int Export(const std::string& from, const std::string& sheet, const std::string& json);
 int Contact(const std::string& from, const std::string& out);
 
+// "DIR: no such folder" (or not a folder) for a DIR the command would read or write in, or "".
+// A mistyped --into or --from is refused rather than made or read as an empty set.
+std::string FolderProblem(const std::string& dir);
+
 // "FILE: what is wrong" lines, one a line, on standard error.
 void PrintProblems(const std::vector<std::string>& problems);
 

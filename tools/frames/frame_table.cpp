@@ -1,6 +1,8 @@
 // The frame table built once from FRAME_SETS and FramePath, the program's own naming.
 #include "tools/frames/frame_table.h"
 
+#include <cctype>
+
 #include "gfx/frames.h"
 
 const std::vector<FrameEntry>& FrameTable() {
@@ -24,9 +26,21 @@ const FrameEntry* FrameBySlot(int slot) {
     return slot >= 1 && slot <= static_cast<int>(t.size()) ? &t[slot - 1] : nullptr;
 }
 
+namespace {
+
+// Names as editors write them on any system: "HK01_05" and "Walk" are the names "hk01_05" and "walk".
+bool SameLetters(const std::string& a, const std::string& b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
+    return true;
+}
+
+}  // namespace
+
 const FrameEntry* FrameByName(const std::string& name) {
     for (const FrameEntry& e : FrameTable())
-        if (e.name == name) return &e;
+        if (SameLetters(e.name, name)) return &e;
     return nullptr;
 }
 
@@ -41,7 +55,7 @@ std::string SetTag(int set) {
 
 int TagSet(const std::string& tag) {
     for (int s = 1; s <= 3; ++s)
-        if (tag == kSetTags[s - 1]) return s;
+        if (SameLetters(tag, kSetTags[s - 1])) return s;
     return 0;
 }
 

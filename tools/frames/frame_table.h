@@ -23,11 +23,11 @@ struct FrameEntry {
 const std::vector<FrameEntry>& FrameTable();
 // The entry of slot 1 to 27, or null.
 const FrameEntry* FrameBySlot(int slot);
-// The entry whose name is name ("hk01_05"), or null.
+// The entry whose name is name in any letter case ("hk01_05", "HK01_05"), or null.
 const FrameEntry* FrameByName(const std::string& name);
 // The animation each set plays, as editors name their tags: "idle", "walk", "turn".
 std::string SetTag(int set);
-// The set digit of a tag name, 0 for none.
+// The set digit of a tag name in any letter case ("walk", "Walk"), 0 for none.
 int TagSet(const std::string& tag);
 
 // A 128 x 128 picture as the file the program reads (FrameTgaBytes).

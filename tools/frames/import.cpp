@@ -1,5 +1,7 @@
 // stage-frames import: pictures and sheets read whole first, placed into 128 x 128 frames, and
 // only then written into DIR/Data as the program's TGA files.
+#include <sys/stat.h>
+
 #include <cstdio>
 
 #include "tools/check/check.h"
@@ -19,6 +21,12 @@ std::string BaseName(const std::string& path) {
 
 }  // namespace
 
+std::string FolderProblem(const std::string& dir) {
+    struct stat st;
+    if (stat(dir.c_str(), &st) != 0) return dir + ": no such folder";
+    return S_ISDIR(st.st_mode) ? "" : dir + ": is not a folder";
+}
+
 void PrintProblems(const std::vector<std::string>& problems) {
     for (const std::string& p : problems) std::fprintf(stderr, "%s\n", p.c_str());
 }
@@ -26,6 +34,8 @@ void PrintProblems(const std::vector<std::string>& problems) {
 int Import(const ImportCall& call) {
     std::vector<Piece> pieces;
     std::vector<std::string> problems;
+    const std::string folder = FolderProblem(call.into);
+    if (!folder.empty()) problems.push_back(folder);
     const std::string names = FrameTable().front().name + " to " + FrameTable().back().name;
     for (const ImportFile& f : call.files) {
         const FrameEntry* entry = f.slot != 0 ? FrameBySlot(f.slot) : FrameByName(BaseName(f.path));

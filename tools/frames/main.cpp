@@ -138,11 +138,13 @@ int main(int argc, char** argv) {
         return Import(call);
     }
     if (from.empty()) return Usage(command + " needs --from DIR");
-    if (command == "export") {
-        if (sheet.empty()) return Usage("export needs --sheet OUT.png");
-        if (!plain.empty()) return Usage("export takes no other files");
-        return Export(from, sheet, json);
+    if (command == "export" && sheet.empty()) return Usage("export needs --sheet OUT.png");
+    if (command == "export" && !plain.empty()) return Usage("export takes no other files");
+    if (command == "contact" && plain.size() != 1) return Usage("contact writes one picture: contact --from DIR OUT.png");
+    const std::string folder = FolderProblem(from);
+    if (!folder.empty()) {
+        PrintProblems({folder, "stage-frames: nothing written"});
+        return kRefused;
     }
-    if (plain.size() != 1) return Usage("contact writes one picture: contact --from DIR OUT.png");
-    return Contact(from, plain[0]);
+    return command == "export" ? Export(from, sheet, json) : Contact(from, plain[0]);
 }

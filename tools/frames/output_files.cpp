@@ -73,11 +73,28 @@ bool Encode(png_structp png, png_infop info, const Picture& pic, std::vector<uin
     return true;
 }
 
+// What stops a rename from putting a file at path, checked for every file before any rename, so
+// a refusal leaves the folder as it was: a folder or other non-file in its place, or a file made
+// read-only (judged by its mode, as its owner would be, so that root is held to it too).
+std::string InTheWay(const std::string& path) {
+    struct stat st;
+    if (lstat(path.c_str(), &st) != 0 || S_ISLNK(st.st_mode)) return "";
+    if (!S_ISREG(st.st_mode)) return path + ": is in the way: not a file (a folder?)";
+    if ((st.st_mode & 0222) == 0) return path + ": is read-only; make it writable (chmod u+w) to have it replaced";
+    return "";
+}
+
 }  // namespace
 
 bool WriteOutputs(const std::vector<OutputFile>& files, std::string& why) {
     std::vector<std::string> temps;
     bool ok = true;
+    why.clear();
+    for (const OutputFile& f : files) {
+        const std::string problem = InTheWay(f.path);
+        if (!problem.empty()) why += (why.empty() ? "" : "\n") + problem;
+    }
+    if (!why.empty()) return false;
     for (const OutputFile& f : files) {
         std::string temp;
         ok = MakeFolders(f.path, why) && WriteTemp(f, temp, why);

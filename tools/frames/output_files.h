@@ -15,8 +15,9 @@ struct OutputFile {
 };
 
 // Makes the folders, writes every file to a temporary name and, when all of them are written,
-// renames them into place. On failure the temporary files are removed, nothing is renamed, and
-// why says which file failed and how.
+// renames them into place. A place taken by a folder or a read-only file refuses the whole call
+// before anything is written. On failure the temporary files are removed, nothing is renamed, and
+// why says which file failed and how (a line for each).
 bool WriteOutputs(const std::vector<OutputFile>& files, std::string& why);
 
 // pic as an 8-bit RGBA PNG.

@@ -2,13 +2,24 @@
 // BMP through stb_image.
 #include "tools/frames/picture.h"
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 
+#include "files/regular_file.h"
+
 bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes, std::string& why) {
+    // Only a regular file is read: a pipe would block the open until a writer came, and a
+    // device such as /dev/zero would be read without end.
+    struct stat st;
+    if (stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+        why = S_ISDIR(st.st_mode) ? "is a folder, not a file" : "is not a regular file (a pipe or a device?)";
+        return false;
+    }
     errno = 0;
-    std::FILE* f = std::fopen(path.c_str(), "rb");
+    std::FILE* f = OpenRegularFile(path.c_str(), "rb");
     if (f == nullptr) {
         why = errno == ENOENT ? "no such file" : std::string("cannot be opened (") + std::strerror(errno) + ")";
         return false;

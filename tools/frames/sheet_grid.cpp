@@ -25,16 +25,25 @@ void CutGrid(const Picture& sheet, const std::string& sheetName, int cw, int ch,
     }
     const int columns = sheet.width / cw, cells = columns * (sheet.height / ch);
     const int slots = static_cast<int>(FrameTable().size());
+    // Cells past the last slot that hold a picture: one line for them all, as a wrong cell size
+    // can make thousands of them.
+    int full = 0, first = 0;
     for (int k = 0; k < cells; ++k) {
         Picture cell = CutRect(sheet, (k % columns) * cw, (k / columns) * ch, cw, ch);
-        const std::string from = sheetName + ", cell " + std::to_string(k + 1);
         if (k < slots) {
-            pieces.push_back({from, k + 1, std::move(cell)});
+            pieces.push_back({sheetName + ", cell " + std::to_string(k + 1), k + 1, std::move(cell)});
             continue;
         }
         bool clear = true;
         for (size_t i = 3; i < cell.rgba.size() && clear; i += 4) clear = cell.rgba[i] == 0;
-        if (!clear)
-            errors.push_back(from + ": holds a picture, but there are only " + std::to_string(slots) + " frames");
+        if (!clear && full++ == 0) first = k + 1;
     }
+    if (full == 1)
+        errors.push_back(sheetName + ", cell " + std::to_string(first) + ": holds a picture, but there are only " +
+                         std::to_string(slots) + " frames");
+    else if (full > 1)
+        errors.push_back(sheetName + ": " + std::to_string(full) + " cells past the " + std::to_string(slots) +
+                         "th hold a picture (the first: cell " + std::to_string(first) + "), but there are only " +
+                         std::to_string(slots) + " frames; are the cells " + std::to_string(cw) + " × " +
+                         std::to_string(ch) + " pixels?");
 }

@@ -9,10 +9,12 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-// A whole-number field of obj, or false.
+// A whole-number field of obj, or false. A number past int64_t's range reads as its largest
+// value, which every size check refuses.
 bool Int(const Json& obj, const char* key, int64_t& v) {
     if (!obj.is_object() || !obj.contains(key) || !obj[key].is_number_integer()) return false;
-    v = obj[key].get<int64_t>();
+    const Json& n = obj[key];
+    v = n.is_number_unsigned() && n.get<uint64_t>() > static_cast<uint64_t>(INT64_MAX) ? INT64_MAX : n.get<int64_t>();
     return true;
 }
 
@@ -120,7 +122,8 @@ void CutJson(const Picture& sheet, const std::string& sheetName, const std::stri
             errors.push_back(from + ": is stored rotated; export the sheet without rotation");
             continue;
         }
-        if (r.x < 0 || r.y < 0 || r.w < 1 || r.h < 1 || r.x + r.w > sheet.width || r.y + r.h > sheet.height) {
+        // Each sum is tested as a difference, so numbers near int64_t's limits cannot wrap.
+        if (r.x < 0 || r.y < 0 || r.w < 1 || r.h < 1 || r.w > sheet.width - r.x || r.h > sheet.height - r.y) {
             errors.push_back(from + ": its rectangle " + RectText(r) + " reaches outside the " +
                              std::to_string(sheet.width) + " × " + std::to_string(sheet.height) + " sheet " + sheetName);
             continue;
@@ -131,8 +134,8 @@ void CutJson(const Picture& sheet, const std::string& sheetName, const std::stri
         const bool trimmed = f.contains("trimmed") && f["trimmed"].is_boolean() && f["trimmed"].get<bool>();
         if (trimmed && f.contains("sourceSize") && ReadRect(f["sourceSize"], source, false) &&
             f.contains("spriteSourceSize") && ReadRect(f["spriteSourceSize"], within, true)) {
-            if (within.x < 0 || within.y < 0 || within.x + r.w > source.w || within.y + r.h > source.h ||
-                source.w > kMaxSide || source.h > kMaxSide) {
+            if (source.w < 1 || source.h < 1 || source.w > kMaxSide || source.h > kMaxSide || within.x < 0 ||
+                within.y < 0 || within.x > source.w - r.w || within.y > source.h - r.h) {
                 errors.push_back(from + ": its trimmed rectangle at " + std::to_string(within.x) + "," +
                                  std::to_string(within.y) + " does not fit its source size " +
                                  std::to_string(source.w) + " × " + std::to_string(source.h));

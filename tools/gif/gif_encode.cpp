@@ -48,10 +48,10 @@ bool WriteBox(GifFileType* gif, int left, int top, int width, int height, std::v
            EGifPutLine(gif, line.data(), static_cast<int>(line.size())) == GIF_OK;
 }
 
-bool WritePicture(GifFileType* gif, const GifPicture& p, int transparent, int codeBits) {
+bool WritePicture(GifFileType* gif, const GifPicture& p, int transparent, int codeBits, const NearEntries* near) {
     int delay = std::max(p.delayCs, 0);
     std::vector<GifPixelType> line;
-    ChooseRunIndices(p.indices, p.same, transparent, codeBits, line);
+    ChooseRunIndices(p.indices, p.same, transparent, codeBits, line, near, &p.loose);
     if (!WriteBox(gif, p.left, p.top, p.width, p.height, line, std::min(delay, kMaxDelayCs), transparent)) {
         return false;
     }
@@ -73,7 +73,7 @@ bool WriteLoopForever(GifFileType* gif) {
 
 // Pictures [from, to) as a GIF of their own; with loop, the loop extension first.
 bool EncodePart(int width, int height, const GifPalette& palette, const std::vector<GifPicture>& pictures,
-                size_t from, size_t to, bool loop, std::vector<uint8_t>& out) {
+                size_t from, size_t to, bool loop, const NearEntries* near, std::vector<uint8_t>& out) {
     int error = 0;
     GifFileType* gif = EGifOpen(&out, AppendBytes, &error);
     if (gif == nullptr) return false;
@@ -85,7 +85,7 @@ bool EncodePart(int width, int height, const GifPalette& palette, const std::vec
     EGifSetGifVersion(gif, true);
     ok = ok && EGifPutScreenDesc(gif, width, height, 8, 0, map) == GIF_OK && (!loop || WriteLoopForever(gif));
     const int codeBits = std::max(PaletteBits(palette), 2);  // giflib codes pixels of at least 2 bits
-    for (size_t i = from; ok && i < to; ++i) ok = WritePicture(gif, pictures[i], palette.transparent, codeBits);
+    for (size_t i = from; ok && i < to; ++i) ok = WritePicture(gif, pictures[i], palette.transparent, codeBits, near);
     if (map != nullptr) GifFreeMapObject(map);
     return EGifCloseFile(gif, &error) == GIF_OK && ok;
 }
@@ -93,18 +93,22 @@ bool EncodePart(int width, int height, const GifPalette& palette, const std::vec
 }  // namespace
 
 bool EncodeGif(int width, int height, const GifPalette& palette, const std::vector<GifPicture>& pictures,
-               int threads, std::vector<uint8_t>& out) {
-    return EncodeGifRun(width, height, palette, pictures, threads, true, true, out);
+               int threads, std::vector<uint8_t>& out, int nearBound) {
+    return EncodeGifRun(width, height, palette, pictures, threads, true, true, out, nearBound);
 }
 
 bool EncodeGifRun(int width, int height, const GifPalette& palette, const std::vector<GifPicture>& pictures,
-                  int threads, bool withHead, bool withTrailer, std::vector<uint8_t>& out) {
+                  int threads, bool withHead, bool withTrailer, std::vector<uint8_t>& out, int nearBound) {
+    // A palette that holds every colour of the clip stays exact.
+    const bool lossy = nearBound > 0 && !palette.exact;
+    const NearEntries near = lossy ? MakeNearEntries(palette.rgb, palette.transparent, nearBound) : NearEntries();
     size_t parts = std::min<size_t>(std::max(threads, 1), std::max<size_t>(pictures.size() / kPicturesPerThread, 1));
     std::vector<std::vector<uint8_t>> coded(parts);
     std::vector<char> ok(parts, 0);
     auto code = [&](size_t k) {
         size_t from = pictures.size() * k / parts, to = pictures.size() * (k + 1) / parts;
-        ok[k] = EncodePart(width, height, palette, pictures, from, to, k == 0 && withHead, coded[k]);
+        ok[k] = EncodePart(width, height, palette, pictures, from, to, k == 0 && withHead, lossy ? &near : nullptr,
+                           coded[k]);
     };
     std::vector<std::thread> workers;
     for (size_t k = 1; k < parts; ++k) workers.emplace_back(code, k);

@@ -23,6 +23,8 @@ struct GifFrame {
     std::vector<uint8_t> packed;
     uint32_t count = 0;              // changes packed
     int delayCs = 0;                 // hundredths of a second, with the equal frames after it
+    // At GifEnd: for each change, how many frames it shows for (at most 255), compressed.
+    std::vector<uint8_t> shows;
 };
 
 struct GifMovie {
@@ -54,7 +56,8 @@ void GifAddFrame(GifMovie& movie, const uint8_t* rgba, int delayCs);
 // Chooses the palette, writes the whole GIF and closes the file; true when every write
 // succeeded. After the first picture each holds only the box of pixels whose palette entry
 // changed; the pixels in it that did not change are coded as themselves or transparent, as the
-// coder finds longer strings (gif_runs.h).
+// coder finds longer strings (gif_runs.h). In a quantized clip, a changed pixel that changes
+// again within two frames may be coded as a palette entry near its own for the same reason.
 bool GifEnd(GifMovie& movie);
 // Closes and removes the temporary file: path keeps what it held.
 void GifAbandon(GifMovie& movie);

@@ -85,6 +85,9 @@ void ViewerKey(Viewer& v, int vk, bool ctrl, double now) {
         Seek(v.session, v.session.end);
         break;
     case VK_F1: v.panels = !v.panels; break;
+    case 'O': v.onion = !v.onion; break;
+    case 'K': v.onionDepth = v.onionDepth % 3 + 1; break;
+    case 'C': v.onionCharacter = (v.onionCharacter + 1) % TEMP_OC; break;
     case VK_OEM_PLUS: v.zoom = v.zoom < kMaxZoom ? v.zoom + 1 : kMaxZoom; break;
     case VK_OEM_MINUS: v.zoom = v.zoom > 1 ? v.zoom - 1 : 1; break;
     case VK_F12: v.screenshotWanted = true; break;

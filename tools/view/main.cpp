@@ -22,6 +22,7 @@
 #include "tools/record/timeline.h"
 #include "tools/view/actions.h"
 #include "tools/view/fonts.h"
+#include "tools/view/onion.h"
 #include "tools/view/outputs.h"
 #include "tools/view/run_folder.h"
 #include "tools/view/scene_target.h"
@@ -51,6 +52,7 @@ const char kUsage[] =
     "  --version          show the version\n\n"
     "Keys: A D, Left Right, J L and Escape go to the program. Space pause, Period step,\n"
     "Comma back, Home tick 0, End last tick, 1-4 speed x1/4 x1/2 x1 x2, - = zoom x1 to x4,\n"
+    "O onion skin, K its depth, C its character,\n"
     "F1 the scene alone at the largest whole zoom that fits,\n"
     "Ctrl+S save keys, Ctrl+E GIF, F12 screenshot, Ctrl+Q quit.\n";
 
@@ -102,7 +104,61 @@ bool ReadKeys(const std::string& path, Session& s, std::string& error) {
 
 std::string Absolute(const std::string& path) { return path.empty() ? path : AbsolutePath(path); }
 
+// The onion skin found again when the tick, the run or its settings change.
+void FollowOnion(Viewer& v) {
+    const Session& s = v.session;
+    std::string at = std::to_string(s.tick) + " " + std::to_string(s.end) + " " + std::to_string(s.loads) + " " +
+                     std::to_string(v.onionCharacter) + " " + std::to_string(v.onionDepth);
+    if (!v.onion || s.replaying || at == v.onionAt) return;
+    BindSceneTarget();
+    v.onionShown = FindOnion(v.session, v.onionCharacter, v.onionDepth);
+    v.onionAt = at;
+}
+
 // The panels' drawing leaves every piece of OpenGL state the program set as it found it.
+SDL_Window* mainWindow = nullptr;
+std::string mainTitle;
+
+// How far Ctrl+E is: the title says the tick, and the window shows a bar of the ticks replayed
+// (the scene's framebuffer is left for the window's and given back after).
+void ShowExportProgress(Viewer& v, uint32_t done, uint32_t total) {
+    if (mainWindow == nullptr) return;
+    if (done >= total) {
+        SDL_SetWindowTitle(mainWindow, mainTitle.c_str());
+        return;
+    }
+    const std::string title = "stage-view: writing the GIF, tick " + std::to_string(done) + " of " +
+                              std::to_string(total);
+    SDL_SetWindowTitle(mainWindow, title.c_str());
+    UnbindSceneTarget();
+    glPushAttrib(GL_ALL_ATTRIB_BITS);
+    glMatrixMode(GL_PROJECTION);
+    glPushMatrix();
+    glLoadIdentity();
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    glLoadIdentity();
+    glViewport(0, 0, v.width, v.height);
+    glDisable(GL_TEXTURE_2D);
+    glDisable(GL_BLEND);
+    glClearColor(0.08f, 0.08f, 0.1f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    const float right = -0.8f + 1.6f * static_cast<float>(done) / static_cast<float>(total > 0 ? total : 1);
+    glColor3f(0.3f, 0.3f, 0.35f);
+    glRectf(-0.8f, -0.03f, 0.8f, 0.03f);
+    glColor3f(0.35f, 0.6f, 1.0f);
+    glRectf(-0.8f, -0.03f, right, 0.03f);
+    glMatrixMode(GL_PROJECTION);
+    glPopMatrix();
+    glMatrixMode(GL_MODELVIEW);
+    glPopMatrix();
+    glPopAttrib();
+    SDL_GL_SwapWindow(mainWindow);
+    BindSceneTarget();
+    // The window manager sees a window that still answers.
+    SDL_PumpEvents();
+}
+
 void DrawWindow(Viewer& v, SDL_Window* window) {
     glPushAttrib(GL_ALL_ATTRIB_BITS);
     glPushClientAttrib(GL_CLIENT_ALL_ATTRIB_BITS);
@@ -115,6 +171,8 @@ void DrawWindow(Viewer& v, SDL_Window* window) {
     glClear(GL_COLOR_BUFFER_BIT);
     ScenePlace scene = PlaceScene(v);
     ShowSceneTarget(scene.x, scene.y, scene.zoom, v.height);
+    if (v.onion) DrawOnion(v.onionShown, scene, v.height);
+    glViewport(0, 0, v.width, v.height);
     ImGui::Render();
     ImGui_ImplOpenGL2_RenderDrawData(ImGui::GetDrawData());
     if (v.screenshotWanted) {
@@ -216,6 +274,9 @@ int main(int argc, char** argv) {
     }
     SDL_GL_SetSwapInterval(0);
     SDL_StopTextInput();
+    mainWindow = window;
+    mainTitle = title;
+    v.exportProgress = ShowExportProgress;
     SDL_RaiseWindow(window);
     SDL_SetWindowInputFocus(window);
 
@@ -258,6 +319,7 @@ int main(int argc, char** argv) {
         WatchFolder(v, now);
         Play(v, now);
         SDL_GL_GetDrawableSize(window, &v.width, &v.height);
+        FollowOnion(v);
         if (StatusText(v) != shown) settle = kSettleFrames;
         if (settle > 0) {
             settle -= 1;

@@ -1,6 +1,7 @@
 // The viewer's files: key timeline, trace, GIF, screenshot and status, each written whole.
 #include "tools/view/outputs.h"
 
+#include <chrono>
 #include <cstdio>
 #include <vector>
 
@@ -63,12 +64,23 @@ bool ExportGif(Viewer& v, const std::string& path, std::string& error) {
         return false;
     }
     std::vector<uint8_t> frame(static_cast<size_t>(winX) * winY * 4);
+    const uint32_t total = v.session.end;
+    v.exportProgressShown = 0;
+    auto shownAt = std::chrono::steady_clock::now() - std::chrono::seconds(1);  // at once
     Replay(v.session, DrawGifTicks, [&](uint32_t tick) {
+        const auto now = std::chrono::steady_clock::now();
+        if (v.exportProgress != nullptr && now - shownAt >= std::chrono::milliseconds(100)) {
+            v.exportProgress(v, tick, total);
+            v.exportProgressShown += 1;
+            shownAt = now;
+        }
         if (!IsGifTick(tick)) return;
         ReadSceneTarget(frame.data());
         GifAddFrame(movie, frame.data(), kGifDelayCs);
     });
-    if (!GifEnd(movie)) {
+    const bool written = GifEnd(movie);
+    if (v.exportProgress != nullptr) v.exportProgress(v, total, total);
+    if (!written) {
         error = path + ": writing the GIF failed";
         return false;
     }
@@ -105,6 +117,7 @@ std::string StatusText(const Viewer& v) {
     line("findings", std::to_string(v.check.findings.size()));
     line("focus", v.focusFile.empty() ? "" : v.focusFile + ":" + std::to_string(v.focusLine));
     line("notice", v.notice);
+    line("export_progress", std::to_string(v.exportProgressShown));
     line("zoom", std::to_string(v.zoom));
     ScenePlace scene = PlaceScene(v);
     line("scene", std::to_string(scene.x) + " " + std::to_string(scene.y) + " " + std::to_string(scene.zoom));
@@ -112,7 +125,28 @@ std::string StatusText(const Viewer& v) {
     line("findingsfit", v.findingsFit ? "1" : "0");
     line("focusshown", v.focusShown);
     line("font", v.font);
+    line("stride", v.check.stride.measured ? std::to_string(v.check.stride.scriptPx) + " " +
+                                                 std::to_string(v.check.stride.framesPx) : "");
     line("asking", v.askReplace.empty() ? "" : v.askReplace.front());
+    std::string onion;
+    if (v.onion) {
+        onion = std::to_string(v.onionCharacter) + " " + std::to_string(v.onionDepth) + ":";
+        for (const WinObject& o : v.onionShown.before) onion += " " + std::to_string(o.r[reg::frame]);
+        onion += " |";
+        for (const WinObject& o : v.onionShown.after) onion += " " + std::to_string(o.r[reg::frame]);
+    }
+    line("onion", onion);
+    line("frameselected", std::to_string(v.frameSelected));
+    char tab[64];
+    std::snprintf(tab, sizeof tab, "%d %d %d %d", int(v.framesTab[0]), int(v.framesTab[1]),
+                  int(v.framesTab[2]), int(v.framesTab[3]));
+    line("framestab", tab);
+    for (int slot : {1, 2, 5}) {
+        char rect[64];
+        const float* r = v.thumbs[slot];
+        std::snprintf(rect, sizeof rect, "%d %d %d %d", int(r[0]), int(r[1]), int(r[2]), int(r[3]));
+        line(("thumb" + std::to_string(slot)).c_str(), rect);
+    }
     line("window", std::to_string(v.width) + " " + std::to_string(v.height));
     // The first findings as the Checker tab prints them.
     for (size_t i = 0; i < v.check.findings.size() && i < 3; ++i) {

@@ -14,6 +14,7 @@
 #include "input/keys.h"
 #include "tools/check/output.h"
 #include "tools/view/fonts.h"
+#include "tools/view/frames_tab.h"
 #include "tools/record/timeline.h"
 
 namespace {
@@ -88,6 +89,17 @@ void RunPanel(Viewer& v, PanelRequests& req) {
         ImGui::SameLine();
         if (ImGui::RadioButton(name, v.zoom == z)) v.zoom = z;
     }
+    ImGui::SameLine(0, 24);
+    ImGui::Checkbox("onion skin of", &v.onion);
+    for (int c = 0; c < TEMP_OC; ++c) {
+        char name[16];
+        std::snprintf(name, sizeof name, "%d##onion%d", c, c);
+        ImGui::SameLine();
+        if (ImGui::RadioButton(name, v.onionCharacter == c)) v.onionCharacter = c;
+    }
+    ImGui::SameLine();
+    ImGui::SetNextItemWidth(70);
+    ImGui::SliderInt("##depth", &v.onionDepth, 1, 3, "K %d");
     int tick = static_cast<int>(s.tick);
     ImGui::SetNextItemWidth(-1);
     if (ImGui::SliderInt("##tick", &tick, 0, static_cast<int>(s.end), "tick %d")) {
@@ -105,6 +117,14 @@ void RunPanel(Viewer& v, PanelRequests& req) {
         }
         ImGui::TextWrapped("character %d shows slot %d: %s   keys down:%s", i, slot,
                            file == nullptr ? "no frame (white)" : file, down.empty() ? " none" : down.c_str());
+    }
+    const StrideFigure& stride = v.check.stride;
+    if (stride.measured) {
+        ImGui::TextWrapped("walk cycle (every character walks Scripts/scr_walk.txt): the script moves %lld px, "
+                           "the frames step %lld px (%d frames in %d ticks)",
+                           stride.scriptPx, stride.framesPx, stride.frames, stride.ticks);
+    } else {
+        ImGui::TextWrapped("walk cycle: not measured (the checker finds no repeating walk with its frames' feet)");
     }
     if (!v.notice.empty()) ImGui::TextWrapped("%s", v.notice.c_str());
     // The panel takes the height its lines need, from the next frame on: nothing is cut.
@@ -339,6 +359,7 @@ void MessagesPanel(Viewer& v, PanelRequests& req) {
     ImGui::Begin("Messages", nullptr, kPanelFlags);
     for (float& f : v.logRow) f = 0;
     for (float& f : v.findRow) f = 0;
+    for (float* r : v.thumbs) std::fill(r, r + 4, 0.0f);
     if (!v.loadErrors.empty()) {
         ImGui::PushStyleColor(ImGuiCol_Text, kErrorColour);
         ImGui::TextUnformatted(v.loadRefused ? "The folder did not load; the last good run stays:"
@@ -371,11 +392,18 @@ void MessagesPanel(Viewer& v, PanelRequests& req) {
             TimelineTab(v, req);
             ImGui::EndTabItem();
         }
+        const bool framesOpen = ImGui::BeginTabItem("Frames");
+        RememberRect(v.framesTab);
+        if (framesOpen) {
+            FramesTab(v);
+            ImGui::EndTabItem();
+        }
         if (ImGui::BeginTabItem("Keys")) {
             ImGui::TextUnformatted(
                 "A D, \u2190 \u2192, J L: the characters (the program's keys); Escape ends the run\n"
                 "Space pause/play   Period step   Comma back   Home tick 0   End last tick\n"
                 "1\u20134 speed \u00d7\u00bc \u00d7\u00bd \u00d71 \u00d72   - = zoom \u00d71\u2026\u00d74   F1 the scene alone\n"
+                "O onion skin   K its depth 1\u20133   C its character\n"
                 "Ctrl+S save keys   Ctrl+E export GIF   F12 screenshot   Ctrl+Q quit");
             ImGui::EndTabItem();
         }

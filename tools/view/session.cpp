@@ -61,7 +61,7 @@ void KeepShownLine(int, const char* line, int length, size_t, void* user) {
 
 // Posts the timeline's events of tick t to the program's window and takes them as its main loop
 // does. True when they ended the run (the quit message came).
-bool TakeEvents(Session& s, uint32_t t) {
+bool FeedTimeline(Session& s, uint32_t t) {
     auto byTick = [](const TimelineEvent& e, uint32_t v) { return e.tick < v; };
     for (auto it = std::lower_bound(s.events.begin(), s.events.end(), t, byTick);
          it != s.events.end() && it->tick == t; ++it) {
@@ -207,7 +207,7 @@ bool ContinueReplay(Session& s, double budgetMs) {
 bool PlayTick(Session& s, bool draw) {
     if (s.runEnded && s.tick == s.end) return false;
     const uint32_t t = s.tick + 1;
-    if (TakeEvents(s, t)) {
+    if (FeedTimeline(s, t)) {
         s.runEnded = true;
         s.end = s.tick;
         return false;
@@ -247,6 +247,33 @@ void Seek(Session& s, uint32_t t) {
 }
 
 bool StepForward(Session& s) { return PlayTick(s, true); }
+
+std::vector<WinObject> CharacterTicks(Session& s, int c, uint32_t from, uint32_t to) {
+    std::vector<WinObject> out;
+    if (c < 0 || c >= TEMP_OC || s.replaying) return out;
+    const ProgramState kept = viewed;
+    const uint32_t tick = s.tick, end = s.end, loggedUpTo = s.loggedUpTo;
+    const bool runEnded = s.runEnded;
+    const size_t snapshots = s.snapshots.size(), messages = s.messages.size();
+    const uint64_t dropped = s.messagesDropped;
+    size_t k = from == 0 ? 0 : (from - 1) / kSnapshotEvery;
+    if (k >= s.snapshots.size()) k = s.snapshots.size() - 1;
+    viewed = s.snapshots[k];
+    s.tick = static_cast<uint32_t>(k) * kSnapshotEvery;
+    while (s.tick < from && PlayTick(s, false)) {
+    }
+    if (s.tick == from) out.push_back(CurrentActors().OBJ[c]);
+    while (s.tick >= from && s.tick < to && PlayTick(s, false)) out.push_back(CurrentActors().OBJ[c]);
+    viewed = kept;
+    s.tick = tick;
+    s.end = end;
+    s.loggedUpTo = loggedUpTo;
+    s.runEnded = runEnded;
+    s.snapshots.resize(snapshots);
+    s.messages.resize(messages);
+    s.messagesDropped = dropped;
+    return out;
+}
 
 void Rewind(Session& s) {
     viewed = s.snapshots[0];

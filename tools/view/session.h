@@ -72,6 +72,10 @@ bool PlayTick(Session& s, bool draw);
 // Shows tick t (0 to end) again: from the nearest snapshot, replayed without drawing, and the
 // tick itself drawn.
 void Seek(Session& s, uint32_t t);
+// Character c's registers after each tick from `from` to `to`: ticks played so far replayed
+// from the snapshots, later ones played on as the timeline goes (fewer when the run ends first).
+// Nothing of it stays: the session and the program state are as they were, nothing is drawn.
+std::vector<WinObject> CharacterTicks(Session& s, int c, uint32_t from, uint32_t to);
 // One tick forward: replayed when it was played before, played when it is new. False at the end
 // of an ended run.
 bool StepForward(Session& s);

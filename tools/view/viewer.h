@@ -24,6 +24,12 @@ struct ScenePlace {
     int x, y, zoom;
 };
 
+// The onion skin's character registers at the ticks it shows: the last tick of each of the K
+// frames shown before, then the first tick of each of the K frames shown next (earliest first).
+struct Onion {
+    std::vector<WinObject> before, after;
+};
+
 struct Viewer {
     Session session;
     std::string dir;            // the folder shown, absolute
@@ -52,6 +58,10 @@ struct Viewer {
     uint32_t refusedLoads = 0;
     CheckResult check = {{}, 0, 0};
     std::string notice;         // the last action's outcome: saved, exported, ...
+    // While Ctrl+E writes a GIF: called every 100 ms or so with the ticks replayed and the ticks
+    // to replay, to show how far it is (and once more with done == total at the end).
+    void (*exportProgress)(Viewer& v, uint32_t done, uint32_t total) = nullptr;
+    uint32_t exportProgressShown = 0;  // times the last export showed how far it was
     // Ctrl+S replaces only files this viewer wrote in this session; another file there is asked
     // about in the window first (askReplace: the files in question, empty when nothing is asked).
     std::vector<std::string> written;
@@ -69,6 +79,14 @@ struct Viewer {
     std::string focusShown;     // the clicked line's text as its tab shows it ("" when not shown)
     bool findingsFit = true;    // the checker's findings showed whole, wrapped, as last drawn
     std::string font;           // the panels' font file, "" for ImGui's own
+    bool onion = false;         // O: the onion skin on
+    int onionDepth = 1;         // K: the changes of frame shown each way (1 to 3)
+    int onionCharacter = 0;     // C: whose
+    Onion onionShown;           // as found for onionAt
+    std::string onionAt;        // what it was found for: tick, end, loads, character, depth
+    int frameSelected = 0;      // the frame slot selected in the Frames tab, 0 for none
+    float thumbs[28][4] = {};
+    float framesTab[4] = {};    // the Frames tab's own tab on screen   // each slot's thumbnail on screen as last drawn (x, y, w, h)
 };
 
 // With the panels, the scene sits top-left at the chosen zoom; without them, alone, at the largest
