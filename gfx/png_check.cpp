@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "files/regular_file.h"
+#include "platform/inflate.h"
 
 namespace {
 

@@ -19,11 +19,6 @@ const int kMaxTestImageSide = 2048;
 // kMaxTestImageSide, compressed data that does not inflate to exactly the declared size.
 enum class PngRefusal { None, CannotOpen, FileTooLarge, NotPng, BadChunks, Unsupported, TooLarge, BadStream };
 
-// Whether the zlib stream of size bytes is whole and valid (checksum included) and inflates to
-// exactly `expected` bytes; the inflate stops at the first byte past them. Defined with zlib
-// outside the program's folders (inflate/), which every build links.
-bool InflatesToExactly(const unsigned char* stream, size_t size, size_t expected);
-
 // Checks the size bytes at data as a PNG file's contents.
 PngRefusal CheckPngBytes(const unsigned char* data, size_t size);
 

@@ -4,7 +4,7 @@
 
 #include <climits>
 
-#include "gfx/png_check.h"
+#include "platform/inflate.h"
 
 bool InflatesToExactly(const unsigned char* stream, size_t size, size_t expected) {
     if (size > UINT_MAX) return false;

@@ -4,7 +4,7 @@
 // first chunk past the count expected.
 #include <emscripten.h>
 
-#include "gfx/png_check.h"
+#include "platform/inflate.h"
 
 namespace {
 

@@ -224,6 +224,29 @@ TEST(Usage, AMissingFolderIsRefused) {
     }
 }
 
+// An output that would replace the other output or a file of the folder is bad usage: nothing is
+// written and the files stay as they were.
+TEST(Usage, OutputsThatOverwriteEachOtherOrTheFolderAreRefused) {
+    TempDir dir;
+    CopyAssets(dir.path());
+    const auto before = FolderState(dir.path());
+    struct Case {
+        std::vector<std::string> args;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {{"export", "--from", dir.path(), "--sheet", dir / "x.png", "--json", dir / "./x.png"}, "name the same file"},
+        {{"export", "--from", dir.path(), "--sheet", dir / "Scripts/scr_idle.txt"}, "names the script Scripts/scr_idle.txt"},
+        {{"contact", "--from", dir.path(), dir / "Data/hk01_01.tga"}, "names the frame Data/hk01_01.tga"},
+    };
+    for (const Case& c : cases) {
+        const ToolRun r = RunTool("stage-frames", c.args);
+        EXPECT_EQ(r.status, 2) << c.message;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    }
+    EXPECT_TRUE(FolderState(dir.path()) == before) << "a file was written";
+}
+
 TEST(Usage, BadUsageExitsTwo) {
     const std::vector<std::vector<std::string>> calls = {
         {}, {"frobnicate"}, {"import", "x.png"}, {"import", "--into", "d"}, {"import", "--into", "d", "--grid", "9"},
@@ -425,3 +448,26 @@ TEST(Contact, EachSlotShowsItsFrameOrWhiteWithTheReason) {
 }
 
 }  // namespace
+
+// A frame file there only in other letter case (as saved on Windows) is missing on Linux, and its
+// white cell says what was found: more text than a plain "no such file".
+TEST(Contact, AFileInOtherLetterCaseIsNamedInItsCell) {
+    TempDir dir;
+    CopyAssets(dir.path());
+    std::remove((dir / "Data/hk01_03.tga").c_str());  // slot 3: no such file
+    std::rename((dir / "Data/hk01_04.tga").c_str(), (dir / "Data/HK01_04.TGA").c_str());  // slot 4
+    const ToolRun r = RunTool("stage-frames", {"contact", "--from", dir.path(), dir / "contact.png"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("(2 empty)"), std::string::npos) << r.out;
+    PngImage sheet;
+    ASSERT_TRUE(ReadPng(dir / "contact.png", sheet));
+    auto redIn = [&](int slot) {
+        const int left = 54 + (slot - 1) * 138, top = 10;
+        int red = 0;
+        for (int y = 0; y < 128; ++y)
+            for (int x = 0; x < 128; ++x) red += sheet.At(left + x, top + y)[0] > sheet.At(left + x, top + y)[1] + 60;
+        return red;
+    };
+    EXPECT_GT(redIn(3), 20);
+    EXPECT_GT(redIn(4), redIn(3) * 2) << "the cell of HK01_04.TGA does not say what was found";
+}

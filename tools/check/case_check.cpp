@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "tools/check/frame_file.h"
 #include "tools/check/parts.h"
 
 namespace {
@@ -30,14 +31,14 @@ std::string FoundUnder(const std::filesystem::path& at, const std::vector<std::s
     return "";
 }
 
+}  // namespace
+
 std::string FoundAs(const std::string& dir, const std::string& rel) {
     std::vector<std::string> parts;
     // UTF-8 names both ways, as the runtime's own calls take them (see files/regular_file.cpp).
     for (const std::filesystem::path& part : std::filesystem::u8path(rel)) parts.push_back(part.u8string());
     return FoundUnder(std::filesystem::u8path(dir), parts, 0);
 }
-
-}  // namespace
 
 void CheckLetterCase(const std::string& dir, Findings& out) {
     std::vector<Finding> missing;

@@ -20,4 +20,8 @@ struct FrameFileStatus {
 // frees img.pixels); otherwise img.pixels is null.
 FrameFileStatus ReadFrameFile(const std::string& path, TextureImage& img);
 
+// The file rel ("Data/hk01_05.tga") names under dir, matched without regard to letter case
+// ("DATA/HK01_05.TGA", as Windows would open it); "" when there is none.
+std::string FoundAs(const std::string& dir, const std::string& rel);
+
 #endif

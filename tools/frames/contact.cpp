@@ -82,7 +82,10 @@ int Contact(const std::string& from, const std::string& out) {
             ++refused;
             Fill(sheet, left, top, kFrameSide, kFrameSide, {255, 255, 255});
             int y = top + 4;
-            const std::string reason = st.state == FrameFileState::Refused ? "refused: " + st.reason : st.reason;
+            std::string reason = st.state == FrameFileState::Refused ? "refused: " + st.reason : st.reason;
+            // A file there in other letter case: Windows would draw it, Linux does not.
+            const std::string found = st.state == FrameFileState::Missing ? FoundAs(from, e.path) : "";
+            if (!found.empty() && found != e.path) reason += " (found " + found + ": rename it)";
             for (const std::string& line : font.Wrap(reason, kFrameSide - 8)) {
                 if (y + font.LineHeight() > top + kFrameSide) break;
                 font.Draw(sheet, left + 4, y, line, kReason);

@@ -8,6 +8,7 @@
 
 #include "tools/frames/commands.h"
 #include "tools/frames/frame_table.h"
+#include "tools/record/clashes.h"
 #include "tools/version.h"
 
 namespace {
@@ -141,6 +142,11 @@ int main(int argc, char** argv) {
     if (command == "export" && sheet.empty()) return Usage("export needs --sheet OUT.png");
     if (command == "export" && !plain.empty()) return Usage("export takes no other files");
     if (command == "contact" && plain.size() != 1) return Usage("contact writes one picture: contact --from DIR OUT.png");
+    // An output may overwrite neither the other output nor a file of the folder it is made of.
+    std::string clash;
+    if (!CheckOutputClashes({{"--sheet", sheet}, {"--json", json}, {"OUT", command == "contact" ? plain[0] : ""}}, "",
+                            from, "", clash))
+        return Usage(clash);
     const std::string folder = FolderProblem(from);
     if (!folder.empty()) {
         PrintProblems({folder, "stage-frames: nothing written"});

@@ -1,0 +1,12 @@
+// Counting inflate for the test image's check: each build links its own definition, zlib's in
+// inflate/ on Linux and Windows, the browser's in platform/web/.
+#ifndef STAGE_PLATFORM_INFLATE_H
+#define STAGE_PLATFORM_INFLATE_H
+
+#include <cstddef>
+
+// Whether the zlib stream of size bytes is whole and valid (checksum included) and inflates to
+// exactly `expected` bytes; the inflate stops at the first byte past them.
+bool InflatesToExactly(const unsigned char* stream, size_t size, size_t expected);
+
+#endif
