@@ -53,6 +53,8 @@ file(GLOB_RECURSE asset_names RELATIVE ${CMAKE_SOURCE_DIR}/assets CONFIGURE_DEPE
 list(SORT asset_names)
 list(JOIN asset_names "\n" asset_lines)
 file(CONFIGURE OUTPUT ${site}/stage-files.txt CONTENT "${asset_lines}\n")
+# stage-data-name.txt: what the page calls the data served with it (./run --web DIR names DIR).
+file(CONFIGURE OUTPUT ${site}/stage-data-name.txt CONTENT "the shipped data\n")
 add_custom_command(
   OUTPUT ${site}/stage-data.tar.gz
   COMMAND ${CMAKE_COMMAND} -E make_directory ${site}

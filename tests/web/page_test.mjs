@@ -277,13 +277,30 @@ test('a chosen folder with one changed script runs it', async () => {
   const folder = dataFolder('changed', (dir) => firstIdleFrame(dir, 25));
   const ref = record(folder, 1);
   const shipped = record(dataFolder('shipped-again'), 1);
+  // A folder that holds none of the program's folders (their names differ in case) changes
+  // nothing: the shipped run goes on.
+  const notData = join(work, 'not-data');
+  cpSync(join(STAGE_ASSETS, 'Scripts'), join(notData, 'scripts'), { recursive: true });
   const { page, errors, close } = await openPage();
+  await firstFrame(page);
+  await page.setInputFiles('#pick-folder', notData);
+  await page.waitForFunction(() => /holds none/.test(document.getElementById('status').textContent));
+  assert.equal(await page.textContent('#status'),
+               'not-data/ holds none of Scripts/, Data/ and PNG9/: the run goes on as it was.');
+  await ticksFrom(page, 10);
+  assert.equal(await page.evaluate(() => [stage.source, stage.ended].join()), 'shipped,false');
   await page.setInputFiles('#pick-folder', folder);
   await page.waitForFunction(() => stage.source === 'changed/');
   await firstFrame(page);
   assert.ok((await firstFrameDiff(page, ref.frame)).max <= 2);
   assert.ok((await firstFrameDiff(page, shipped.frame)).max > 50, 'the changed script shows');
   assert.deepEqual(await page.evaluate(() => stage.notes), []);
+  // Back to the shipped data while the folder's run goes on: it is closed, and the shipped data runs.
+  await page.click('#shipped');
+  await page.waitForFunction(() => stage.source === 'shipped');
+  await firstFrame(page);
+  assert.ok((await firstFrameDiff(page, shipped.frame)).max <= 2);
+  assert.ok(await page.isHidden('#shipped'));
   assert.deepEqual(errors, []);
   await close();
 });
@@ -383,6 +400,9 @@ test('./run --web DIR serves the page with DIR\'s data on 127.0.0.1; Ctrl+C stop
     const served = await address(run);
     const { page, errors, close } = await openPage(1, served);
     assert.ok((await firstFrameDiff(page, ref.frame)).max <= 2);
+    // The page names the folder, not the shipped data.
+    assert.equal(await page.textContent('#status'), 'Running the data of served/. Esc ends the run.');
+    assert.equal(await page.textContent('#shipped'), 'Back to the data of served/');
     assert.deepEqual(errors, []);
     await close();
   } finally {

@@ -40,6 +40,7 @@
     log: () => readLog(0),
   };
 
+  let shippedName = 'the shipped data';  // what the page calls it (stage-data-name.txt)
   let shipped = null;      // Map of the data served with the page: 'Data/hk01_01.tga' -> bytes
   let manifest = [];       // every file the program reads, as the build's own data has them
   let current = null;      // { files, label } of the run shown
@@ -56,6 +57,13 @@
     if (!response.ok) throw new Error('stage-data.tar.gz: ' + response.status);
     const unzipped = response.body.pipeThrough(new DecompressionStream('gzip'));
     return untar(new Uint8Array(await new Response(unzipped).arrayBuffer()));
+  }
+
+  // What the page calls the data served with it: the shipped data, or the folder ./run --web names.
+  async function fetchDataName() {
+    const response = await fetch('stage-data-name.txt');
+    if (!response.ok) throw new Error('stage-data-name.txt: ' + response.status);
+    return (await response.text()).trim() || 'the shipped data';
   }
 
   async function fetchManifest() {
@@ -125,6 +133,8 @@
     }
   }
 
+  // A folder or files given by the user replace the run shown (closed first, as its close box
+  // would) when they hold any of the program's files; otherwise the run shown goes on.
   async function runFolder(list, label) {
     const kept = [];
     for (const { path, file } of list) {
@@ -140,7 +150,8 @@
       status(label + ' holds none of Scripts/, Data/ and PNG9/: the run goes on as it was.');
       return;
     }
-    start(await readAll(kept), label);
+    const files = await readAll(kept);
+    await endRunThen(() => start(files, label));
   }
 
   // --- Notes on the files of a run ---
@@ -241,7 +252,7 @@
     if (index === 1) {
       stage.firstFrameTime = now;
       stage.firstFrame = readPixels(gl);
-      status('Running ' + (current.label === 'shipped' ? 'the shipped data' : current.label) +
+      status('Running ' + (current.label === 'shipped' ? shippedName : current.label) +
              '. Esc ends the run.');
     }
     if (frameWaiters.length > 0) {
@@ -303,7 +314,7 @@
     $('shipped').hidden = label === 'shipped';
     $('log').textContent = '';
     logShown = 0;
-    status('Starting ' + (label === 'shipped' ? 'the shipped data' : label) + '…');
+    status('Starting ' + (label === 'shipped' ? shippedName : label) + '…');
     const canvas = freshCanvas();
     fitCanvas();
     mod = null;
@@ -335,9 +346,8 @@
   // --- Wiring ---
 
   $('again').addEventListener('click', () => start(current.files, current.label));
-  $('shipped').addEventListener('click', () => {
-    if (mod === null || stage.ended) start(shipped, 'shipped');
-  });
+  // Like a new folder, going back closes the run shown first.
+  $('shipped').addEventListener('click', () => endRunThen(() => start(shipped, 'shipped')));
 
   const drop = $('drop');
   document.addEventListener('dragover', (e) => { e.preventDefault(); drop.classList.add('over'); });
@@ -358,23 +368,23 @@
     if (list.length === 0) {
       for (const file of Array.from(e.dataTransfer.files)) list.push({ path: file.name, file });
     }
-    await endRunThen(() => runFolder(list, label));
+    await runFolder(list, label);
   });
 
   $('pick-folder').addEventListener('change', async (e) => {
     const list = Array.from(e.target.files).map((file) => ({ path: file.webkitRelativePath, file }));
     const label = list.length > 0 ? list[0].path.split('/')[0] + '/' : 'the folder';
     e.target.value = '';
-    await endRunThen(() => runFolder(list, label));
+    await runFolder(list, label);
   });
 
   $('pick-files').addEventListener('change', async (e) => {
     const list = Array.from(e.target.files).map((file) => ({ path: file.name, file }));
     e.target.value = '';
-    await endRunThen(() => runFolder(list, 'the chosen files'));
+    await runFolder(list, 'the chosen files');
   });
 
-  // A new folder replaces the run shown: the running one is closed first, as its close box would.
+  // Closes the run shown, if it still runs, then goes on with next.
   function endRunThen(next) {
     if (mod === null || stage.ended) return next();
     return new Promise((resolve) => {
@@ -388,9 +398,11 @@
   }
 
   fitCanvas();
-  Promise.all([fetchShipped(), fetchManifest()]).then(([files, names]) => {
+  Promise.all([fetchShipped(), fetchManifest(), fetchDataName()]).then(([files, names, name]) => {
     shipped = files;
     manifest = names;
+    shippedName = name;
+    $('shipped').textContent = 'Back to ' + name;
     return start(shipped, 'shipped');
   }).catch((error) => status('The program could not be loaded: ' + error.message));
 })();
