@@ -17,6 +17,7 @@
 
 #include "app/window.h"
 #include "platform/sdl/sdl_drivers.h"
+#include "platform/sdl/sdl_x11_loss.h"
 #include "tools/out/output_file.h"
 #include "tools/record/clashes.h"
 #include "tools/record/timeline.h"
@@ -122,7 +123,8 @@ std::string mainTitle;
 // How far Ctrl+E is: the title says the tick, and the window shows a bar of the ticks replayed
 // (the scene's framebuffer is left for the window's and given back after).
 void ShowExportProgress(Viewer& v, uint32_t done, uint32_t total) {
-    if (mainWindow == nullptr) return;
+    // A lost display shows nothing more; the export itself goes on in the scene's framebuffer.
+    if (mainWindow == nullptr || X11DisplayLost()) return;
     if (done >= total) {
         SDL_SetWindowTitle(mainWindow, mainTitle.c_str());
         return;
@@ -272,6 +274,8 @@ int main(int argc, char** argv) {
         RemoveRunFolder(run);
         return 1;
     }
+    // A lost display or a window destroyed by another client is noted, never an exit from inside Xlib.
+    WatchX11Window(window);
     SDL_GL_SetSwapInterval(0);
     SDL_StopTextInput();
     mainWindow = window;
@@ -307,15 +311,20 @@ int main(int argc, char** argv) {
     std::string shown;
     int settle = 0;
     uint64_t draws = 0;
-    while (!v.quit) {
+    while (!v.quit && !X11DisplayLost()) {
         double now = SDL_GetTicks();
         BindSceneTarget();
         SDL_Event ev;
         while (SDL_PollEvent(&ev)) {
+            NoteX11Event(ev);
             ImGui_ImplSDL2_ProcessEvent(&ev);
             HandleEvent(v, ev, now);
             settle = kSettleFrames;
         }
+        // Without a connection nothing more may be asked of SDL's video or OpenGL.
+        if (X11DisplayLost()) break;
+        // A window another client destroyed ends the session as its close box does.
+        if (X11WindowDestroyed()) v.quit = true;
         WatchFolder(v, now);
         Play(v, now);
         SDL_GL_GetDrawableSize(window, &v.width, &v.height);
@@ -344,6 +353,11 @@ int main(int argc, char** argv) {
         if (wait > 1) SDL_WaitEventTimeout(nullptr, static_cast<int>(wait < kIdleWaitMs ? wait : kIdleWaitMs));
     }
 
+    if (X11DisplayLost()) {
+        std::fprintf(stderr, "stage-view: the display was lost\n");
+        RemoveRunFolder(run);
+        return 1;
+    }
     if (!v.gifPath.empty() && v.session.end > 0) {
         BindSceneTarget();
         FinishReplay(v);
@@ -356,6 +370,9 @@ int main(int argc, char** argv) {
     ImGui::DestroyContext();
     SDL_GL_DeleteContext(context);
     SDL_DestroyWindow(window);
+    // The errors of requests on a window another client destroyed come to the handler that
+    // expects them, before SDL puts back its own.
+    SettleX11Errors();
     SDL_Quit();
     RemoveRunFolder(run);
     return 0;
