@@ -72,7 +72,7 @@ std::vector<Case> Cases() {
         {"loop jump one step too far", walk(Shipped(kWalk, "115,2", "115,3")), kWalk, 26, 1, N, "jump-off-by-one", "the next step is step 4 (line 5), so the loop leaves out line 4 (102,14)"},
         // Words.
         {"byte-order mark", idle("\xEF\xBB\xBF" + kIdleOk), kIdle, 1, 1, E, "bom", "save the file as UTF-8 without BOM"},
-        {"tab after the comma", idle("105,0\n106,0\n102,\t1 frame 1\n101,6\n115,1\n"), kIdle, 3, 5, E, "space-after-comma", "a tab after the comma ends the operand before it starts: the operand is 0, not 1;"},
+        {"tab after the comma", idle("105,0\n106,0\n102,\t1 frame 1\n101,6\n115,1\n"), kIdle, 3, 5, E, "tab-after-comma", "a tab after the comma ends the operand before it starts: the operand is 0, not 1;"},
         {"tab before a note of digits", idle("105,0\n106,0\n102,1\t2 ticks\n101,6\n115,1\n"), kIdle, 3, 7, W, "note-starts-with-number", "ends at the tab"},
         {"Ctrl+Z at the end", idle(kIdleOk + "\x1A"), kIdle, 6, 1, W, "ctrl-z", "the Windows program stops reading this file here; Linux reads on and takes the byte as part of the line; it ends the file, so Windows loses nothing"},
         {"Ctrl+Z in a line", idle("105,0\n106,0\n102,1\x1A\n101,6\n115,1\n"), kIdle, 3, 6, W, "ctrl-z", "0x1A): the Windows program stops reading this file here; Linux reads on and takes the byte as part of the line; on Windows the script ends at line 3: lines 4–5 are not read there, their steps are zero steps"},
@@ -82,6 +82,9 @@ std::vector<Case> Cases() {
         // What each line became.
         {"space after the comma", idle("105,0\n106,0\n102, 5\n101,6\n115,1\n"), kIdle, 3, 5, E, "space-after-comma", "operand is 0"},
         {"space before the comma", idle("105,0\n106,0\n102 ,5\n101,6\n115,1\n"), kIdle, 3, 4, E, "space-before-comma", "-16"},
+        {"tab before the comma", idle("105,0\n106,0\n102\t,5\n101,6\n115,1\n"), kIdle, 3, 4, E, "tab-before-comma", "a tab before the comma counts as a digit of value -39: the code becomes 981"},
+        {"space in the code", idle("105,0\n106,0\n1 02,5\n101,6\n115,1\n"), kIdle, 3, 2, E, "space-in-code", "a space in the code counts as a digit of value -16"},
+        {"tab in the code", idle("105,0\n106,0\n1\t02,5\n101,6\n115,1\n"), kIdle, 3, 2, E, "tab-in-code", "a tab in the code counts as a digit of value -39"},
         {"no such frame", idle("105,0\n106,0\n102,30\n101,6\n115,1\n"), kIdle, 3, 1, E, "frame-out-of-range", "white rectangle"},
         {"letter O among the digits", idle("105,0\n106,0\n1O2,3\n101,6\n115,1\n"), kIdle, 3, 2, E, "letter-in-code", "letter O"},
         {"comment line", idle("# stand\n105,0\n106,0\n102,1\n101,6\n115,2\n"), kIdle, 1, 1, E, "comment-line", "Invalid script action format"},

@@ -11,6 +11,8 @@ namespace {
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 std::string Blank(char c) { return c == '\t' ? "tab" : "space"; }
+// A finding's code for a blank: "space-after-comma" or "tab-after-comma", and so on.
+std::string BlankCode(char c, const char* where) { return Blank(c) + "-" + where; }
 
 // The bytes a UTF-8 byte-order mark puts at the start of a file.
 const char kBom[] = "\xEF\xBB\xBF";
@@ -38,7 +40,7 @@ struct LineCheck {
     bool described = false;
 
     // A finding about this line at column col (from 1).
-    void Report(int col, Severity severity, const char* id, const std::string& message, bool logged = false) {
+    void Report(int col, Severity severity, const std::string& id, const std::string& message, bool logged = false) {
         Finding f{s.path, step + 1, col, severity, id, message, text};
         f.logged = logged;
         out.Add(f);
@@ -46,7 +48,7 @@ struct LineCheck {
 
     // The finding that says what the step became: an error, or a warning when no run takes it;
     // logged when the step is invalid and runs.
-    void Became(int col, const char* id, const std::string& what) {
+    void Became(int col, const std::string& id, const std::string& what) {
         const bool ran = reach.Ran(s.slot, step);
         const bool invalid = !ValidAction(code);
         std::string m = what + "; the step " + DescribeStep(code, operand, frames);
@@ -88,7 +90,7 @@ bool CheckCode(LineCheck& c, const std::string& part) {
             std::string m = "a " + Blank(ch) + (trailing ? " before the comma" : " in the code") +
                             " counts as a digit of value " + Value(static_cast<signed char>(ch) - 48) +
                             ": the code becomes " + Value(c.code);
-            c.Became(col, trailing ? "space-before-comma" : "space-in-code", m);
+            c.Became(col, BlankCode(ch, trailing ? "before-comma" : "in-code"), m);
             return false;
         }
         if (ch != '-' && !IsDigit(ch)) {
@@ -131,7 +133,7 @@ void CheckOperand(LineCheck& c, const std::string& rest, int col0) {
         size_t to = from;
         while (to < rest.size() && (IsDigit(rest[to]) || (to == from && rest[to] == '-'))) ++to;
         const std::string meant = rest.substr(from, to - from);
-        c.Became(col0, "space-after-comma",
+        c.Became(col0, BlankCode(rest[0], "after-comma"),
                  "a " + Blank(rest[0]) + " after the comma ends the operand before it starts: the operand is 0" +
                      (meant.empty() || meant == "-" ? std::string() : ", not " + meant));
         return;
