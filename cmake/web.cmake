@@ -34,8 +34,9 @@ target_link_libraries(stage PRIVATE ${STAGE_PROGRAM_LIBS} stage_program_api)
 stage_own(stage)
 set(stage_link_flags
   -O2 -sENVIRONMENT=web -sMODULARIZE=1 -sEXPORT_NAME=createStage
-  # The program's OpenGL 1.1 drawn on WebGL; its loop suspended while the browser paints.
-  -sLEGACY_GL_EMULATION=1 -sASYNCIFY=1
+  # The program's OpenGL 1.1 drawn on WebGL (2 where the browser has it); its loop suspended
+  # while the browser paints.
+  -sLEGACY_GL_EMULATION=1 -sMAX_WEBGL_VERSION=2 -sASYNCIFY=1
   -sALLOW_MEMORY_GROWTH=1 -sFORCE_FILESYSTEM=1 -sINVOKE_RUN=0
   "-sEXPORTED_RUNTIME_METHODS=[FS,ccall,callMain]"
   "-sEXPORTED_FUNCTIONS=[_main,_StageFrameRefusal,_StagePngRefusal,_StageClose]")
