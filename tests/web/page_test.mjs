@@ -354,7 +354,8 @@ test('a chosen folder with one changed script runs it', async () => {
   await page.setInputFiles('#pick-folder', notData);
   await page.waitForFunction(() => /holds none/.test(document.getElementById('status').textContent));
   assert.equal(await page.textContent('#status'),
-               'not-data/ holds none of Scripts/, Data/ and PNG9/: the run goes on as it was.');
+               'not-data/ holds none of Scripts/, Data/ and PNG9/ (names are matched with their case: ' +
+               'scripts/ would be Scripts/): the run goes on as it was.');
   await ticksFrom(page, 10);
   assert.equal(await page.evaluate(() => [stage.source, stage.ended].join()), 'shipped,false');
   await page.setInputFiles('#pick-folder', folder);
