@@ -33,7 +33,10 @@ file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/web_include/SDL2/SDL_scancode.h
 add_executable(stage ${CMAKE_SOURCE_DIR}/platform/win32_core.cpp ${CMAKE_SOURCE_DIR}/platform/system_keys.cpp
                ${CMAKE_SOURCE_DIR}/platform/sdl/sdl_keys.cpp
                ${web}/web_backend.cpp ${web}/web_keys.cpp ${web}/web_gl.cpp ${CMAKE_SOURCE_DIR}/tools/web/page_checks.cpp
-               ${web}/web_inflate.cpp ${web}/web_main.cpp)
+               ${web}/web_inflate.cpp ${web}/web_main.cpp
+               # The bench's stepping, with the recorder's trace rows and key timelines.
+               ${CMAKE_SOURCE_DIR}/tools/web/bench_steps.cpp ${CMAKE_SOURCE_DIR}/tools/lib/recording/trace.cpp
+               ${CMAKE_SOURCE_DIR}/tools/lib/recording/timeline.cpp ${CMAKE_SOURCE_DIR}/tools/lib/out/output_file.cpp)
 target_include_directories(stage PRIVATE ${CMAKE_BINARY_DIR}/web_include)
 target_link_libraries(stage PRIVATE stage_checker ${STAGE_PROGRAM_LIBS} stage_program_api)
 stage_own(stage)
@@ -44,7 +47,7 @@ set(stage_link_flags
   -sLEGACY_GL_EMULATION=1 -sMAX_WEBGL_VERSION=2 -sASYNCIFY=1
   -sALLOW_MEMORY_GROWTH=1 -sFORCE_FILESYSTEM=1 -sINVOKE_RUN=0
   "-sEXPORTED_RUNTIME_METHODS=[FS,ccall,callMain,UTF8ToString]"
-  "-sEXPORTED_FUNCTIONS=[_main,_StageFrameRefusal,_StagePngRefusal,_StageCheck,_StageCheckOutput,_StageClose,_free]")
+  "-sEXPORTED_FUNCTIONS=[_main,_StageFrameRefusal,_StagePngRefusal,_StageCheck,_StageCheckOutput,_StageClose,_free,_StageSetSpeed,_StageLastTick,_StageStep,_StageShowTick,_StageTraceHeader,_StageTraceRows,_StageScriptFile,_StageWriteKeys]")
 target_link_options(stage PRIVATE ${stage_link_flags})
 set_target_properties(stage PROPERTIES SUFFIX .js RUNTIME_OUTPUT_DIRECTORY ${site})
 # Debian's emscripten runs its JavaScript optimiser with node, which finds Debian's node
@@ -69,7 +72,7 @@ add_custom_command(
           Scripts Data PNG9
   DEPENDS ${asset_files}
   COMMENT "Packing the program's data for the page")
-set(page_files index.html page.js findings.js page.css)
+set(page_files index.html page.js findings.js bench.js page.css)
 set(page_outputs "")
 foreach(file ${page_files})
   add_custom_command(OUTPUT ${site}/${file}

@@ -11,6 +11,7 @@
 
 #include "platform/backend.h"
 #include "platform/web/web_keys.h"
+#include "platform/web/web_run.h"
 
 namespace {
 
@@ -31,6 +32,12 @@ struct WebBackend {
     bool presentedSinceWait = false;
     unsigned presentsSinceYield = 0;
     bool altUsed = false;         // another key sent a system-key message since Alt went down
+    // The run's clock: clockAt when the browser's clock read clockSince, running at clockRate.
+    double clockAt = 0;
+    double clockSince = 0;
+    double clockRate = 1;
+    WebPassHook passHook = nullptr;
+    WebInputHook inputHook = nullptr;
 };
 
 WebBackend web;
@@ -122,8 +129,16 @@ EM_JS(void, NotifyPresent, (unsigned index), {
 
 void PostToWindow(UINT message, WPARAM wParam, LPARAM lParam) {
     HWND hwnd = CoreMainWindow();
-    if (hwnd != nullptr) PostMessageA(hwnd, message, wParam, lParam);
+    if (hwnd == nullptr) return;
+    PostMessageA(hwnd, message, wParam, lParam);
+    const bool key = message == WM_KEYDOWN || message == WM_KEYUP || message == WM_SYSKEYDOWN || message == WM_SYSKEYUP;
+    const bool close = message == WM_SYSCOMMAND && wParam == SC_CLOSE;
+    if (web.inputHook != nullptr && (key || close)) {
+        web.inputHook(web.presents, message, wParam, lParam);
+    }
 }
+
+double Now() { return emscripten_get_now() - kStart; }
 
 // Keys the browser would act on itself (reload, full screen, developer tools, its shortcuts)
 // keep doing so; every other key the program takes goes to the program only.
@@ -225,6 +240,7 @@ void BackendShowWindow(bool) {}
 void BackendFocusWindow() {}
 
 void BackendPollEvents() {
+    if (web.passHook != nullptr) web.passHook();
     if (!web.presentedSinceWait) {
         WaitForNextFrame();
         web.presentsSinceYield = 0;
@@ -235,7 +251,21 @@ void BackendPollEvents() {
     web.presentedSinceWait = false;
 }
 
-unsigned int BackendClock() { return static_cast<unsigned int>(emscripten_get_now() - kStart); }
+unsigned int BackendClock() {
+    return static_cast<unsigned int>(web.clockAt + (Now() - web.clockSince) * web.clockRate);
+}
+
+void WebSetClock(unsigned int at, double rate) {
+    web.clockAt = at;
+    web.clockSince = Now();
+    web.clockRate = rate;
+}
+
+double WebClockRate() { return web.clockRate; }
+unsigned int WebPresents() { return web.presents; }
+void WebSetPresents(unsigned int presents) { web.presents = presents; }
+void SetWebPassHook(WebPassHook hook) { web.passHook = hook; }
+void SetWebInputHook(WebInputHook hook) { web.inputHook = hook; }
 
 // --- OpenGL surface ---
 

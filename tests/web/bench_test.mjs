@@ -145,6 +145,51 @@ function firstFrameDiff(page, png) {
   }, png.toString('base64'));
 }
 
+
+// The registers panel as rows of the trace's CSV (header first).
+function registersShown(page) {
+  return page.evaluate(() => {
+    const table = document.getElementById('registers');
+    const row = (tr) => Array.from(tr.cells).map((c) => c.textContent).join(',');
+    return [row(table.tHead.rows[0])].concat(Array.from(table.tBodies[0].rows).map(row));
+  });
+}
+
+// Clicks the control n times, each time waiting for the tick it shows.
+function clickTicks(page, id, n) {
+  return page.evaluate(async ({ id, n }) => {
+    const frame = () => new Promise((r) => requestAnimationFrame(r));
+    for (let i = 0; i < n; ++i) {
+      const before = stage.presents, shown = stageBench.shownTick;
+      document.getElementById(id).click();
+      while (stage.presents === before && stageBench.shownTick === shown) await frame();
+    }
+    return stageBench.shownTick;
+  }, { id, n });
+}
+
+// Steps forward to tick t, pressing and releasing keys before the ticks the timeline gives.
+async function stepTo(page, t, timeline) {
+  let at = await page.evaluate(() => stageBench.shownTick);
+  while (at < t) {
+    for (const e of timeline.filter((e) => e.tick === at + 1)) {
+      await (e.down ? page.keyDown(e.key) : page.keyUp(e.key));
+    }
+    // Keys are posted as they come: the program has them before the next tick.
+    at = await clickTicks(page, 'forward', 1);
+  }
+}
+
+// Sets a control's value as the user does, by its input and change events.
+function setControl(page, id, value) {
+  return page.evaluate(({ id, value }) => {
+    const el = document.getElementById(id);
+    el.value = String(value);
+    el.dispatchEvent(new Event('input', { bubbles: true }));
+    el.dispatchEvent(new Event('change', { bubbles: true }));
+  }, { id, value });
+}
+
 for (const name of ENGINES) {
   const skip = !wanted.includes(name) ? 'not asked for' : !engineInstalled(name) ? 'not installed' : false;
   describe(name, { skip }, () => {
@@ -180,6 +225,77 @@ for (const name of ENGINES) {
       }
       if (left.length > 0) console.log(name + ': left out, as this driver cannot give them: ' + left.join('; '));
       assert.deepEqual(page.errors, []);
+    });
+
+    test('registers at ticks 1, 60 and 300 are stage-record --trace\'s rows, also after stepping back and scrubbing; session-keys.txt replays the run', async () => {
+      // D held over ticks 30 to 89, Left over 120 to 199 (the browser's key names, the timeline's).
+      const timeline = [{ tick: 30, down: true, key: 'd', name: 'D' }, { tick: 90, down: false, key: 'd', name: 'D' },
+                        { tick: 120, down: true, key: 'ArrowLeft', name: 'Left' }, { tick: 200, down: false, key: 'ArrowLeft', name: 'Left' }];
+      const keys = join(work, 'steps-keys.txt');
+      writeFileSync(keys, timeline.map((e) => e.tick + ' ' + (e.down ? 'down ' : 'up ') + e.name + '\n').join(''));
+      const trace = join(work, 'steps-trace.csv');
+      execFileSync(STAGE_RECORD, ['--dir', dataFolder('steps'), '--ticks', '300', '--keys', keys, '--trace', trace]);
+      const lines = readFileSync(trace, 'utf8').trimEnd().split('\n');
+      const rowsOf = (t) => [lines[0]].concat(lines.filter((l) => l.startsWith(t + ',')));
+      const held = await engine.newPage();
+      await held.goto(url + '?paused');
+      await held.waitFor(() => window.stage && stage.presents === 1 && stage.findings !== null);
+      for (const t of [1, 60, 300]) {
+        await stepTo(held, t, timeline);
+        assert.deepEqual(await registersShown(held), rowsOf(t), 'tick ' + t);
+      }
+      assert.equal(await clickTicks(held, 'back', 240), 60);
+      assert.deepEqual(await registersShown(held), rowsOf(60), 'tick 60, stepped back from 300');
+      for (const t of [1, 300, 150]) {
+        await setControl(held, 'scrub', t);
+        await held.waitFor((n) => stageBench.shownTick === n, t);
+        assert.deepEqual(await registersShown(held), rowsOf(t), 'tick ' + t + ', scrubbed to');
+      }
+      // The ticks after stay until the run changes: on to 300 again, the same rows.
+      await stepTo(held, 300, []);
+      assert.deepEqual(await registersShown(held), rowsOf(300), 'tick 300, stepped on again');
+      // session-keys.txt, as the page's link gives it, replayed by stage-record: the same trace.
+      const session = await held.evaluate(async () => {
+        const link = document.getElementById('keys-download');
+        link.addEventListener('click', (e) => e.preventDefault(), { once: true });
+        link.click();
+        return (await fetch(link.href)).text();
+      });
+      const sessionKeys = join(work, 'session-keys.txt');
+      writeFileSync(sessionKeys, session);
+      const replay = join(work, 'session-trace.csv');
+      execFileSync(STAGE_RECORD, ['--dir', dataFolder('session'), '--ticks', '300', '--keys', sessionKeys, '--trace', replay]);
+      assert.equal(readFileSync(replay, 'utf8'), readFileSync(trace, 'utf8'), 'session-keys.txt:\n' + session);
+      assert.deepEqual(held.errors, []);
+      await held.close();
+    });
+
+    test('speeds: x2 shows twice the ticks in the same time, x1/2 half', async () => {
+      // Ticks a second at the speed shown, by the slope of tick against time over 2 s.
+      const rate = () => page.evaluate(async () => {
+        const points = [];
+        // A run that stood still while its page was hidden catches up first.
+        for (let i = 0; i < 30; ++i) await new Promise((r) => requestAnimationFrame(r));
+        const start = performance.now();
+        while (performance.now() - start < 2000) {
+          await new Promise((r) => requestAnimationFrame(r));
+          points.push([performance.now(), stage.presents]);
+        }
+        const n = points.length;
+        const mt = points.reduce((a, p) => a + p[0], 0) / n, mi = points.reduce((a, p) => a + p[1], 0) / n;
+        let num = 0, den = 0;
+        for (const [t, i] of points) { num += (t - mt) * (i - mi); den += (t - mt) * (t - mt); }
+        return 1000 * num / den;
+      });
+      const rates = {};
+      for (const speed of [1, 2, 0.5]) {
+        await setControl(page, 'speed', speed);
+        rates[speed] = await rate();
+      }
+      await setControl(page, 'speed', 1);
+      console.log(name + ': ticks a second at x1, x2, x1/2: ' + [1, 2, 0.5].map((k) => rates[k].toFixed(1)).join(', '));
+      assert.ok(Math.abs(rates[2] / rates[1] - 2) < 0.2, JSON.stringify(rates));
+      assert.ok(Math.abs(rates[0.5] / rates[1] - 0.5) < 0.05, JSON.stringify(rates));
     });
 
     test('the checker\'s time for the shipped data, measured in the page', async () => {

@@ -103,6 +103,8 @@ async function chromiumEngine() {
         waitFor: (fn, arg, timeout = 30000) => page.waitForFunction(fn, arg, { timeout }).then((h) => h.jsonValue()),
         chooseFolder: (selector, dir) => page.setInputFiles(selector, dir),
         dropFiles: (list) => page.evaluate(dropLoose, dropScript(list)),
+        keyDown: (key) => page.keyboard.down(key),
+        keyUp: (key) => page.keyboard.up(key),
         close: () => context.close(),
       };
     },
@@ -134,12 +136,19 @@ async function firefoxEngine(display) {
         waitFor: (fn, arg, timeout = 30000) => page.waitForFunction(fn, { timeout, polling: 25 }, arg).then((h) => h.jsonValue()),
         chooseFolder: null,
         dropFiles: (list) => page.evaluate(dropLoose, dropScript(list)),
+        keyDown: (key) => page.keyboard.down(key),
+        keyUp: (key) => page.keyboard.up(key),
         close: () => page.close(),
       };
     },
     close: () => browser.close(),
   };
 }
+
+// A key as W3C WebDriver's actions name it: a character, or its code point for a named key.
+const WEBDRIVER_KEYS = { ArrowLeft: '\uE012', ArrowUp: '\uE013', ArrowRight: '\uE014', ArrowDown: '\uE015',
+                         Escape: '\uE00C', Tab: '\uE004', Enter: '\uE007', ' ': ' ', Shift: '\uE008' };
+function webDriverKey(key) { return WEBDRIVER_KEYS[key] || key; }
 
 // --- WebKit: MiniBrowser through WebKitWebDriver, plain W3C WebDriver over HTTP ---
 
@@ -163,20 +172,30 @@ async function webkitEngine(display) {
     if (Date.now() > until) throw new Error('WebKitWebDriver did not start');
     await new Promise((r) => setTimeout(r, 50));
   }
-  const sessions = [];
+  // WebKitWebDriver drives one session: each page is a window of it, switched to for each call.
+  const { sessionId } = await call('POST', '/session', { capabilities: { alwaysMatch: {
+    browserName: 'MiniBrowser',
+    'webkitgtk:browserOptions': { binary: MINIBROWSER, args: ['--automation'] } } } });
+  const s = '/session/' + sessionId;
+  let current = await call('GET', s + '/window');
+  let firstFree = true;  // the session's own window, not yet a page's
+  const to = async (handle) => {
+    if (current !== handle) await call('POST', s + '/window', { handle });
+    current = handle;
+  };
   return {
     name: 'webkit',
     choosesFolders: false,
     async newPage({ width = 1000, height = 1500 } = {}) {
-      const { sessionId } = await call('POST', '/session', { capabilities: { alwaysMatch: {
-        browserName: 'MiniBrowser',
-        'webkitgtk:browserOptions': { binary: MINIBROWSER, args: ['--automation'] } } } });
-      sessions.push(sessionId);
-      const s = '/session/' + sessionId;
+      let handle = current;
+      if (firstFree) firstFree = false;
+      else handle = (await call('POST', s + '/window/new', { type: 'window' })).handle;
+      await to(handle);
       await call('POST', s + '/window/rect', { width, height }).catch(() => {});
       const errors = [];
       // fn(arg) run in the page, its promise awaited; errors come back as errors.
       const evaluate = async (fn, arg) => {
+        await to(handle);
         const script = 'const done = arguments[1];' +
           'Promise.resolve().then(() => (' + fn.toString() + ')(arguments[0]))' +
           '.then((v) => done({ v: v === undefined ? null : v }), (e) => done({ e: String(e && e.stack || e) }));';
@@ -184,9 +203,14 @@ async function webkitEngine(display) {
         if (out && out.e !== undefined) throw new Error(out.e);
         return out ? out.v : null;
       };
+      const key = async (type, k) => {
+        await to(handle);
+        await call('POST', s + '/actions', { actions: [{ type: 'key', id: 'keys', actions: [{ type, value: webDriverKey(k) }] }] });
+      };
       const page = {
         errors,
         goto: async (url) => {
+          await to(handle);
           await call('POST', s + '/url', { url });
           // Uncaught errors, as the page's own listener sees them.
           await evaluate(() => {
@@ -199,15 +223,19 @@ async function webkitEngine(display) {
         waitFor: (fn, arg, timeout = 30000) => poll(page, fn, arg, timeout),
         chooseFolder: null,
         dropFiles: (list) => evaluate(dropLoose, dropScript(list)),
+        keyDown: (k) => key('keyDown', k),
+        keyUp: (k) => key('keyUp', k),
         close: async () => {
           errors.push(...((await evaluate(() => window.stageTestErrors || [])) || []));
-          await call('DELETE', s);
+          await to(handle);
+          const left = await call('DELETE', s + '/window');
+          if (left.length > 0) await to(left[0]);
         },
       };
       return page;
     },
     async close() {
-      for (const id of sessions) await call('DELETE', '/session/' + id).catch(() => {});
+      await call('DELETE', s).catch(() => {});
       driver.kill('SIGTERM');
     },
   };

@@ -258,6 +258,7 @@
 
   function onPresent(index, gl) {
     stage.presents = index + 1;
+    stageBench.onPresent(index);
     const now = performance.now();
     stage.presentTimes.push(now);
     if (stage.presentTimes.length > 2000) stage.presentTimes.splice(0, 1000);
@@ -363,6 +364,7 @@
     stageFindings.show(check, files);
     await noteFiles(instance, files);
     mod = instance;
+    stageBench.attach(instance, files);
     logTimer = setInterval(showLog, 200);
     canvas.focus();
     instance.callMain([]);
