@@ -269,12 +269,13 @@ TEST(CheckTable, TheCallersStateIsAsTheCheckFoundIt) {
     MakeFolder(dir, {{kIdle, Bytes("105,0\n102, 5\n101,0\n115,-1\n")}, {kWalk, Bytes(kMissing)}});
     OwnState mine;
     Actors& a = CurrentActors();
-    Scribble(a.OSC, 3);
-    Scribble(a.Line, 5);
+    Scripts& scripts = CurrentScripts();
+    Scribble(scripts.OSC, 3);
+    Scribble(scripts.Line, 5);
     Scribble(a.OBJ, 9);
     Scribble(CurrentFrames().frameTextC, 11);
     Scribble(CurrentKeys(), 13);
-    a.scrLoadFail = 7;
+    scripts.scrLoadFail = 7;
     a.stepPlace = {&a.OBJ[2], 41, 99};
     const auto before = std::make_unique<ProgramState>(*mine);
     CheckResult r = CheckFolder(dir.path());
@@ -282,7 +283,7 @@ TEST(CheckTable, TheCallersStateIsAsTheCheckFoundIt) {
     EXPECT_EQ(CurrentProgram(), &*mine);
     EXPECT_EQ(&CurrentActors(), &a);
     EXPECT_TRUE(*mine == *before);
-    EXPECT_EQ(a.scrLoadFail, 7);
+    EXPECT_EQ(scripts.scrLoadFail, 7);
     EXPECT_EQ(a.stepPlace.obj, &a.OBJ[2]);
     EXPECT_EQ(a.stepPlace.script, 41);
     EXPECT_EQ(a.stepPlace.step, 99);
