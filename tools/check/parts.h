@@ -90,7 +90,8 @@ struct Reach {
 // The parts, in the order CheckFolder runs them.
 void CheckFrames(const std::string& dir, FrameSlots& frames, Findings& out);
 void CheckTestImage(const std::string& dir, Findings& out);
-std::vector<ScriptSource> ReadScripts(const std::string& dir, Findings& out);
+// A script whose path is in texts is read from its bytes there instead of from dir.
+std::vector<ScriptSource> ReadScripts(const std::string& dir, const FileTexts& texts, Findings& out);
 // Runs every script from every state the controls and the script switches can start it in, with
 // OSC holding the scripts; reports loops without a wait, jumps out of range, runs past the end,
 // switches to empty slots, frames drawn that no file fills and speeds inherited.
