@@ -96,6 +96,7 @@ Frame FrameReader::Next() {
                 }
                 continue;
             }
+            if (nl - at > kMaxHeaderLine) return Lost(at + 1, "a header line longer than 4096 bytes");
             std::string line = buffer_.substr(at, nl - at);
             const size_t lineStart = at;
             at = nl + 1;
@@ -111,6 +112,8 @@ Frame FrameReader::Next() {
             const size_t colon = line.find(':');
             bool token = colon != std::string::npos && colon > 0;
             for (size_t k = 0; token && k < colon; ++k) token = IsTokenChar(static_cast<unsigned char>(line[k]));
+            // A header run into the end of a body cut short is no header of its own.
+            if (line.find(kLengthHeader, 1) != std::string::npos) token = false;
             if (!token) return Lost(lineStart + 1, "a malformed header line");
             anyHeader = true;
             const std::string name = line.substr(0, colon);
