@@ -15,7 +15,7 @@
 #include "actors/script.h"
 #include "diag/log.h"
 #include "input/keys.h"
-#include "tools/record/trace.h"
+#include "tools/lib/recording/trace.h"
 
 int main(int argc, char** argv) {
     if (argc != 4) {
