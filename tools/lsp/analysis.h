@@ -9,7 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "tools/check/check.h"
+#include "tools/lib/check/check.h"
 #include "tools/lsp/positions.h"
 
 // A file of the folder as the check saw it: an open buffer (uri as the client names it, its

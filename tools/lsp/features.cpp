@@ -5,7 +5,7 @@
 #include "actors/character.h"
 #include "actors/script_text.h"
 #include "gfx/frames.h"
-#include "tools/check/parts.h"
+#include "tools/lib/check/parts.h"
 #include "tools/lsp/uris.h"
 
 using nlohmann::json;
