@@ -12,6 +12,7 @@
 #include "actors/script_text.h"
 #include "gfx/frames.h"
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <map>
@@ -278,9 +279,11 @@ struct Cli {
     std::string out;
 };
 
-Cli RunCheck(const std::string& args) {
+// stage-check with args, run from the folder from (the working directory when empty).
+Cli RunCheck(const std::string& args, const std::string& from = "") {
     TempDir tmp;
-    int status = RunCommand(BuildPath("stage-check") + " " + args + " > " + (tmp / "out") + " 2>&1");
+    const std::string cd = from.empty() ? "" : "cd '" + from + "' && ";
+    int status = RunCommand(cd + BuildPath("stage-check") + " " + args + " > " + (tmp / "out") + " 2>&1");
     return {status, ReadFile(tmp / "out")};
 }
 
@@ -295,7 +298,12 @@ TEST(CheckCommand, ExitStatusFormatsAndUsage) {
 
     Cli bad = RunCheck(broken.path());
     EXPECT_EQ(bad.status, 1);
-    EXPECT_EQ(bad.out.rfind("Scripts/scr_idle.txt:3:5: error: a space after the comma", 0), 0u) << bad.out;
+    EXPECT_EQ(bad.out.rfind(broken / "Scripts/scr_idle.txt:3:5: error: a space after the comma", 0), 0u) << bad.out;
+    // Places are the folder as given joined with the file: "." gives the path in the folder.
+    Cli here = RunCheck(".", broken.path());
+    EXPECT_EQ(here.out.rfind("Scripts/scr_idle.txt:3:5: error: a space after the comma", 0), 0u) << here.out;
+    Cli slash = RunCheck("'" + broken.path() + "//'");
+    EXPECT_EQ(slash.out.rfind(broken / "Scripts/scr_idle.txt:3:5: error: ", 0), 0u) << slash.out;
     EXPECT_NE(bad.out.find("\n  102, 5\n      ^\n"), std::string::npos) << bad.out;
     EXPECT_NE(bad.out.find("\n1 error, 0 warnings, 1 note in 3 scripts and 27 frames\n"), std::string::npos) << bad.out;
 
@@ -305,7 +313,8 @@ TEST(CheckCommand, ExitStatusFormatsAndUsage) {
     Cli json = RunCheck("--format json " + broken.path());
     EXPECT_EQ(json.status, 1);
     EXPECT_EQ(json.out.rfind("{\"version\":1,\"scripts\":3,\"frames\":27,\"errors\":1,\"warnings\":0,\"notes\":1,\"findings\":[", 0), 0u) << json.out;
-    EXPECT_NE(json.out.find("{\"file\":\"Scripts/scr_idle.txt\",\"line\":3,\"column\":5,\"severity\":\"error\",\"code\":\"space-after-comma\""), std::string::npos) << json.out;
+    EXPECT_NE(json.out.find("{\"file\":\"Scripts/scr_idle.txt\",\"path\":" + JsonString(broken / "Scripts/scr_idle.txt") +
+                            ",\"line\":3,\"column\":5,\"severity\":\"error\",\"code\":\"space-after-comma\""), std::string::npos) << json.out;
 
     EXPECT_EQ(RunCheck("--help").status, 0);
     EXPECT_EQ(RunCheck("--format xml .").status, 2);
@@ -370,9 +379,11 @@ TEST(CheckCommand, ThePagesExampleIsWhatItPrints) {
         const std::string output = PageBlock(page, e.output);
         ASSERT_FALSE(script.empty());
         ASSERT_FALSE(output.empty());
-        TempDir dir;
+        // Run from the folder's parent, as the page does: its places are mydata/Scripts/...
+        TempDir dir, parent;
         MakeFolder(dir, {{e.file, Bytes(script)}});
-        Cli run = RunCheck(dir.path());
+        ASSERT_EQ(symlink(dir.path().c_str(), (parent / "mydata").c_str()), 0);
+        Cli run = RunCheck("mydata", parent.path());
         EXPECT_EQ(run.status, e.status);
         EXPECT_EQ(run.out, output);
     }
