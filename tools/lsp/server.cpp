@@ -64,7 +64,8 @@ void Server::Register() {
     d.OnRequest("initialize", [this](const json& p) { return Initialize(p); });
     d.OnNotification("initialized", [this](const json&) {
         // Watching the folders through the client where it can; the thread polls as well.
-        send_({{"jsonrpc", "2.0"}, {"id", "stage-watch"}, {"method", "client/registerCapability"},
+        if (!watchByClient_) return;
+        send_({{"jsonrpc", "2.0"}, {"id", 1}, {"method", "client/registerCapability"},
                {"params", {{"registrations", json::array({{{"id", "stage-watch"},
                                                            {"method", "workspace/didChangeWatchedFiles"},
                                                            {"registerOptions", {{"watchers", json::array({{{"globPattern", "**/{Scripts,Data,PNG9}/*"}}})}}}}})}}}});
@@ -108,6 +109,8 @@ void Server::Register() {
 json Server::Initialize(const json& params) {
     const json encodings = params.value("/capabilities/general/positionEncodings"_json_pointer, json::array());
     encoding_ = Encoding::Utf16;
+    const auto watch = "/capabilities/workspace/didChangeWatchedFiles/dynamicRegistration"_json_pointer;
+    watchByClient_ = params.contains(watch) && params.at(watch) == true;
     if (encodings.is_array()) {
         for (const json& e : encodings) {
             if (e == "utf-8") encoding_ = Encoding::Utf8;

@@ -54,6 +54,7 @@ private:
     rpc::Dispatcher::Log log_;
     rpc::Dispatcher dispatcher_;
     Encoding encoding_ = Encoding::Utf16;
+    bool watchByClient_ = false;   // the client registers file watchers when the server asks
 
     std::mutex mutex_;                          // guards what follows, shared with the checker
     std::condition_variable wake_;
