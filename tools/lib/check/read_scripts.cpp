@@ -74,7 +74,7 @@ std::vector<ScriptSource> ReadScripts(const std::string& dir, const FileTexts& t
         s.path = file.path;
         std::string full = dir + "/" + file.path;
         const auto held = texts.find(file.path);
-        const int& scrLoadFail = CurrentActors().scrLoadFail;
+        const int& scrLoadFail = CurrentScripts().scrLoadFail;
         const int failsBefore = scrLoadFail;
         if (held == texts.end()) {
             s.script = LoadScript(full.c_str());
@@ -103,6 +103,7 @@ std::vector<ScriptSource> ReadScripts(const std::string& dir, const FileTexts& t
             s.after = bytes.substr(used);
             s.bytesAfter = s.after.size();
             FindCtrlZ(bytes, s);
+            CheckSavedAs(bytes, s, out);
         }
         sources.push_back(std::move(s));
     }
