@@ -6,9 +6,8 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <map>
-
 #include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 

@@ -10,6 +10,7 @@
 #include "gfx/frames.h"
 #include "lsp/lsp_client.h"
 #include "support/support.h"
+#include "tools/lsp/positions.h"
 
 namespace {
 
@@ -350,6 +351,57 @@ TEST(Protocol, ATenMegabyteBufferIsAnsweredWhileAHoverWaits) {
     for (const json& g : d["params"]["diagnostics"]) tooMany = tooMany || g["code"] == "too-many-lines";
     EXPECT_TRUE(tooMany);
     EXPECT_FALSE(f.client.StrayOutput());
+}
+
+// Each mend the checker knows, offered as a quick fix and applied as the client applies it,
+// leaves the line as the writer meant it, and the finding goes.
+TEST(Protocol, EachQuickFixMendsItsLine) {
+    const struct {
+        const char* broken;
+        const char* code;
+        const char* mended;
+    } cases[] = {
+        {"1O2,1", "letter-in-code", "102,1"},
+        {"1l5,1", "letter-in-code", "115,1"},
+        {"1\t02,1", "tab-in-code", "102,1"},
+        {"102 ,1", "space-before-comma", "102,1"},
+        {"102,\t\t1", "tab-after-comma", "102,1"},
+        {"102, 1 frame one", "space-after-comma", "102,1 frame one"},
+        {"102\xEF\xBC\x8C" "1", "wide-comma", "102,1"},
+        {"102,\xC2\xA0" "1", "no-break-space", "102,1"},
+    };
+    Folder f;
+    const std::string rest = ReadFile(SourcePath(std::string("assets/") + kIdle));
+    int version = 1;
+    f.Open(kIdle, rest, version);
+    ASSERT_FALSE(f.client.Diagnostics(f.Uri(kIdle), version).is_null());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.broken);
+        std::string text = std::string(c.broken) + "\n" + rest;
+        ++version;
+        f.client.Notify("textDocument/didChange", {{"textDocument", {{"uri", f.Uri(kIdle)}, {"version", version}}},
+                                                   {"contentChanges", json::array({{{"text", text}}})}});
+        json d = f.client.Diagnostics(f.Uri(kIdle), version);
+        ASSERT_FALSE(d.is_null());
+        json actions = f.client.Request("textDocument/codeAction", {{"textDocument", {{"uri", f.Uri(kIdle)}}},
+                                                                   {"range", Range(0, 0, 0, 0)},
+                                                                   {"context", {{"diagnostics", json::array()}}}})["result"];
+        json action;
+        for (const json& a : actions) {
+            if (a["diagnostics"][0]["code"] == c.code) action = a;
+        }
+        ASSERT_FALSE(action.is_null()) << actions.dump();
+        const json edit = action["edit"]["changes"][f.Uri(kIdle)][0];
+        ApplyChange(text, {edit["range"]["start"]["line"], edit["range"]["start"]["character"]},
+                    {edit["range"]["end"]["line"], edit["range"]["end"]["character"]}, edit["newText"], Encoding::Utf16);
+        EXPECT_EQ(text.substr(0, text.find('\n')), c.mended);
+        ++version;
+        f.client.Notify("textDocument/didChange", {{"textDocument", {{"uri", f.Uri(kIdle)}, {"version", version}}},
+                                                   {"contentChanges", json::array({{{"text", text}}})}});
+        d = f.client.Diagnostics(f.Uri(kIdle), version);
+        ASSERT_FALSE(d.is_null());
+        for (const json& g : d["params"]["diagnostics"]) EXPECT_NE(g["range"]["start"]["line"], 0) << g.dump();
+    }
 }
 
 }  // namespace

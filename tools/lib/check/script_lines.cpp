@@ -233,6 +233,7 @@ bool CheckWideComma(LineCheck& c, const std::string& body, size_t comma) {
     m += comma == std::string::npos ? "the line has no comma, so it is stored as code 0, operand 0"
                                     : "its bytes count as digits of the code, which becomes " + Value(c.code);
     m += "; you most likely meant " + StepText(meant) + ": type the comma as ASCII ','";
+    c.Mends(static_cast<int>(at) + 1, static_cast<int>(length), ",", std::string("replace ") + name + " with ','");
     c.Became(static_cast<int>(at) + 1, "wide-comma", m);
     return true;
 }
@@ -258,6 +259,7 @@ bool CheckNoBreakSpace(LineCheck& c, const std::string& body, size_t comma) {
         m += "after the comma: the operand does not start with a digit or a minus sign, so it is 0";
     }
     m += "; you most likely meant " + meant + ": delete it";
+    c.Mends(static_cast<int>(at) + 1, static_cast<int>(length), "", "delete the no-break space");
     c.Became(static_cast<int>(at) + 1, "no-break-space", m);
     return true;
 }
