@@ -23,6 +23,8 @@ include(${CMAKE_CURRENT_LIST_DIR}/program_dirs.cmake)
 add_library(stage_core INTERFACE)
 target_link_libraries(stage_core INTERFACE stage_program_api)
 add_subdirectory(${CMAKE_SOURCE_DIR}/tools/lib/check ${CMAKE_BINARY_DIR}/tools/lib/check)
+# The tools' output files, for the key timeline the bench writes (session-keys.txt).
+add_subdirectory(${CMAKE_SOURCE_DIR}/tools/lib/out ${CMAKE_BINARY_DIR}/tools/lib/out)
 
 set(site ${CMAKE_BINARY_DIR}/site)
 set(web ${CMAKE_SOURCE_DIR}/platform/web)
@@ -36,9 +38,9 @@ add_executable(stage ${CMAKE_SOURCE_DIR}/platform/win32_core.cpp ${CMAKE_SOURCE_
                ${web}/web_inflate.cpp ${web}/web_main.cpp
                # The bench's stepping, with the recorder's trace rows and key timelines.
                ${CMAKE_SOURCE_DIR}/tools/web/bench_steps.cpp ${CMAKE_SOURCE_DIR}/tools/lib/recording/trace.cpp
-               ${CMAKE_SOURCE_DIR}/tools/lib/recording/timeline.cpp ${CMAKE_SOURCE_DIR}/tools/lib/out/output_file.cpp)
+               ${CMAKE_SOURCE_DIR}/tools/lib/recording/timeline.cpp)
 target_include_directories(stage PRIVATE ${CMAKE_BINARY_DIR}/web_include)
-target_link_libraries(stage PRIVATE stage_checker ${STAGE_PROGRAM_LIBS} stage_program_api)
+target_link_libraries(stage PRIVATE stage_checker stage_output ${STAGE_PROGRAM_LIBS} stage_program_api)
 stage_own(stage)
 set(stage_link_flags
   -O2 -sENVIRONMENT=web -sMODULARIZE=1 -sEXPORT_NAME=createStage
