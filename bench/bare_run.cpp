@@ -16,7 +16,7 @@
 #include "app/program_state.h"
 #include "diag/log.h"
 #include "input/keys.h"
-#include "tools/record/trace.h"
+#include "tools/lib/recording/trace.h"
 
 int main(int argc, char** argv) {
     if (argc != 4) {

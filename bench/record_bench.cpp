@@ -23,8 +23,8 @@
 #include <vector>
 
 #include "bench/machine_load.h"
-#include "tools/gif/gif_decode.h"
-#include "tools/gif/gif_movie.h"
+#include "tools/lib/gif/gif_decode.h"
+#include "tools/lib/gif/gif_movie.h"
 
 extern char** environ;
 

@@ -13,8 +13,8 @@
 #include <random>
 #include <string>
 
-#include "tools/check/check.h"
-#include "tools/record/timeline.h"
+#include "tools/lib/check/check.h"
+#include "tools/lib/recording/timeline.h"
 #include "tools/view/session.h"
 
 namespace {

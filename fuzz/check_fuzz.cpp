@@ -10,7 +10,7 @@
 
 #include "app/program_state.h"
 #include "fuzz/fuzz_dir.h"
-#include "tools/check/check.h"
+#include "tools/lib/check/check.h"
 
 // The checker never logs; the interpreter's log calls only need to link.
 int lognull = -99999;

@@ -9,7 +9,7 @@
 
 #include "diag/messages.h"
 #include "support/program.h"
-#include "tools/record/trace.h"
+#include "tools/lib/recording/trace.h"
 
 namespace {
 

@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "support/support.h"
-#include "tools/gif/gif_decode.h"
-#include "tools/gif/gif_encode.h"
-#include "tools/gif/gif_movie.h"
-#include "tools/gif/gif_runs.h"
+#include "tools/lib/gif/gif_decode.h"
+#include "tools/lib/gif/gif_encode.h"
+#include "tools/lib/gif/gif_movie.h"
+#include "tools/lib/gif/gif_runs.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 
 #include "diag/messages.h"
 #include "support/support.h"
-#include "tools/gif/gif_decode.h"
+#include "tools/lib/gif/gif_decode.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 
 #include "support/support.h"
 #include "tga_bytes.h"
-#include "tools/check/check.h"
+#include "tools/lib/check/check.h"
 
 namespace {
 

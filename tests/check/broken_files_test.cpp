@@ -14,8 +14,8 @@
 #include "shipped.h"
 #include "support/support.h"
 #include "tga_bytes.h"
-#include "tools/check/check.h"
-#include "tools/check/output.h"
+#include "tools/lib/check/check.h"
+#include "tools/lib/check/output.h"
 
 namespace {
 

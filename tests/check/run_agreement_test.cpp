@@ -10,7 +10,7 @@
 
 #include "shipped.h"
 #include "support/support.h"
-#include "tools/check/check.h"
+#include "tools/lib/check/check.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-// Writes frames as the program reads them (tools/frames/frame_tga.h), the test image
+// Writes frames as the program reads them (tools/lib/out/frame_tga.h), the test image
 // as PNG through libpng, and the script files as plain text with LF line ends.
 #include "tools/assetgen/writers.h"
 
@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "tools/frames/frame_tga.h"
+#include "tools/lib/out/frame_tga.h"
 
 namespace {
 

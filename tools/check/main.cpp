@@ -4,10 +4,10 @@
 #include <cstring>
 #include <string>
 
-#include "tools/check/check.h"
+#include "tools/lib/check/check.h"
 #include "tools/check/console.h"
-#include "tools/check/output.h"
-#include "tools/out/output_file.h"
+#include "tools/lib/check/output.h"
+#include "tools/lib/out/output_file.h"
 #include "tools/version.h"
 
 namespace {

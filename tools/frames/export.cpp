@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "tools/check/frame_file.h"
+#include "tools/lib/check/frame_file.h"
 #include "tools/frames/commands.h"
 #include "tools/frames/frame_table.h"
 #include "tools/frames/output_files.h"

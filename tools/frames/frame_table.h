@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "gfx/texture.h"
-#include "tools/frames/frame_tga.h"
+#include "tools/lib/out/frame_tga.h"
 #include "tools/frames/picture.h"
 
 struct FrameEntry {

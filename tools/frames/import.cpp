@@ -4,7 +4,7 @@
 
 #include <cstdio>
 
-#include "tools/check/check.h"
+#include "tools/lib/check/check.h"
 #include "tools/frames/commands.h"
 #include "tools/frames/frame_table.h"
 #include "tools/frames/output_files.h"

@@ -8,7 +8,7 @@
 
 #include "tools/frames/commands.h"
 #include "tools/frames/frame_table.h"
-#include "tools/record/clashes.h"
+#include "tools/lib/recording/clashes.h"
 #include "tools/version.h"
 
 namespace {

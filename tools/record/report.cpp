@@ -9,9 +9,9 @@
 #include "app/program_state.h"
 #include "diag/log.h"
 #include "gfx/frames.h"
-#include "tools/check/check.h"
-#include "tools/check/output.h"
-#include "tools/out/output_file.h"
+#include "tools/lib/check/check.h"
+#include "tools/lib/check/output.h"
+#include "tools/lib/out/output_file.h"
 
 namespace {
 

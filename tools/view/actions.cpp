@@ -9,7 +9,7 @@
 
 #include "gfx/frames.h"
 #include "platform/sdl/sdl_keys.h"
-#include "tools/check/output.h"
+#include "tools/lib/check/output.h"
 #include "tools/view/outputs.h"
 
 namespace {

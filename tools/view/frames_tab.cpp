@@ -11,7 +11,7 @@
 
 #include "actors/actors.h"
 #include "gfx/frames.h"
-#include "tools/check/output.h"
+#include "tools/lib/check/output.h"
 
 namespace {
 

@@ -6,11 +6,11 @@
 #include <vector>
 
 #include "app/window.h"
-#include "tools/check/output.h"
-#include "tools/gif/gif_movie.h"
-#include "tools/gif/gif_pace.h"
-#include "tools/record/png_writer.h"
-#include "tools/record/trace.h"
+#include "tools/lib/check/output.h"
+#include "tools/lib/gif/gif_movie.h"
+#include "tools/lib/gif/gif_pace.h"
+#include "tools/lib/recording/png_writer.h"
+#include "tools/lib/recording/trace.h"
 #include "tools/view/scene_target.h"
 
 namespace {

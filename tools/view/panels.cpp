@@ -12,10 +12,10 @@
 #include "app/window.h"
 #include "gfx/frames.h"
 #include "input/keys.h"
-#include "tools/check/output.h"
+#include "tools/lib/check/output.h"
 #include "tools/view/fonts.h"
 #include "tools/view/frames_tab.h"
-#include "tools/record/timeline.h"
+#include "tools/lib/recording/timeline.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "actors/script.h"
-#include "tools/record/timeline.h"
+#include "tools/lib/recording/timeline.h"
 #include "app/program_state.h"
 
 // A snapshot is kept after every this many ticks; a step back replays at most this many.

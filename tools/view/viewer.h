@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/check/check.h"
+#include "tools/lib/check/check.h"
 #include "tools/view/session.h"
 #include "tools/view/watch.h"
 

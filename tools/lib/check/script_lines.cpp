@@ -1,0 +1,243 @@
+// What each line of a script file became: the line read against the format a writer means
+// (CODE,OPERAND then an optional note), worded with what the program's parser made of it.
+#include <cstdint>
+
+#include "actors/interpreter.h"
+#include "actors/script_text.h"
+#include "tools/lib/check/parts.h"
+
+namespace {
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+std::string Blank(char c) { return c == '\t' ? "tab" : "space"; }
+// A finding's code for a blank: "space-after-comma" or "tab-after-comma", and so on.
+std::string BlankCode(char c, const char* where) { return Blank(c) + "-" + where; }
+
+// The bytes a UTF-8 byte-order mark puts at the start of a file.
+const char kBom[] = "\xEF\xBB\xBF";
+
+// A number of decimal digits past what 32 bits hold (with its sign) wraps.
+bool Wraps(const std::string& digits, bool minus) {
+    uint64_t v = 0;
+    for (char c : digits) {
+        if (!IsDigit(c)) continue;
+        v = v * 10 + static_cast<uint64_t>(c - '0');
+        if (v > 0xFFFFFFFFull) return true;
+    }
+    return v > (minus ? 0x80000000ull : 0x7FFFFFFFull);
+}
+
+struct LineCheck {
+    const ScriptSource& s;
+    const FrameSlots& frames;
+    const Reach& reach;
+    Findings& out;
+    int step;
+    std::string text;      // as shown
+    int32_t code = 0;
+    int32_t operand = 0;
+    bool described = false;
+
+    // A finding about this line at column col (from 1).
+    void Report(int col, Severity severity, const std::string& id, const std::string& message, bool logged = false) {
+        Finding f{s.path, step + 1, col, severity, id, message, text};
+        f.logged = logged;
+        out.Add(f);
+    }
+
+    // The finding that says what the step became: an error, or a warning when no run takes it;
+    // logged when the step is invalid and runs.
+    void Became(int col, const std::string& id, const std::string& what) {
+        const bool ran = reach.Ran(s.slot, step);
+        const bool invalid = !ValidAction(code);
+        std::string m = what + "; the step " + DescribeStep(code, operand, frames);
+        if (!ran) m += " (no run reaches this step)";
+        Report(col, ran || !invalid ? Severity::Error : Severity::Warning, id, m, invalid && ran);
+        described = true;
+    }
+};
+
+std::string Value(int32_t v) { return std::to_string(v); }
+
+void CheckNoComma(LineCheck& c, const std::string& body) {
+    size_t first = 0;
+    while (first < body.size() && IsBlank(body[first])) ++first;
+    const int col = static_cast<int>(first) + 1;
+    if (first == body.size()) {
+        c.Became(1, "blank-line", "a blank line is still a step: the program stores code 0, operand 0");
+    } else if (body[first] == '#' || body[first] == ';' || body.compare(first, 2, "//") == 0) {
+        c.Became(col, "comment-line",
+                 "scripts have no comment lines: this line is a step with no comma, stored as code 0, "
+                 "operand 0 (a note can follow the operand instead: 102,14 frame 14)");
+    } else {
+        c.Became(col, "no-comma", "a line without a comma is stored as code 0, operand 0");
+    }
+}
+
+// The code part: digits with a minus sign in front, nothing else. Returns false after a finding
+// that says what the step became.
+bool CheckCode(LineCheck& c, const std::string& part) {
+    if (part.empty()) {
+        c.Became(1, "empty-code", "no code before the comma: the code is 0");
+        return false;
+    }
+    for (size_t i = 0; i < part.size(); ++i) {
+        char ch = part[i];
+        int col = static_cast<int>(i) + 1;
+        if (IsBlank(ch)) {
+            bool trailing = part.find_first_not_of(" \t", i) == std::string::npos;
+            std::string m = "a " + Blank(ch) + (trailing ? " before the comma" : " in the code") +
+                            " counts as a digit of value " + Value(static_cast<signed char>(ch) - 48) +
+                            ": the code becomes " + Value(c.code);
+            c.Became(col, BlankCode(ch, trailing ? "before-comma" : "in-code"), m);
+            return false;
+        }
+        if (ch != '-' && !IsDigit(ch)) {
+            std::string shown = static_cast<unsigned char>(ch) < 128 && static_cast<unsigned char>(ch) >= 32
+                                    ? std::string("'") + ch + "'"
+                                    : "byte " + Value(static_cast<unsigned char>(ch));
+            std::string m = shown + " among the digits of the code counts as a digit of value " +
+                            Value(static_cast<signed char>(ch) - 48) + ": the code becomes " + Value(c.code);
+            if (ch == 'O' || ch == 'o') m += " (the letter O, not the digit 0?)";
+            if (ch == 'l' || ch == 'I') m += " (a letter, not the digit 1?)";
+            c.Became(col, "letter-in-code", m);
+            return false;
+        }
+    }
+    size_t minus = part.find('-');
+    bool minusAtStart = minus == 0 && part.find('-', 1) == std::string::npos;
+    if (minus != std::string::npos && !minusAtStart) {
+        c.Report(static_cast<int>(minus == 0 ? part.find('-', 1) : minus) + 1, Severity::Warning,
+                 "misplaced-minus",
+                 "a minus sign anywhere in the code, and any number of them, makes it negative: the code is " +
+                     Value(c.code));
+    }
+    if (Wraps(part, minus != std::string::npos)) {
+        c.Report(1, Severity::Warning, "number-wraps",
+                 "the code does not fit 32 bits and wraps: it is read as " + Value(c.code));
+    }
+    return true;
+}
+
+// The operand part, from the character after the comma; col0 is that character's column.
+void CheckOperand(LineCheck& c, const std::string& rest, int col0) {
+    if (rest.empty()) {
+        c.Report(col0 - 1, Severity::Note, "no-operand", "nothing after the comma: the operand is 0");
+        return;
+    }
+    if (IsBlank(rest[0])) {
+        // The number the writer meant: the digits after the blanks, not the note after them.
+        size_t from = rest.find_first_not_of(" \t");
+        if (from == std::string::npos) from = rest.size();
+        size_t to = from;
+        while (to < rest.size() && (IsDigit(rest[to]) || (to == from && rest[to] == '-'))) ++to;
+        const std::string meant = rest.substr(from, to - from);
+        c.Became(col0, BlankCode(rest[0], "after-comma"),
+                 "a " + Blank(rest[0]) + " after the comma ends the operand before it starts: the operand is 0" +
+                     (meant.empty() || meant == "-" ? std::string() : ", not " + meant));
+        return;
+    }
+    size_t end = 0;
+    while (end < rest.size() && (IsDigit(rest[end]) || rest[end] == '-')) ++end;
+    std::string number = rest.substr(0, end);
+    if (end == 0) {
+        c.Became(col0, "operand-not-a-number", "the operand does not start with a digit or a minus sign: it is 0");
+        return;
+    }
+    size_t minus = number.find('-');
+    if (minus != std::string::npos && (minus != 0 || number.find('-', 1) != std::string::npos)) {
+        size_t at = minus == 0 ? number.find('-', 1) : minus;
+        c.Report(col0 + static_cast<int>(at), Severity::Warning, "misplaced-minus",
+                 "a minus sign anywhere in the operand, and any number of them, makes it negative: the operand is " +
+                     Value(c.operand));
+    }
+    if (Wraps(number, minus != std::string::npos)) {
+        c.Report(col0, Severity::Warning, "number-wraps",
+                 "the operand does not fit 32 bits and wraps: it is read as " + Value(c.operand));
+    }
+    if (end == rest.size()) return;
+    const int col = col0 + static_cast<int>(end);
+    if (!IsBlank(rest[end])) {
+        // A note may follow the operand directly; what looks like more of the number does not
+        // belong to it: a letter like a digit (3O, 1l) or a point or comma before digits (1.5).
+        const char g = rest[end];
+        const bool lookalike = g == 'O' || g == 'o' || g == 'I' || g == 'l';
+        const bool moreDigits = (g == '.' || g == ',') && end + 1 < rest.size() && IsDigit(rest[end + 1]);
+        if (lookalike || moreDigits) {
+            c.Report(col, Severity::Warning, "operand-cut",
+                     std::string("the operand ends at '") + g + "' and the rest of the line is ignored: the operand is " +
+                         Value(c.operand));
+        }
+        return;
+    }
+    size_t note = rest.find_first_not_of(" \t", end);
+    if (note != std::string::npos && (IsDigit(rest[note]) || rest[note] == '-')) {
+        c.Report(col0 + static_cast<int>(note), Severity::Warning, "note-starts-with-number",
+                 "the operand ends at the " + Blank(rest[end]) + ": it is " + Value(c.operand) +
+                     " and this number is part of the ignored note");
+    }
+}
+
+}  // namespace
+
+std::vector<bool> CheckScriptLines(const ScriptSource& s, const FrameSlots& frames, const Reach& reach,
+                                   Findings& out) {
+    std::vector<bool> described(s.lines.size(), false);
+    for (size_t i = 0; i < s.lines.size(); ++i) {
+        const std::string& raw = s.lines[i];
+        LineCheck c{s, frames, reach, out, static_cast<int>(i), Shown(raw)};
+        ParseLine(raw.data(), static_cast<int>(raw.size()), &c.code, &c.operand);
+        if (s.skipped[i] > 0) {
+            c.Report(LINE_SIZE, Severity::Warning, "line-too-long",
+                     "the line is " + std::to_string(raw.size() + s.skipped[i]) + " bytes long with its line end; the program keeps the first " +
+                         std::to_string(LINE_SIZE - 1) + " and skips the rest");
+        }
+        // The parser stops at a NUL byte; the rest of the line is read as the program reads it.
+        std::string body = raw.substr(0, raw.find('\0'));
+        if (body.size() < raw.size()) {
+            c.Report(static_cast<int>(body.size()) + 1, Severity::Warning, "nul-byte",
+                     "the program reads the line only up to this NUL byte");
+        }
+        while (!body.empty() && (body.back() == '\n' || body.back() == '\r')) body.pop_back();
+        size_t comma = body.find(',');
+        if (i == 0 && body.compare(0, 3, kBom) == 0) {
+            c.Became(1, "bom",
+                     "the file starts with a UTF-8 byte-order mark (bytes 239, 187, 191), which the program "
+                     "reads as part of the first line: " +
+                         (comma == std::string::npos ? std::string("it has no comma, so the step is code 0, operand 0")
+                                                     : "the code becomes " + Value(c.code)) +
+                         "; save the file as UTF-8 without BOM (or as ASCII)");
+        } else if (comma == std::string::npos) {
+            CheckNoComma(c, body);
+        } else if (CheckCode(c, body.substr(0, comma))) {
+            CheckOperand(c, body.substr(comma + 1), static_cast<int>(comma) + 2);
+        }
+        described[i] = c.described;
+    }
+    if (s.ctrlZLine > 0) {
+        // What Windows loses: the rest of the file, where the jump or the switch ending the script
+        // usually stands; nothing when the byte ends the file.
+        const int last = static_cast<int>(s.lines.size());
+        std::string windows;
+        if (s.ctrlZEndsFile)
+            windows = "; it ends the file, so Windows loses nothing";
+        else if (s.ctrlZLine < last)
+            windows = "; on Windows the script ends at line " + std::to_string(s.ctrlZLine) + ": lines " +
+                      std::to_string(s.ctrlZLine + 1) + (last > s.ctrlZLine + 1 ? "–" + std::to_string(last) : "") +
+                      " are not read there, their steps are zero steps";
+        out.Add({s.path, s.ctrlZLine, s.ctrlZColumn, Severity::Warning, "ctrl-z",
+                 "a Ctrl+Z byte (26, 0x1A): the Windows program stops reading this file here; Linux reads on "
+                 "and takes the byte as part of the line" + windows,
+                 Shown(s.lines[static_cast<size_t>(s.ctrlZLine - 1)])});
+    }
+    if (s.bytesAfter > 0) {
+        size_t lineEnd = s.after.find('\n');
+        Finding f{s.path, SCRIPT_STEPS + 1, 1, Severity::Warning, "too-many-lines",
+                  "the program reads only the first " + std::to_string(SCRIPT_STEPS) +
+                      " lines: this line and the rest of the file are ignored",
+                  Shown(s.after.substr(0, lineEnd))};
+        out.Add(f);
+    }
+    return described;
+}
