@@ -7,6 +7,7 @@
 #include <strings.h>
 
 #include "platform/clock.h"
+#include "platform/program_events.h"
 #include "platform/system_keys.h"
 #include "backend.h"
 
@@ -33,7 +34,9 @@ struct Core {
     std::deque<MSG> queue;
     bool quitPending = false;
     int quitCode = 0;
-    WPARAM menuKey = 0;  // Alt or F10 when it was the last key down the default handling saw
+    // The keyboard as the posted events left it (platform/program_events.h); its menuKey is Alt or
+    // F10 when it was the last key down the default handling saw.
+    EventKeyboard keyboard = {};
 };
 
 Core core;
@@ -68,6 +71,8 @@ LRESULT Deliver(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
 }  // namespace
 
 HWND CoreMainWindow() { return core.window.alive ? kWindow : nullptr; }
+
+EventKeyboard& CoreKeyboard() { return core.keyboard; }
 
 unsigned int ReadClock(void) { return BackendClock(); }
 
@@ -110,6 +115,9 @@ HWND WINAPI CreateWindowExA(DWORD, LPCSTR className, LPCSTR title, DWORD style, 
     }
     core.window.alive = true;
     core.window.focused = false;
+    const uintptr_t menuKey = core.keyboard.menuKey;
+    core.keyboard = EventKeyboard{};
+    core.keyboard.menuKey = menuKey;
     core.window.proc = cls->wc.lpfnWndProc;
     SendMessageA(kWindow, WM_CREATE, 0, 0);
     return kWindow;
@@ -142,6 +150,8 @@ BOOL WINAPI DestroyWindow(HWND hwnd) {
     core.queue.swap(kept);
     return TRUE;
 }
+
+BOOL WINAPI IsWindow(HWND hwnd) { return IsLive(hwnd) ? TRUE : FALSE; }
 
 BOOL WINAPI PostMessageA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if (hwnd != nullptr && !IsLive(hwnd)) return FALSE;
@@ -207,18 +217,18 @@ LRESULT WINAPI DefWindowProcA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
         DestroyWindow(hwnd);
         return 0;
     case WM_SYSKEYDOWN:
-        core.menuKey = (wParam == VK_MENU || wParam == VK_F10) ? wParam : 0;
+        core.keyboard.menuKey = (wParam == VK_MENU || wParam == VK_F10) ? wParam : 0;
         if (wParam == VK_F4 && (lParam & kKeyAltBit)) SendMessageA(hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
         return 0;
     case WM_KEYDOWN:
-        core.menuKey = 0;
+        core.keyboard.menuKey = 0;
         return 0;
     // Alt or F10 pressed and released alone asks for the keyboard menu. There are no menus here,
     // so the command reaches the window procedure and its default handling does nothing more.
     case WM_SYSKEYUP:
     case WM_KEYUP: {
-        bool alone = wParam != 0 && wParam == core.menuKey;
-        core.menuKey = 0;
+        bool alone = wParam != 0 && wParam == core.keyboard.menuKey;
+        core.keyboard.menuKey = 0;
         if (alone) SendMessageA(hwnd, WM_SYSCOMMAND, SC_KEYMENU, 0);
         return 0;
     }

@@ -131,8 +131,6 @@ bool BackendOpenWindow(const char*, int, int, int clientWidth, int clientHeight,
     headless.width = clientWidth;
     headless.height = clientHeight;
     headless.presents = 0;
-    std::memset(headless.down, 0, sizeof headless.down);
-    headless.altUsed = false;
     return true;
 }
 

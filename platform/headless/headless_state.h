@@ -1,5 +1,5 @@
 // The headless backend's own state, private to its two files (headless_backend.cpp,
-// headless_input.cpp): the window, the virtual clock, the EGL contexts, presents and key states.
+// headless_input.cpp): the window, the virtual clock, the EGL contexts and presents.
 #ifndef STAGE_PLATFORM_HEADLESS_STATE_H
 #define STAGE_PLATFORM_HEADLESS_STATE_H
 
@@ -49,10 +49,6 @@ struct HeadlessState {
     HeadlessPresentHook hook = nullptr;
     void* hookUser = nullptr;
     std::vector<uint8_t> readback;
-
-    // Keyboard, for the lParam bits and system keys.
-    bool down[256] = {};
-    bool altUsed = false;         // another key went down while Alt was held
 };
 
 extern HeadlessState headless;

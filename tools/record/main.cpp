@@ -14,6 +14,7 @@
 #include "actors/actors.h"
 #include "app/window.h"
 #include "platform/headless/headless.h"
+#include "platform/system_keys.h"
 #include "tools/lib/gif/gif_movie.h"
 #include "tools/lib/gif/gif_pace.h"
 #include "tools/lib/recording/clashes.h"
@@ -194,14 +195,6 @@ bool MakeDirectories(const std::string& path) {
     return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-void PostEvent(const TimelineEvent& e) {
-    switch (e.kind) {
-    case EventKind::Down: HeadlessKeyDown(e.vk); break;
-    case EventKind::Up: HeadlessKeyUp(e.vk); break;
-    case EventKind::Close: HeadlessClose(); break;
-    }
-}
-
 void WriteFrame(unsigned tick) {
     if (recorder.pngDir.empty() || recorder.pngFailed || tick % recorder.settings.every != 0) return;
     recorder.frame.resize(static_cast<size_t>(winX) * winY * 4);
@@ -245,12 +238,14 @@ void OnPresent(unsigned index, unsigned, void*) {
         WriteGifFrame(index);
     }
     if (index == recorder.settings.ticks) {
-        HeadlessPost(WM_KEYDOWN, VK_ESCAPE, 1);
+        // The recorder's own stop, not a key of the run: a plain Escape whatever keys the
+        // timeline holds down, so that Alt held to the end cannot make it a system key.
+        HeadlessPost(WM_KEYDOWN, VK_ESCAPE, KeyMessageLParam(0, false, false, false, false));
         return;
     }
     while (recorder.nextEvent < recorder.events.size() &&
            recorder.events[recorder.nextEvent].tick <= index + 1) {
-        PostEvent(recorder.events[recorder.nextEvent++]);
+        HeadlessPostEvent(ProgramEventOf(recorder.events[recorder.nextEvent++]));
     }
 }
 

@@ -1,5 +1,6 @@
 // The Win32 subset's backend inside the viewer: the program's window and context are the
-// viewer's scene framebuffer and context; input comes only as the key messages the viewer posts.
+// viewer's scene framebuffer and context; input comes only as the events the viewer posts through
+// the one event entry (platform/program_events.h).
 #include <SDL2/SDL.h>
 
 #include "platform/backend.h"
