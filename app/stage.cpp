@@ -8,7 +8,6 @@
 
 #include "actors/actors.h"
 #include "actors/controls.h"
-#include "actors/interpreter.h"
 #include "platform/clock.h"
 #include "app/program_state.h"
 #include "app/test_image.h"
@@ -32,15 +31,6 @@ void LogScriptOutcome() {
     } else {
         Log(kLogFailedMany, &scrLoadFail, false);
         Log(kLogFailedManyEnd, &lognull, false);
-    }
-}
-
-// Every active character's script advanced, each drawn straight after it when asked.
-void AdvanceCharacters(bool draw) {
-    WinObject* OBJ = CurrentActors().OBJ;
-    for (int i = 0; i < TEMP_OC; ++i) {
-        AdvanceScript(&OBJ[i]);
-        if (draw) DrawCurrent(&OBJ[i]);
     }
 }
 
@@ -117,12 +107,7 @@ void MainLoopPass(MSG& msg) {
 void Tick() {
     ParseCommands();
     DrawGLScene();
-    FrameSwitch();
-}
-
-void TickUndrawn() {
-    ParseCommands();
-    AdvanceCharacters(false);
+    SceneDone(true);
     FrameSwitch();
 }
 

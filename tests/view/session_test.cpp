@@ -110,6 +110,8 @@ TEST_F(SessionTest, ATickShownAgainHasTheWholeStateOfTheStraightRun) {
     EXPECT_FALSE(*straight[1] == *straight[2]) << "the comparison sees a change of tick";
 }
 
+// The register panel shows what the tick hooks saw (session.shown), as the recorder's trace
+// writes what the same hook saw: row for row, whether the tick is played on or gone back to.
 TEST_F(SessionTest, RegistersEqualTheRecordersTraceTickForTick) {
     session.events = RandomKeys(900, 17);
     session.events.push_back({700, EventKind::Down, VK_ESCAPE, 0});
@@ -120,17 +122,22 @@ TEST_F(SessionTest, RegistersEqualTheRecordersTraceTickForTick) {
     RecordRun run = RunRecord(dir.path(), "--ticks 900 --keys keys.txt --trace trace.csv");
     ASSERT_EQ(run.status, 0) << run.err;
     std::vector<TraceRow> rows = ReadTrace(dir / "trace.csv");
-    PlayTo(900);
-    EXPECT_TRUE(session.runEnded);
-    ASSERT_EQ(session.end, 699u) << "Escape before tick 700 ends the run after tick 699";
-    ASSERT_EQ(rows.size(), 699u * 3);
-    for (uint32_t t = 1; t <= session.end; t += 1 + t % 7) {
-        Seek(session, t);
+    auto sameAsTrace = [&](uint32_t t, const char* how) {
+        ASSERT_EQ(session.shown.tick, t) << how;
         for (int i = 0; i < 3; ++i) {
             const TraceRow& row = rows[(t - 1) * 3 + i];
             ASSERT_EQ(row.tick, static_cast<int>(t));
-            ASSERT_EQ(std::memcmp(row.r, CurrentActors().OBJ[i].r, sizeof row.r), 0) << "tick " << t << " character " << i;
+            ASSERT_EQ(std::memcmp(row.r, session.shown.obj[i].r, sizeof row.r), 0)
+                << how << " tick " << t << " character " << i;
         }
+    };
+    ASSERT_EQ(rows.size(), 699u * 3);
+    while (session.tick < 900 && PlayTick(session, false)) sameAsTrace(session.tick, "played");
+    EXPECT_TRUE(session.runEnded);
+    ASSERT_EQ(session.end, 699u) << "Escape before tick 700 ends the run after tick 699";
+    for (uint32_t t = 1; t <= session.end; t += 1 + t % 7) {
+        Seek(session, t);
+        sameAsTrace(t, "gone back to");
     }
 }
 

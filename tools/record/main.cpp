@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "actors/actors.h"
+#include "actors/tick_hooks.h"
 #include "app/window.h"
 #include "platform/headless/headless.h"
 #include "platform/system_keys.h"
@@ -176,6 +177,7 @@ struct Recorder {
     std::vector<uint8_t> gifFrame;
     bool gifFailed = false;
     bool ranPastEnd = false;
+    unsigned ticksRun = 0;       // scene passes the tick hook has seen
 };
 
 Recorder recorder;
@@ -219,7 +221,10 @@ void WriteGifFrame(unsigned tick) {
     GifAddFrame(recorder.gif, recorder.gifFrame.data(), kGifDelayCs);
 }
 
-void WriteTrace(unsigned tick) {
+// The trace reads the tick hook: each character's registers once the tick's scene pass is done.
+void OnScene(bool, void*) {
+    const unsigned tick = ++recorder.ticksRun;
+    if (tick > recorder.settings.ticks) return;
     for (int i = 0; i < TEMP_OC; ++i) WriteTraceRow(recorder.trace, tick, i, CurrentActors().OBJ[i].r);
 }
 
@@ -233,7 +238,6 @@ void OnPresent(unsigned index, unsigned, void*) {
         return;
     }
     if (index >= 1) {
-        WriteTrace(index);
         WriteFrame(index);
         WriteGifFrame(index);
     }
@@ -309,6 +313,9 @@ int main(int argc, char** argv) {
     const Settings& s = recorder.settings;
     HeadlessChooseDriver(!s.png.empty() || !s.gif.empty() || s.raster, kRasterThreads);
     HeadlessSetPresentHook(OnPresent, nullptr);
+    TickHooks hooks;
+    hooks.afterScene = OnScene;
+    SetTickHooks(&hooks);
     char commandLine[] = "";
     int status = WinMain(reinterpret_cast<HINSTANCE>(uintptr_t(0x400000)), nullptr, commandLine,
                          SW_SHOWNORMAL);

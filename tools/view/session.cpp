@@ -50,6 +50,32 @@ void OnLog(const char* text, const int* number, void* user) {
                           MessageText(text, number)});
 }
 
+// The tick hooks: the steps of the tick being run, then its registers once its scene pass is done.
+void OnStep(const StepTaken& step, void* user) {
+    ShownTick& pending = static_cast<Session*>(user)->pending;
+    for (int c = 0; c < TEMP_OC; ++c) {
+        if (step.obj == &CurrentActors().OBJ[c]) pending.steps[c].push_back(step);
+    }
+}
+
+void OnScene(bool, void* user) {
+    Session& s = *static_cast<Session*>(user);
+    s.pending.tick = runningTick;
+    std::copy(CurrentActors().OBJ, CurrentActors().OBJ + TEMP_OC, s.pending.obj);
+    s.shown = std::move(s.pending);
+    s.pending = ShownTick();
+}
+
+TickHooks viewerHooks;
+
+// The tick shown changed without a tick run (the start, a snapshot, solo): its registers as they
+// stand, no steps.
+void ShowAsItStands(Session& s) {
+    s.shown = ShownTick();
+    s.shown.tick = s.tick;
+    std::copy(CurrentActors().OBJ, CurrentActors().OBJ + TEMP_OC, s.shown.obj);
+}
+
 // A script line as the loader kept it, without its line end, made printable.
 void KeepShownLine(int, const char* line, int length, size_t, void* user) {
     std::string text(line, static_cast<size_t>(length));
@@ -164,6 +190,10 @@ bool OpenProgram(Session& s) {
     SetCurrentProgram(&viewed);
     if (OpenProgramWindow(kInstance) != WindowOpening::Opened) return false;
     SetLogObserver(OnLog, &s);
+    viewerHooks.afterStep = OnStep;
+    viewerHooks.afterScene = OnScene;
+    viewerHooks.user = &s;
+    SetTickHooks(&viewerHooks);
     return true;
 }
 
@@ -261,6 +291,7 @@ void Seek(Session& s, uint32_t t) {
         // Before tick 1 the characters stand as start-up left them: drawn so, not advanced.
         glClear(GL_COLOR_BUFFER_BIT);
         for (int i = 0; i < TEMP_OC; ++i) DrawCurrent(&CurrentActors().OBJ[i]);
+        ShowAsItStands(s);
         return;
     }
     while (s.tick + 1 < t && PlayTick(s, false)) {
@@ -289,6 +320,7 @@ void EnterSolo(Session& s, int c, int32_t slot) {
     s.soloSlot = slot;
     s.soloTicks = 0;
     StartSoloScript(s);
+    ShowAsItStands(s);
 }
 
 void SoloTick(Session& s, bool draw) {
@@ -297,6 +329,8 @@ void SoloTick(Session& s, bool draw) {
     AdvanceScript(&o);
     if (o.r[reg::script] != s.soloSlot) StartSoloScript(s);
     s.soloTicks += 1;
+    s.pending = ShownTick();
+    ShowAsItStands(s);
     if (draw) {
         glClear(GL_COLOR_BUFFER_BIT);
         DrawCurrent(&o);
@@ -314,6 +348,7 @@ std::vector<WinObject> CharacterTicks(Session& s, int c, uint32_t from, uint32_t
     std::vector<WinObject> out;
     if (c < 0 || c >= TEMP_OC || s.replaying) return out;
     const ViewSnapshot kept = TakeViewSnapshot(viewed);
+    const ShownTick keptShown = s.shown;
     const uint32_t tick = s.tick, end = s.end, loggedUpTo = s.loggedUpTo;
     const bool runEnded = s.runEnded;
     const size_t snapshots = s.snapshots.size(), messages = s.messages.size();
@@ -327,6 +362,7 @@ std::vector<WinObject> CharacterTicks(Session& s, int c, uint32_t from, uint32_t
     if (s.tick == from) out.push_back(CurrentActors().OBJ[c]);
     while (s.tick >= from && s.tick < to && PlayTick(s, false)) out.push_back(CurrentActors().OBJ[c]);
     RestoreViewSnapshot(viewed, kept);
+    s.shown = keptShown;
     s.tick = tick;
     s.end = end;
     s.loggedUpTo = loggedUpTo;
@@ -340,6 +376,7 @@ std::vector<WinObject> CharacterTicks(Session& s, int c, uint32_t from, uint32_t
 void Rewind(Session& s) {
     RestoreViewSnapshot(viewed, s.snapshots[0]);
     s.tick = 0;
+    ShowAsItStands(s);
 }
 
 void AddKeyEvent(Session& s, EventKind kind, int vk, const bool held[256]) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "actors/script.h"
+#include "actors/tick_hooks.h"
 #include "tools/lib/recording/timeline.h"
 #include "app/program_state.h"
 #include "platform/program_events.h"
@@ -41,6 +42,14 @@ struct ViewSnapshot {
 ViewSnapshot TakeViewSnapshot(const ProgramState& state);
 void RestoreViewSnapshot(ProgramState& state, const ViewSnapshot& snapshot);
 
+// The tick shown, as the program's tick hooks saw it (actors/tick_hooks.h): each character's
+// registers after it, as the trace has them, and the steps each took in it. The panels show it.
+struct ShownTick {
+    uint32_t tick = 0;
+    WinObject obj[TEMP_OC] = {};
+    std::vector<StepTaken> steps[TEMP_OC];
+};
+
 struct Session {
     // The key timeline: events of tick T are taken before tick T runs (as stage-record's --keys).
     std::vector<TimelineEvent> events;
@@ -63,6 +72,8 @@ struct Session {
     int32_t soloSlot = 0;
     uint32_t soloTicks = 0;
     ViewSnapshot soloKept;
+    ShownTick shown;            // kept by the tick hooks, and by what changes the tick shown
+    ShownTick pending;          // the tick being run, until its scene pass is done
 };
 
 // Starts running script slot `slot` on character c alone, from its first step, keeping the
