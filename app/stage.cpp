@@ -101,7 +101,8 @@ bool TakeMessage(MSG& msg) {
 }
 
 void MainLoopPass(MSG& msg) {
-    if (!TakeMessage(msg) && ReadClock() >= CurrentLoop().nextDraw) Tick();
+    const LoopClock& loop = CurrentLoop();
+    if (!TakeMessage(msg) && ReadClock() >= loop.nextDraw) Tick();
 }
 
 void Tick() {

@@ -177,16 +177,15 @@ void WINAPI PostQuitMessage(int exitCode) {
 
 // Posted messages come first, then the backend's new input, then the quit message: WM_QUIT
 // comes out only once everything pending before it has been taken.
-BOOL WINAPI PeekMessageA(LPMSG out, HWND hwnd, UINT filterMin, UINT filterMax, UINT removeMsg) {
-    if (out == nullptr) return FALSE;
-    for (int pass = 0; pass < 2; ++pass) {
-        for (auto it = core.queue.begin(); it != core.queue.end(); ++it) {
-            if (!Matches(*it, hwnd, filterMin, filterMax)) continue;
-            *out = *it;
-            if (removeMsg & PM_REMOVE) core.queue.erase(it);
-            return TRUE;
-        }
-        if (pass == 0) BackendPollEvents();
+namespace {
+
+// The first queued message that matches, or the quit message once none is left.
+__attribute__((noinline)) BOOL TakeQueued(LPMSG out, HWND hwnd, UINT filterMin, UINT filterMax, UINT removeMsg) {
+    for (auto it = core.queue.begin(); it != core.queue.end(); ++it) {
+        if (!Matches(*it, hwnd, filterMin, filterMax)) continue;
+        *out = *it;
+        if (removeMsg & PM_REMOVE) core.queue.erase(it);
+        return TRUE;
     }
     if (core.quitPending && hwnd == nullptr && InRange(WM_QUIT, filterMin, filterMax)) {
         MSG msg = {};
@@ -198,6 +197,23 @@ BOOL WINAPI PeekMessageA(LPMSG out, HWND hwnd, UINT filterMin, UINT filterMax, U
         return TRUE;
     }
     return FALSE;
+}
+
+}  // namespace
+
+// The queue is looked at once the backend has posted what is pending, and before that when it
+// holds anything (which is then taken first). Most calls find it empty both times and no quit
+// pending (the main loop waiting for its next tick): they take the short way.
+BOOL WINAPI PeekMessageA(LPMSG out, HWND hwnd, UINT filterMin, UINT filterMax, UINT removeMsg) {
+    if (out == nullptr) return FALSE;
+    if (!core.queue.empty()) {
+        for (auto it = core.queue.begin(); it != core.queue.end(); ++it) {
+            if (Matches(*it, hwnd, filterMin, filterMax)) return TakeQueued(out, hwnd, filterMin, filterMax, removeMsg);
+        }
+    }
+    BackendPollEvents();
+    if (core.queue.empty() && !core.quitPending) return FALSE;
+    return TakeQueued(out, hwnd, filterMin, filterMax, removeMsg);
 }
 
 // Characters are not generated: the program reads key messages only.
