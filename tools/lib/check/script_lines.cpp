@@ -1,6 +1,8 @@
 // What each line of a script file became: the line read against the format a writer means
 // (CODE,OPERAND then an optional note), worded with what the program's parser made of it.
 #include <cstdint>
+#include <utility>
+#include <cstring>
 
 #include "actors/interpreter.h"
 #include "actors/script_text.h"
@@ -38,12 +40,19 @@ struct LineCheck {
     int32_t code = 0;
     int32_t operand = 0;
     bool described = false;
+    Finding::Mend mend = {};   // the mend the next finding carries
 
     // A finding about this line at column col (from 1).
     void Report(int col, Severity severity, const std::string& id, const std::string& message, bool logged = false) {
         Finding f{s.path, step + 1, col, severity, id, message, text};
         f.logged = logged;
+        f.mend = std::exchange(mend, Finding::Mend{});
         out.Add(f);
+    }
+
+    // The next finding's mend: length bytes from column col become with.
+    void Mends(int col, int length, const std::string& with, const std::string& title) {
+        mend = {col, length, with, title};
     }
 
     // The finding that says what the step became: an error, or a warning when no run takes it;
@@ -90,6 +99,9 @@ bool CheckCode(LineCheck& c, const std::string& part) {
             std::string m = "a " + Blank(ch) + (trailing ? " before the comma" : " in the code") +
                             " counts as a digit of value " + Value(static_cast<signed char>(ch) - 48) +
                             ": the code becomes " + Value(c.code);
+            const size_t run = part.find_first_not_of(" \t", i);
+            const int length = static_cast<int>((run == std::string::npos ? part.size() : run) - i);
+            c.Mends(col, length, "", "remove the " + Blank(ch) + (length > 1 ? "s" : "") + " from the code");
             c.Became(col, BlankCode(ch, trailing ? "before-comma" : "in-code"), m);
             return false;
         }
@@ -99,8 +111,14 @@ bool CheckCode(LineCheck& c, const std::string& part) {
                                     : "byte " + Value(static_cast<unsigned char>(ch));
             std::string m = shown + " among the digits of the code counts as a digit of value " +
                             Value(static_cast<signed char>(ch) - 48) + ": the code becomes " + Value(c.code);
-            if (ch == 'O' || ch == 'o') m += " (the letter O, not the digit 0?)";
-            if (ch == 'l' || ch == 'I') m += " (a letter, not the digit 1?)";
+            if (ch == 'O' || ch == 'o') {
+                m += " (the letter O, not the digit 0?)";
+                c.Mends(col, 1, "0", std::string("replace '") + ch + "' with '0'");
+            }
+            if (ch == 'l' || ch == 'I') {
+                m += " (a letter, not the digit 1?)";
+                c.Mends(col, 1, "1", std::string("replace '") + ch + "' with '1'");
+            }
             c.Became(col, "letter-in-code", m);
             return false;
         }
@@ -133,6 +151,10 @@ void CheckOperand(LineCheck& c, const std::string& rest, int col0) {
         size_t to = from;
         while (to < rest.size() && (IsDigit(rest[to]) || (to == from && rest[to] == '-'))) ++to;
         const std::string meant = rest.substr(from, to - from);
+        if (!meant.empty() && meant != "-") {
+            c.Mends(col0, static_cast<int>(from), "",
+                    "remove the " + Blank(rest[0]) + (from > 1 ? "s" : "") + " after the comma");
+        }
         c.Became(col0, BlankCode(rest[0], "after-comma"),
                  "a " + Blank(rest[0]) + " after the comma ends the operand before it starts: the operand is 0" +
                      (meant.empty() || meant == "-" ? std::string() : ", not " + meant));
@@ -179,12 +201,131 @@ void CheckOperand(LineCheck& c, const std::string& rest, int col0) {
     }
 }
 
+// Commas of other scripts that editors and input methods type: the program splits only at ','.
+struct WideComma {
+    const char* bytes;
+    const char* name;
+};
+const WideComma kWideCommas[] = {
+    {"\xEF\xBC\x8C", "'\xEF\xBC\x8C' (U+FF0C, a full-width comma)"},
+    {"\xE3\x80\x81", "'\xE3\x80\x81' (U+3001, an ideographic comma)"},
+    {"\xEF\xB9\x90", "'\xEF\xB9\x90' (U+FE50, a small comma)"},
+    {"\xEF\xBD\xA4", "'\xEF\xBD\xA4' (U+FF64, a half-width ideographic comma)"},
+    {"\xD8\x8C", "'\xD8\x8C' (U+060C, an Arabic comma)"},
+};
+
+// A look-alike comma before the line's comma (or in a line without one). Returns whether it
+// found one, after a finding that says what the step became and what was meant.
+bool CheckWideComma(LineCheck& c, const std::string& body, size_t comma) {
+    size_t at = std::string::npos, length = 0;
+    const char* name = nullptr;
+    for (const WideComma& w : kWideCommas) {
+        const size_t p = body.find(w.bytes);
+        if (p < at && p < comma) {
+            at = p;
+            length = std::strlen(w.bytes);
+            name = w.name;
+        }
+    }
+    if (name == nullptr) return false;
+    const std::string meant = body.substr(0, at) + "," + body.substr(at + length);
+    std::string m = std::string(name) + " is not the comma the program splits a line at: ";
+    m += comma == std::string::npos ? "the line has no comma, so it is stored as code 0, operand 0"
+                                    : "its bytes count as digits of the code, which becomes " + Value(c.code);
+    m += "; you most likely meant " + StepText(meant) + ": type the comma as ASCII ','";
+    c.Mends(static_cast<int>(at) + 1, static_cast<int>(length), ",", std::string("replace ") + name + " with ','");
+    c.Became(static_cast<int>(at) + 1, "wide-comma", m);
+    return true;
+}
+
+// A no-break space (U+00A0: bytes 194 160 in UTF-8, byte 160 in Latin-1) in the code or right
+// after the comma, where editors show a space. Returns whether it found one.
+bool CheckNoBreakSpace(LineCheck& c, const std::string& body, size_t comma) {
+    size_t at = body.find('\xA0');
+    if (at == std::string::npos) return false;
+    size_t length = 1;
+    if (at > 0 && body[at - 1] == '\xC2') {
+        --at;
+        length = 2;
+    }
+    const bool inCode = at < comma, afterComma = comma != std::string::npos && at == comma + 1;
+    if (!inCode && !afterComma) return false;   // in the note: ignored, as any text there
+    const std::string meant = StepText(body.substr(0, at) + body.substr(at + length));
+    const std::string bytes = length == 2 ? "bytes 194 and 160" : "byte 160";
+    std::string m = "a no-break space (U+00A0, " + bytes + "), which editors show as a space, ";
+    if (inCode) {
+        m += "in the code: the program counts its " + bytes + " as digits, and the code becomes " + Value(c.code);
+    } else {
+        m += "after the comma: the operand does not start with a digit or a minus sign, so it is 0";
+    }
+    m += "; you most likely meant " + meant + ": delete it";
+    c.Mends(static_cast<int>(at) + 1, static_cast<int>(length), "", "delete the no-break space");
+    c.Became(static_cast<int>(at) + 1, "no-break-space", m);
+    return true;
+}
+
+// A comment line that holds a comma, "# my walk, 6 frames": a step whose code is the text before
+// the comma. Returns whether the line is one.
+bool CheckCommentWithComma(LineCheck& c, const std::string& body, size_t comma) {
+    size_t first = 0;
+    while (first < body.size() && IsBlank(body[first])) ++first;
+    if (comma == std::string::npos || first >= comma) return false;
+    if (body[first] != '#' && body[first] != ';' && body.compare(first, 2, "//") != 0) return false;
+    c.Became(static_cast<int>(first) + 1, "comment-line",
+             "scripts have no comment lines: this line is a step, and the program takes the text before its comma "
+             "as the code's digits ('" + std::string(1, body[first]) + "' among them): the code becomes " + Value(c.code) +
+             " (a note can follow the operand instead: 102,14 frame 14)");
+    return true;
+}
+
+// Units a writer glues to a count: "44ticks", "8px". What the count most likely meant, as a step.
+std::string StepForUnit(const std::string& unit, const std::string& count) {
+    if (unit == "t" || unit == "tick" || unit == "ticks")
+        return std::to_string(100 + reg::wait) + "," + count + " (a wait of " + count + " ticks)";
+    if (unit == "px" || unit == "pixel" || unit == "pixels")
+        return std::to_string(100 + reg::nudgeX) + "," + count + " (moves the character " + count +
+               " px forward at once) or " + std::to_string(100 + reg::speedX) + "," + count + " (" + count +
+               " px a tick)";
+    if (unit == "f" || unit == "frame" || unit == "frames")
+        return std::to_string(100 + reg::frame) + "," + count + " (shows frame " + count + ")";
+    return "";
+}
+
+// The code part as a count with its unit glued on, "44ticks": a step written as words. Returns
+// whether it is one.
+bool CheckCountWithUnit(LineCheck& c, const std::string& part) {
+    size_t from = part.find_first_not_of(" \t");
+    if (from == std::string::npos) return false;
+    size_t to = part.find_last_not_of(" \t") + 1;
+    size_t digits = from + (part[from] == '-');
+    size_t letters = digits;
+    while (letters < to && IsDigit(part[letters])) ++letters;
+    if (letters == digits || letters == to) return false;
+    std::string unit;
+    for (size_t i = letters; i < to; ++i) {
+        const char ch = part[i];
+        if (!((ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z'))) return false;
+        unit += static_cast<char>(ch >= 'A' && ch <= 'Z' ? ch - 'A' + 'a' : ch);
+    }
+    const std::string count = part.substr(from, letters - from);
+    const std::string meant = StepForUnit(unit, count);
+    if (meant.empty()) return false;
+    c.Became(static_cast<int>(from) + 1, "count-with-unit",
+             "'" + part.substr(from, to - from) + "' is a count with its unit glued on, where the code goes: the "
+             "program counts '" + std::string(1, part[letters]) + "' and the letters after it as digits of value " +
+                 Value(static_cast<signed char>(part[letters]) - 48) + " and on, and the code becomes " + Value(c.code) +
+                 "; a step is CODE,OPERAND: you most likely meant " + meant);
+    return true;
+}
+
 }  // namespace
 
 std::vector<bool> CheckScriptLines(const ScriptSource& s, const FrameSlots& frames, const Reach& reach,
                                    Findings& out) {
-    std::vector<bool> described(s.lines.size(), false);
-    for (size_t i = 0; i < s.lines.size(); ++i) {
+    // A file saved as UTF-16 has one finding that says so; its lines, each read up to its first
+    // NUL byte, are not described one by one.
+    std::vector<bool> described(s.lines.size(), s.utf16);
+    for (size_t i = 0; i < s.lines.size() && !s.utf16; ++i) {
         const std::string& raw = s.lines[i];
         LineCheck c{s, frames, reach, out, static_cast<int>(i), Shown(raw)};
         ParseLine(raw.data(), static_cast<int>(raw.size()), &c.code, &c.operand);
@@ -202,14 +343,17 @@ std::vector<bool> CheckScriptLines(const ScriptSource& s, const FrameSlots& fram
         while (!body.empty() && (body.back() == '\n' || body.back() == '\r')) body.pop_back();
         size_t comma = body.find(',');
         if (i == 0 && body.compare(0, 3, kBom) == 0) {
+            c.Mends(1, 3, "", "remove the byte-order mark");
             c.Became(1, "bom",
                      "the file starts with a UTF-8 byte-order mark (bytes 239, 187, 191), which the program "
                      "reads as part of the first line: " +
                          (comma == std::string::npos ? std::string("it has no comma, so the step is code 0, operand 0")
                                                      : "the code becomes " + Value(c.code)) +
                          "; save the file as UTF-8 without BOM (or as ASCII)");
+        } else if (CheckWideComma(c, body, comma) || CheckNoBreakSpace(c, body, comma)) {
         } else if (comma == std::string::npos) {
             CheckNoComma(c, body);
+        } else if (CheckCommentWithComma(c, body, comma) || CheckCountWithUnit(c, body.substr(0, comma))) {
         } else if (CheckCode(c, body.substr(0, comma))) {
             CheckOperand(c, body.substr(comma + 1), static_cast<int>(comma) + 2);
         }
