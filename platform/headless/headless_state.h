@@ -6,6 +6,10 @@
 #include <cstdint>
 #include <vector>
 
+#include <windows.h>
+
+#include "platform/gl_fbo.h"
+#include "platform/headless/egl_library.h"
 #include "platform/headless/headless.h"
 
 const int kHeadlessMaxContexts = 4;
@@ -43,6 +47,11 @@ struct HeadlessState {
     int depthBits = 0;
     HeadlessContext contexts[kHeadlessMaxContexts];
     HeadlessContext* current = nullptr;
+    const EglCalls* egl = nullptr;  // loaded when the first drawing display is opened
+    // Framebuffer calls, looked up once. Nothing is deleted one by one: a context's framebuffers
+    // go with the context.
+    FboCalls fbo = {};
+    bool fboLoaded = false;
 
     // Presents, and the buffer frames are read back into (kept, so long runs do not churn the heap).
     unsigned presents = 0;        // SwapBuffers calls since the window opened
