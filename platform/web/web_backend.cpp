@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "platform/backend.h"
+#include "platform/program_events.h"
 #include "platform/web/web_keys.h"
 #include "platform/web/web_run.h"
 
@@ -31,7 +32,6 @@ struct WebBackend {
     unsigned presents = 0;        // SwapBuffers calls since the window opened
     bool presentedSinceWait = false;
     unsigned presentsSinceYield = 0;
-    bool altUsed = false;         // another key sent a system-key message since Alt went down
     // The run's clock: clockAt when the browser's clock read clockSince, running at clockRate.
     double clockAt = 0;
     double clockSince = 0;
@@ -127,18 +127,13 @@ EM_JS(void, NotifyPresent, (unsigned index), {
     if (Module["onPresent"]) Module["onPresent"](index, GLctx);
 });
 
-void PostToWindow(UINT message, WPARAM wParam, LPARAM lParam) {
-    HWND hwnd = CoreMainWindow();
-    if (hwnd == nullptr) return;
-    PostMessageA(hwnd, message, wParam, lParam);
-    const bool key = message == WM_KEYDOWN || message == WM_KEYUP || message == WM_SYSKEYDOWN || message == WM_SYSKEYUP;
-    const bool close = message == WM_SYSCOMMAND && wParam == SC_CLOSE;
-    if (web.inputHook != nullptr && (key || close)) {
-        web.inputHook(web.presents, message, wParam, lParam);
-    }
-}
-
 double Now() { return emscripten_get_now() - kStart; }
+
+// An event of the page's for the program, told to the bench first (at the tick that takes it).
+void Give(const ProgramEvent& event) {
+    if (web.inputHook != nullptr) web.inputHook(web.presents, event);
+    PostProgramEvent(event);
+}
 
 // Keys the browser would act on itself (reload, full screen, developer tools, its shortcuts)
 // keep doing so; every other key the program takes goes to the program only.
@@ -152,22 +147,21 @@ EM_BOOL OnKey(int eventType, const EmscriptenKeyboardEvent* e, void*) {
     if (CoreMainWindow() == nullptr) return EM_FALSE;
     DomKeyEvent dom = {e->code, e->key, e->keyCode, eventType == EMSCRIPTEN_EVENT_KEYDOWN,
                        e->repeat != 0, e->altKey != 0, e->ctrlKey != 0};
-    const KeyInput in = KeyInputFromDom(dom, web.altUsed);
-    KeyMessage msg = TranslateKey(in);
-    if (msg.message == 0) return EM_FALSE;
-    NoteAltUse(in, msg, &web.altUsed);
-    PostToWindow(msg.message, msg.wParam, msg.lParam);
+    ProgramEvent event;
+    if (!ProgramEventFromKey(KeyInputFromDom(dom, false), &event)) return EM_FALSE;
+    Give(event);
     return BrowserKeepsKey(*e) ? EM_FALSE : EM_TRUE;
 }
 
 EM_BOOL OnFocus(int eventType, const EmscriptenFocusEvent*, void*) {
-    PostToWindow(eventType == EMSCRIPTEN_EVENT_FOCUS ? WM_SETFOCUS : WM_KILLFOCUS, 0, 0);
+    Give({eventType == EMSCRIPTEN_EVENT_FOCUS ? ProgramEventKind::FocusGained
+                                                          : ProgramEventKind::FocusLost});
     return EM_FALSE;
 }
 
 // Leaving or closing the page is the close box: the program's own close handling ends the run.
 const char* OnBeforeUnload(int, const void*, void*) {
-    PostToWindow(WM_SYSCOMMAND, SC_CLOSE, 0);
+    Give({ProgramEventKind::CloseBox});
     return nullptr;
 }
 
@@ -214,7 +208,7 @@ EGLContext* FindContext(void* context) {
 }  // namespace
 
 // The page's own close button (a new folder replacing the run): the window's close box.
-extern "C" EMSCRIPTEN_KEEPALIVE void StageClose() { PostToWindow(WM_SYSCOMMAND, SC_CLOSE, 0); }
+extern "C" EMSCRIPTEN_KEEPALIVE void StageClose() { Give({ProgramEventKind::CloseBox}); }
 
 // --- Window, messages and clock ---
 
@@ -225,7 +219,6 @@ bool BackendOpenWindow(const char* title, int, int, int clientWidth, int clientH
     SetPageTitle(title);
     web.windowOpen = true;
     web.presents = 0;
-    web.altUsed = false;
     Listen(true);
     return true;
 }

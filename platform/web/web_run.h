@@ -5,7 +5,7 @@
 #ifndef STAGE_PLATFORM_WEB_WEB_RUN_H
 #define STAGE_PLATFORM_WEB_WEB_RUN_H
 
-#include <windows.h>
+#include "platform/program_events.h"
 
 // The clock from now on reads `at` and runs at `rate` times the browser's (0 holds it).
 void WebSetClock(unsigned int at, double rate);
@@ -16,9 +16,9 @@ void WebSetPresents(unsigned int presents);
 // Called at every poll for the page's events, between two passes of the main loop.
 typedef void (*WebPassHook)();
 void SetWebPassHook(WebPassHook hook);
-// Called with every key message posted to the window and the close box, at the tick they are
-// taken before (the next tick to run).
-typedef void (*WebInputHook)(unsigned int tick, UINT message, WPARAM wParam, LPARAM lParam);
+// Called with every event the page gives the program (keys, focus, the close box), at the tick
+// that takes it (the next tick to run), before it is posted.
+typedef void (*WebInputHook)(unsigned int tick, const ProgramEvent& event);
 void SetWebInputHook(WebInputHook hook);
 
 #endif

@@ -5,7 +5,6 @@
 // and letting the program run that one tick. Also the trace's rows of the tick shown and the keys
 // given, as stage-record's --trace and --keys have them.
 #include <emscripten.h>
-#include <windows.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -17,9 +16,9 @@
 #include "actors/character.h"
 #include "actors/script.h"
 #include "app/loop_clock.h"
-#include "app/window.h"
 #include "input/keys.h"
 #include "platform/clock.h"
+#include "platform/program_events.h"
 #include "platform/web/web_run.h"
 #include "tools/lib/recording/timeline.h"
 #include "tools/lib/recording/trace.h"
@@ -31,6 +30,7 @@ struct RunSnapshot {
     unsigned char stalled[OBJ_SLOTS];
     KeyTables keys;
     LoopClock loop;
+    EventKeyboard keyboard;  // the keys down as the events posted left them
 };
 
 // snapshots[k]: the run just after tick k (k = 0: start-up done, before tick 1), before the
@@ -38,12 +38,10 @@ struct RunSnapshot {
 std::vector<RunSnapshot> snapshots;
 unsigned int snappedPresents = 0;  // the present count at the last snapshot
 
-// A key message or the close box given by the page, at the tick it is taken before.
+// An event the page gave the program, at the tick that took it.
 struct Given {
     unsigned int tick;
-    UINT message;
-    WPARAM wParam;
-    LPARAM lParam;
+    ProgramEvent event;
 };
 std::vector<Given> given;
 
@@ -54,12 +52,14 @@ RunSnapshot Take() {
     std::memcpy(s.stalled, a.stalls.obj, sizeof s.stalled);
     s.keys = CurrentKeys();
     s.loop = CurrentLoop();
+    s.keyboard = SaveEventKeyboard();
     return s;
 }
 
 bool Same(const RunSnapshot& a, const RunSnapshot& b) {
     return std::memcmp(a.OBJ, b.OBJ, sizeof a.OBJ) == 0 && std::memcmp(a.stalled, b.stalled, sizeof a.stalled) == 0 &&
-           a.keys == b.keys && a.loop == b.loop;
+           a.keys == b.keys && a.loop == b.loop &&
+           std::memcmp(&a.keyboard, &b.keyboard, sizeof a.keyboard) == 0;
 }
 
 void PutBack(const RunSnapshot& s) {
@@ -68,6 +68,7 @@ void PutBack(const RunSnapshot& s) {
     std::memcpy(a.stalls.obj, s.stalled, sizeof s.stalled);
     CurrentKeys() = s.keys;
     CurrentLoop() = s.loop;
+    RestoreEventKeyboard(s.keyboard);
 }
 
 // Drops the ticks after `last` (their snapshots and what was given for them).
@@ -78,7 +79,7 @@ void CutAfter(unsigned int last) {
 
 void GiveAgain(unsigned int tick) {
     for (const Given& g : given) {
-        if (g.tick == tick) PostMessageA(CurrentWindow().hwnd, g.message, g.wParam, g.lParam);
+        if (g.tick == tick) PostProgramEvent(g.event);
     }
 }
 
@@ -105,10 +106,10 @@ void BetweenPasses() {
 
 // A key given at a tick run before (after stepping back) cuts the run there: the ticks after
 // it go, as they would come out otherwise.
-void KeyGiven(unsigned int tick, UINT message, WPARAM wParam, LPARAM lParam) {
+void KeyGiven(unsigned int tick, const ProgramEvent& event) {
     if (tick == 0) tick = 1;  // given during start-up: tick 1 takes it
     if (tick < snapshots.size()) CutAfter(tick - 1);
-    given.push_back({tick, message, wParam, lParam});
+    given.push_back({tick, event});
 }
 
 struct Hooks {
@@ -174,10 +175,10 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* StageScriptFile(int slot) {
 extern "C" EMSCRIPTEN_KEEPALIVE int StageWriteKeys(const char* path) {
     std::vector<TimelineEvent> events;
     for (const Given& g : given) {
-        const int vk = static_cast<int>(g.wParam);
-        if (g.message == WM_KEYDOWN || g.message == WM_SYSKEYDOWN) events.push_back({g.tick, EventKind::Down, vk, 0});
-        if (g.message == WM_KEYUP || g.message == WM_SYSKEYUP) events.push_back({g.tick, EventKind::Up, vk, 0});
-        if (g.message == WM_SYSCOMMAND) events.push_back({g.tick, EventKind::Close, 0, 0});
+        const ProgramEventKind kind = g.event.kind;
+        if (kind == ProgramEventKind::KeyDown) events.push_back({g.tick, EventKind::Down, g.event.vk, 0});
+        if (kind == ProgramEventKind::KeyUp) events.push_back({g.tick, EventKind::Up, g.event.vk, 0});
+        if (kind == ProgramEventKind::CloseBox) events.push_back({g.tick, EventKind::Close, 0, 0});
     }
     std::string error;
     return WriteTimeline(path, events, "the keys given in the page; stage-record --keys takes them", error) ? 1 : 0;
