@@ -59,7 +59,8 @@ EM_ASYNC_JS(void, YieldToBrowser, (), {
 // many presents without a frame it lets the browser in, so that the page stays responsive.
 const unsigned kMaxPresentsWithoutYield = 30;
 
-EM_JS(void, SetPageTitle, (const char* title), { document.title = UTF8ToString(title); });
+// The page's title is the window's, then what the page is.
+EM_JS(void, SetPageTitle, (const char* title), { document.title = UTF8ToString(title) + ' — stage bench'; });
 
 // WebGL samples a texture name with nothing bound as black; desktop OpenGL draws such quads in
 // their plain colour. Name 0 is therefore a 1 x 1 white texture on this context.
@@ -140,13 +141,23 @@ void Give(const ProgramEvent& event) {
 bool BrowserKeepsKey(const EmscriptenKeyboardEvent& e) {
     if (e.ctrlKey || e.metaKey) return true;
     return std::strcmp(e.code, "F5") == 0 || std::strcmp(e.code, "F11") == 0 ||
-           std::strcmp(e.code, "F12") == 0;
+           std::strcmp(e.code, "F12") == 0 || std::strcmp(e.code, "Tab") == 0;
 }
+
+// Whether the page's focus is on one of its controls (a button, a field, a link), which then
+// takes the keys pressed, Space and Enter included; elsewhere (the canvas, the page) they are
+// the program's.
+EM_JS(int, FocusOnControl, (), {
+    var el = document.activeElement;
+    return el && /^(BUTTON|INPUT|SELECT|TEXTAREA|A|SUMMARY)$/.test(el.tagName) ? 1 : 0;
+});
 
 EM_BOOL OnKey(int eventType, const EmscriptenKeyboardEvent* e, void*) {
     if (CoreMainWindow() == nullptr) return EM_FALSE;
     DomKeyEvent dom = {e->code, e->key, e->keyCode, eventType == EMSCRIPTEN_EVENT_KEYDOWN,
                        e->repeat != 0, e->altKey != 0, e->ctrlKey != 0};
+    // A key going up always reaches the program, so none stays down when the focus has moved.
+    if (dom.down && FocusOnControl()) return EM_FALSE;
     ProgramEvent event;
     if (!ProgramEventFromKey(KeyInputFromDom(dom, false), &event)) return EM_FALSE;
     Give(event);
@@ -209,6 +220,14 @@ EGLContext* FindContext(void* context) {
 
 // The page's own close button (a new folder replacing the run): the window's close box.
 extern "C" EMSCRIPTEN_KEEPALIVE void StageClose() { Give({ProgramEventKind::CloseBox}); }
+
+// A key of the page's touch keys going down or up, by its virtual-key code.
+extern "C" EMSCRIPTEN_KEEPALIVE void StageGiveKey(int vk, int down) {
+    ProgramEvent event;
+    event.kind = down != 0 ? ProgramEventKind::KeyDown : ProgramEventKind::KeyUp;
+    event.vk = vk;
+    Give(event);
+}
 
 // --- Window, messages and clock ---
 

@@ -148,7 +148,9 @@ function firstFrameDiff(page, png) {
 
 // The registers panel as rows of the trace's CSV (header first).
 function registersShown(page) {
-  return page.evaluate(() => {
+  return page.evaluate(async () => {
+    // The panels follow the tick shown at the next frame.
+    while (stageBench.panelsTick !== stageBench.shownTick) await new Promise((r) => requestAnimationFrame(r));
     const table = document.getElementById('registers');
     const row = (tr) => Array.from(tr.cells).map((c) => c.textContent).join(',');
     return [row(table.tHead.rows[0])].concat(Array.from(table.tBodies[0].rows).map(row));
@@ -298,6 +300,109 @@ for (const name of ENGINES) {
       assert.ok(Math.abs(rates[0.5] / rates[1] - 0.5) < 0.05, JSON.stringify(rates));
     });
 
+    // WebKitWebDriver's screenshot here does not line up with the page's viewport pixel for
+    // pixel, so WebKit's zoom is left to the others' test.
+    test('zoom x2 shows each pixel of the tick as 2 x 2', { skip: name === 'webkit' && 'its screenshot is not the viewport pixel for pixel' }, async () => {
+      const wide = await engine.newPage({ width: 1500, height: 1300 });
+      await wide.goto(url + '?paused');
+      await wide.waitFor(() => window.stage && stage.presents === 1 && stage.findings !== null);
+      await setControl(wide, 'zoom', 2);
+      // One tick, held: its pixels as drawn, then the screen as the browser shows it.
+      await wide.evaluate(async () => {
+        const next = stage.nextFrame();
+        document.getElementById('forward').click();
+        window.zoomTick = (await next).pixels;
+      });
+      await wide.waitFor(() => stage.zoom === 2 && devicePixelRatio === 1);
+      const png = await wide.screenshot();
+      const result = await wide.evaluate(async (b64) => {
+        const image = new Image();
+        image.src = 'data:image/png;base64,' + b64;
+        await image.decode();
+        const c = document.createElement('canvas');
+        c.width = image.width;
+        c.height = image.height;
+        const g = c.getContext('2d');
+        g.drawImage(image, 0, 0);
+        const shot = g.getImageData(0, 0, c.width, c.height).data;
+        const r = document.getElementById('canvas').getBoundingClientRect();
+        // The screenshot is of the viewport.
+        const left = Math.round(r.left), top = Math.round(r.top);
+        let worst = 0, lit = 0;
+        // Every 7th pixel of the tick, against the 2 x 2 screen pixels it became.
+        for (let y = 0; y < 480; y += 7) {
+          for (let x = 0; x < 640; x += 7) {
+            const i = (y * 640 + x) * 4;
+            if (zoomTick[i] + zoomTick[i + 1] + zoomTick[i + 2] > 60) ++lit;
+            for (const [dx, dy] of [[0, 0], [1, 0], [0, 1], [1, 1]]) {
+              const j = ((top + 2 * y + dy) * c.width + left + 2 * x + dx) * 4;
+              for (let k = 0; k < 3; ++k) worst = Math.max(worst, Math.abs(shot[j + k] - zoomTick[i + k]));
+            }
+          }
+        }
+        return { worst, lit, size: [r.width, r.height], shot: [c.width, c.height] };
+      }, png.toString('base64'));
+      console.log(name + ': zoom x2 against the tick\'s pixels: largest difference ' + result.worst);
+      assert.deepEqual(result.size, [1280, 960], JSON.stringify(result));
+      assert.ok(result.lit > 40, JSON.stringify(result));
+      assert.ok(result.worst <= 2, JSON.stringify(result));
+      assert.deepEqual(wide.errors, []);
+      await wide.close();
+    });
+
+    test('Tab reaches every control; 360 px wide, nothing scrolls sideways', async () => {
+      const reached = new Set();
+      const controls = await page.evaluate(() => Array.from(document.querySelectorAll('button, input, select, a[href], summary, canvas'))
+        .filter((el) => el.getClientRects().length > 0 && !el.disabled)
+        .map((el) => el.id || el.textContent.trim()));
+      await page.evaluate(() => document.activeElement && document.activeElement.blur());
+      for (let i = 0; i < controls.length + 5; ++i) {
+        await page.keyDown('Tab');
+        await page.keyUp('Tab');
+        reached.add(await page.evaluate(() => {
+          const el = document.activeElement;
+          return el ? el.id || el.textContent.trim() : '';
+        }));
+      }
+      assert.deepEqual(controls.filter((c) => !reached.has(c)), [], 'not reached by Tab');
+      // The run still takes its keys once the canvas has the focus.
+      const narrow = await engine.newPage({ width: 360, height: 800 });
+      await narrow.goto(url);
+      await narrow.waitFor(() => window.stage && stage.firstFrame !== null);
+      const box = await narrow.evaluate(() => ({ inner: innerWidth, scroll: document.documentElement.scrollWidth,
+                                                 client: document.documentElement.clientWidth }));
+      if (box.inner !== 360) console.log(name + ': the window is ' + box.inner + ' px wide at the least');
+      assert.ok(box.scroll <= box.client, JSON.stringify(box));
+      assert.deepEqual(narrow.errors, []);
+      await narrow.close();
+    });
+
+    test('touch keys move characters, where the driver sends touch', { skip: !['chromium'].includes(name) && 'its driver sends no touch here' }, async () => {
+      const touched = await engine.newPage();
+      await touched.goto(url);
+      await touched.waitFor(() => window.stage && stage.firstFrame !== null && document.querySelectorAll('#touch-keys button').length === 7);
+      const where = await touched.evaluate(() => {
+        const b = Array.from(document.querySelectorAll('#touch-keys button')).find((e) => e.textContent === 'D ▶ 0');
+        const r = b.getBoundingClientRect();
+        return { x: r.left + r.width / 2, y: r.top + r.height / 2, shown: r.width > 0 };
+      });
+      assert.ok(where.shown, 'the touch keys show on a touch screen');
+      const x0 = () => touched.evaluate(() => {
+        const regs = stageBench.registersOf ? null : null;
+        return Number(document.getElementById('registers').tBodies[0].rows[0].cells[
+          Array.from(document.getElementById('registers').tHead.rows[0].cells).findIndex((c) => c.textContent === 'posX')].textContent);
+      });
+      const before = await x0();
+      await touched.touchStart(where.x, where.y);
+      const from = await touched.evaluate(() => stage.presents);
+      await touched.waitFor((n) => stage.presents > n + 90, from);
+      await touched.touchEnd();
+      const after = await x0();
+      assert.ok(after - before > 20, 'character 0 walked right: posX ' + before + ' to ' + after);
+      assert.deepEqual(touched.errors, []);
+      await touched.close();
+    });
+
     test('the checker\'s time for the shipped data, measured in the page', async () => {
       await give(engine, page, STAGE_ASSETS);
       const ms = await page.evaluate(() => stage.checkTime);
@@ -319,3 +424,21 @@ for (const name of ENGINES) {
     });
   });
 }
+
+describe('a browser without WebGL gets a plain page saying so', () => {
+  for (const name of ['chromium', 'firefox']) {
+    const skip = !wanted.includes(name) ? 'not asked for' : !engineInstalled(name) ? 'not installed' : false;
+    test(name, { skip }, async () => {
+      const engine = await launchEngine(name, { webgl: false });
+      const page = await engine.newPage();
+      await page.goto(url);
+      const text = await page.waitFor(() => window.stage && stage.missing !== null &&
+                                             document.getElementById('missing').textContent);
+      assert.match(text, /^This page runs stage in the browser and needs WebGL, which this browser lacks or has switched off\./);
+      assert.equal(await page.evaluate(() => document.querySelector('h1').textContent.startsWith('stage bench')), true);
+      assert.deepEqual(page.errors, []);
+      await page.close();
+      await engine.close();
+    });
+  }
+});

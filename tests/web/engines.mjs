@@ -82,9 +82,10 @@ async function dropLoose({ list }) {
 
 // --- Chromium, through playwright-core ---
 
-async function chromiumEngine() {
+async function chromiumEngine({ webgl = true } = {}) {
   const { chromium } = await import('playwright-core');
   const args = ['--disable-background-networking', '--disable-component-update', '--disable-sync', '--no-first-run'];
+  if (!webgl) args.push('--disable-3d-apis');
   if (process.getuid() === 0) args.push('--no-sandbox');
   const executablePath = ['/usr/lib/chromium/chromium', '/usr/bin/chromium'].find(existsSync);
   const browser = await chromium.launch({ executablePath, headless: true, args });
@@ -92,8 +93,13 @@ async function chromiumEngine() {
     name: 'chromium',
     choosesFolders: true,
     async newPage({ width = 1000, height = 1500 } = {}) {
-      const context = await browser.newContext({ viewport: { width, height } });
+      const context = await browser.newContext({ viewport: { width, height }, hasTouch: true });
       const page = await context.newPage();
+      let cdp = null;
+      const touch = async (type, x, y) => {
+        if (cdp === null) cdp = await context.newCDPSession(page);
+        await cdp.send('Input.dispatchTouchEvent', { type, touchPoints: type === 'touchEnd' ? [] : [{ x, y }] });
+      };
       const errors = [];
       page.on('pageerror', (e) => errors.push('page error: ' + e.message));
       return {
@@ -105,6 +111,9 @@ async function chromiumEngine() {
         dropFiles: (list) => page.evaluate(dropLoose, dropScript(list)),
         keyDown: (key) => page.keyboard.down(key),
         keyUp: (key) => page.keyboard.up(key),
+        screenshot: () => page.screenshot(),
+        touchStart: (x, y) => touch('touchStart', x, y),
+        touchEnd: () => touch('touchEnd', 0, 0),
         close: () => context.close(),
       };
     },
@@ -114,12 +123,13 @@ async function chromiumEngine() {
 
 // --- Firefox, through puppeteer-core over WebDriver BiDi ---
 
-async function firefoxEngine(display) {
+async function firefoxEngine(display, { webgl = true } = {}) {
   const { default: puppeteer } = await import('puppeteer-core');
   const browser = await puppeteer.launch({
     browser: 'firefox', executablePath: '/usr/bin/firefox-esr', headless: false,
     env: { ...process.env, DISPLAY: display, MOZ_HEADLESS: '' },
-    extraPrefsFirefox: { 'webgl.force-enabled': true, 'browser.shell.checkDefaultBrowser': false },
+    extraPrefsFirefox: webgl ? { 'webgl.force-enabled': true, 'browser.shell.checkDefaultBrowser': false }
+      : { 'webgl.disabled': true, 'browser.shell.checkDefaultBrowser': false },
   });
   return {
     name: 'firefox',
@@ -138,6 +148,9 @@ async function firefoxEngine(display) {
         dropFiles: (list) => page.evaluate(dropLoose, dropScript(list)),
         keyDown: (key) => page.keyboard.down(key),
         keyUp: (key) => page.keyboard.up(key),
+        screenshot: () => page.screenshot().then((b) => Buffer.from(b)),
+        touchStart: null,
+        touchEnd: null,
         close: () => page.close(),
       };
     },
@@ -225,6 +238,12 @@ async function webkitEngine(display) {
         dropFiles: (list) => evaluate(dropLoose, dropScript(list)),
         keyDown: (k) => key('keyDown', k),
         keyUp: (k) => key('keyUp', k),
+        screenshot: async () => {
+          await to(handle);
+          return Buffer.from(await call('GET', s + '/screenshot'), 'base64');
+        },
+        touchStart: null,
+        touchEnd: null,
         close: async () => {
           errors.push(...((await evaluate(() => window.stageTestErrors || [])) || []));
           await to(handle);
@@ -244,11 +263,13 @@ async function webkitEngine(display) {
 let xvfb = null;
 
 // The engine, launched; engine.close() ends it (and the display, after the last one).
-export async function launchEngine(name) {
-  if (name === 'chromium') return chromiumEngine();
+// options.webgl false: the browser with WebGL switched off (Chromium and Firefox).
+export async function launchEngine(name, options = {}) {
+  if (name === 'chromium') return chromiumEngine(options);
   if (xvfb === null) xvfb = await startXvfb();
-  const engine = name === 'firefox' ? await firefoxEngine(xvfb.display) : await webkitEngine(xvfb.display);
-  return engine;
+  if (name === 'firefox') return firefoxEngine(xvfb.display, options);
+  if (options.webgl === false) return null;
+  return webkitEngine(xvfb.display);
 }
 
 export function stopDisplays() {

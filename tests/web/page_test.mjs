@@ -13,7 +13,7 @@ import { join } from 'node:path';
 import { chromium } from 'playwright-core';
 
 const { STAGE_SOURCE, STAGE_SITE, STAGE_RECORD, STAGE_CHECK, STAGE_ASSETS, STAGE_SERVE, STAGE_WEB_OUT } = process.env;
-const TITLE = 'K52807 : WASD, Arrows, IJKL (Vorlent)';
+const TITLE = 'K52807 : WASD, Arrows, IJKL (Vorlent) — stage bench';
 // The characters' rows of the screen: each stands in its own 128-pixel band.
 const BANDS = [[54, 182], [182, 310], [310, 438]];
 
@@ -195,6 +195,24 @@ test('the page: title, the 640 x 480 canvas crisp at any pixel ratio, first fram
     assert.deepEqual(errors, []);
     await close();
   }
+});
+
+test('the loading bar is shown while the data loads, with its bytes', async () => {
+  const context = await browser.newContext();
+  const page = await context.newPage();
+  let release = null;
+  const held = new Promise((resolve) => { release = resolve; });
+  await page.route('**/stage-data.tar.gz', async (route) => { await held; await route.continue(); });
+  await page.goto(url);
+  await page.waitForFunction(() => window.stage !== undefined);
+  assert.ok(await page.isVisible('#loading-line'));
+  assert.match(await page.textContent('#loading-text'), /^Loading/);
+  release();
+  await firstFrame(page);
+  const size = readFileSync(join(STAGE_SITE, 'stage-data.tar.gz')).length;
+  assert.deepEqual(await page.evaluate(() => stage.loaded), { got: size, total: size });
+  assert.ok(await page.isHidden('#loading-line'));
+  await context.close();
 });
 
 test('60 ticks a second, by the presents of 5 seconds', async () => {

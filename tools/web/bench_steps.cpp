@@ -5,6 +5,7 @@
 // and letting the program run that one tick. Also the trace's rows of the tick shown and the keys
 // given, as stage-record's --trace and --keys have them.
 #include <emscripten.h>
+#include <windows.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -14,6 +15,7 @@
 
 #include "actors/actors.h"
 #include "actors/character.h"
+#include "actors/controls.h"
 #include "actors/script.h"
 #include "app/loop_clock.h"
 #include "input/keys.h"
@@ -182,4 +184,18 @@ extern "C" EMSCRIPTEN_KEEPALIVE int StageWriteKeys(const char* path) {
     }
     std::string error;
     return WriteTimeline(path, events, "the keys given in the page; stage-record --keys takes them", error) ? 1 : 0;
+}
+
+// Each active character's left and right keys from the program's key table, as JSON:
+// [{"left": VK, "right": VK, "leftName": "A", "rightName": "D"}, ...], and Escape's code. The
+// caller frees it.
+extern "C" EMSCRIPTEN_KEEPALIVE char* StageCharacterKeys() {
+    std::string out = "{\"escape\":" + std::to_string(VK_ESCAPE) + ",\"characters\":[";
+    for (int i = 0; i < TEMP_OC; ++i) {
+        const int left = KC[i][KC_LEFT], right = KC[i][KC_RIGHT];
+        out += (i > 0 ? "," : "") + std::string("{\"left\":") + std::to_string(left) + ",\"right\":" +
+               std::to_string(right) + ",\"leftName\":\"" + KeyName(left) + "\",\"rightName\":\"" +
+               KeyName(right) + "\"}";
+    }
+    return Copy(out + "]}");
 }

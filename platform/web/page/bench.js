@@ -65,11 +65,20 @@ window.stageBench = (function () {
     $('tick-shown').textContent = 'tick ' + shownTick + ' of ' + last;
   }
 
-  // Every present of the run: k is tick k.
+  // Every present of the run: k is tick k. The panels follow once a frame, however many ticks
+  // the frame shows (x2 and x4 run several).
+  let panelsDue = false;
+  let panelsTick = 0;  // the tick the panels show
   function onPresent(index) {
     shownTick = index;
-    showTickControls();
-    showRegisters();
+    if (panelsDue) return;
+    panelsDue = true;
+    requestAnimationFrame(() => {
+      panelsDue = false;
+      showTickControls();
+      showRegisters();
+      panelsTick = shownTick;
+    });
   }
 
   function setSpeed() {
@@ -133,5 +142,5 @@ window.stageBench = (function () {
   // Opened with ?paused: held before tick 1, to step from the start.
   if (new URLSearchParams(location.search).has('paused')) hold(true);
 
-  return { attach, onPresent, get shownTick() { return shownTick; } };
+  return { attach, onPresent, get shownTick() { return shownTick; }, get panelsTick() { return panelsTick; } };
 })();

@@ -41,6 +41,9 @@
     checkTime: null,       // ms the page's checks took
     source: null,          // 'shipped' or the folder's name
     runs: 0,               // runs started since the page loaded
+    zoom: 1,               // canvas pixels are zoom x zoom CSS pixels (times the device's whole ratio)
+    loaded: null,          // { got, total } bytes of the data as it loads
+    missing: null,         // 'WebGL' or 'WebAssembly' when the page cannot run
     nextFrame: null,       // () => Promise of the next present's pixels
     log: () => readLog(0),
   };
@@ -57,11 +60,46 @@
 
   // --- The shipped data: one gzipped tar ---
 
+  // The loading bar: bytes of the data arrived so far, of how many.
+  function showLoading(got, total) {
+    const bar = $('loading');
+    if (total > 0) {
+      bar.max = total;
+      bar.value = Math.min(got, total);
+    }
+    $('loading-text').textContent = 'Loading the program\'s data: ' + got.toLocaleString('en') + ' of ' +
+      (total > 0 ? total.toLocaleString('en') + ' bytes' : 'its bytes');
+    stage.loaded = { got, total };
+  }
+
   async function fetchShipped() {
     const response = await fetch('stage-data.tar.gz');
     if (!response.ok) throw new Error('stage-data.tar.gz: ' + response.status);
-    const unzipped = response.body.pipeThrough(new DecompressionStream('gzip'));
-    return untar(new Uint8Array(await new Response(unzipped).arrayBuffer()));
+    const total = Number(response.headers.get('Content-Length')) || 0;
+    let got = 0;
+    showLoading(0, total);
+    const counted = response.body.pipeThrough(new TransformStream({
+      transform(chunk, out) {
+        got += chunk.byteLength;
+        showLoading(got, total);
+        out.enqueue(chunk);
+      },
+    }));
+    const unzipped = counted.pipeThrough(new DecompressionStream('gzip'));
+    const files = untar(new Uint8Array(await new Response(unzipped).arrayBuffer()));
+    $('loading-line').hidden = true;
+    return files;
+  }
+
+  // The program's code, fetched and compiled once, at the same time as the data; every run
+  // instantiates it.
+  let compiled = null;
+  function compileProgram() {
+    if (compiled === null) {
+      compiled = (WebAssembly.compileStreaming ? WebAssembly.compileStreaming(fetch('stage.wasm')) : Promise.reject())
+        .catch(() => fetch('stage.wasm').then((r) => r.arrayBuffer()).then((b) => WebAssembly.compile(b)));
+    }
+    return compiled;
   }
 
   // What the page calls the data served with it: the shipped data, or the folder ./run --web names.
@@ -244,15 +282,35 @@
   // --- The canvas: crisp at any device pixel ratio ---
 
   // A whole number of device pixels per canvas pixel: 1:1 on an ordinary screen, 2 x 2 on a
-  // double-density one, and 1:1 (a smaller picture) at ratios between.
+  // double-density one, and 1:1 (a smaller picture) at ratios between; times the zoom chosen
+  // (x1 to x4), or in full screen the largest whole zoom the screen holds. At x1 on a page
+  // narrower than the canvas, the canvas is made as narrow as the page.
   function fitCanvas() {
     const canvas = $('canvas');
     const ratio = window.devicePixelRatio || 1;
-    const scale = Math.max(1, Math.floor(ratio + 1e-6)) / ratio;
-    canvas.style.width = (W * scale) + 'px';
-    canvas.style.height = (H * scale) + 'px';
-    matchMedia('(resolution: ' + ratio + 'dppx)').addEventListener('change', fitCanvas, { once: true });
+    const perPixel = Math.max(1, Math.floor(ratio + 1e-6));
+    const full = document.fullscreenElement === $('screen');
+    const zoom = full ? Math.max(1, Math.floor(Math.min(innerWidth * ratio / W, innerHeight * ratio / H) / perPixel))
+      : Number($('zoom').value) || 1;
+    let width = W * zoom * perPixel / ratio;
+    document.querySelector('main').classList.toggle('zoomed', zoom > 1 && !full);
+    const room = $('screen').clientWidth;
+    if (zoom === 1 && !full && room > 0 && width > room) width = room;
+    canvas.style.width = width + 'px';
+    canvas.style.height = (width * H / W) + 'px';
+    stage.zoom = zoom;
+    if (fitCanvas.ratio !== ratio) {
+      fitCanvas.ratio = ratio;
+      matchMedia('(resolution: ' + ratio + 'dppx)').addEventListener('change', fitCanvas, { once: true });
+    }
   }
+  $('zoom').addEventListener('change', fitCanvas);
+  addEventListener('resize', fitCanvas);
+  document.addEventListener('fullscreenchange', fitCanvas);
+  $('full-screen').addEventListener('click', () => {
+    const screen = $('screen');
+    if (screen.requestFullscreen) screen.requestFullscreen().catch(() => status('This browser gives the page no full screen.'));
+  });
 
   // --- Runs ---
 
@@ -353,6 +411,11 @@
         }
         FS.chdir(RUN_DIR);
       }],
+      instantiateWasm(imports, receive) {
+        compileProgram().then((module) => WebAssembly.instantiate(module, imports))
+          .then((made) => receive(made));
+        return {};
+      },
       // The run starts once the page has looked at its files (see below).
       print: (text) => console.log(text),
       printErr: (text) => console.warn(text),
@@ -365,6 +428,7 @@
     await noteFiles(instance, files);
     mod = instance;
     stageBench.attach(instance, files);
+    makeTouchKeys(instance);
     logTimer = setInterval(showLog, 200);
     canvas.focus();
     instance.callMain([]);
@@ -429,7 +493,63 @@
     });
   }
 
+  // Touch keys for the program's keys (its key table), held while touched; and Esc.
+  function makeTouchKeys(program) {
+    const box = $('touch-keys');
+    if (box.childElementCount > 0) return;
+    const at = program._StageCharacterKeys();
+    const keys = JSON.parse(program.UTF8ToString(at));
+    program._free(at);
+    const add = (label, vk, name) => {
+      const b = document.createElement('button');
+      b.type = 'button';
+      b.textContent = label;
+      b.setAttribute('aria-label', name);
+      const give = (down) => (e) => {
+        e.preventDefault();
+        if (mod !== null && !stage.ended) mod._StageGiveKey(vk, down ? 1 : 0);
+      };
+      b.addEventListener('pointerdown', give(true));
+      for (const up of ['pointerup', 'pointercancel', 'pointerleave']) b.addEventListener(up, give(false));
+      box.appendChild(b);
+    };
+    keys.characters.forEach((c, i) => {
+      add(i + ' ◀ ' + c.leftName, c.left, 'character ' + i + ', ' + c.leftName);
+      add(c.rightName + ' ▶ ' + i, c.right, 'character ' + i + ', ' + c.rightName);
+    });
+    add('Esc', keys.escape, 'Escape: ends the run');
+  }
+
+  $('choose-folder').addEventListener('click', () => $('pick-folder').click());
+  $('choose-files').addEventListener('click', () => $('pick-files').click());
+
+  // What the page cannot go without: WebAssembly and WebGL. Without either it says so, plainly.
+  function missing() {
+    if (typeof WebAssembly !== 'object' || typeof WebAssembly.instantiate !== 'function') return 'WebAssembly';
+    const probe = document.createElement('canvas');
+    if (!(probe.getContext('webgl2') || probe.getContext('webgl'))) return 'WebGL';
+    return null;
+  }
+  const lacking = missing();
+  if (lacking !== null) {
+    const main = document.querySelector('main');
+    const heading = main.querySelector('h1');
+    main.textContent = '';
+    main.appendChild(heading);
+    const p = document.createElement('p');
+    p.className = 'plain';
+    p.id = 'missing';
+    p.textContent = 'This page runs stage in the browser and needs ' + lacking + ', which this browser ' +
+      'lacks or has switched off. Switch it on in the browser\'s settings (for WebGL: hardware ' +
+      'acceleration), or open the page in a current Chromium, Firefox or Safari; stage.exe on ' +
+      'Windows and the Linux build need no browser.';
+    main.appendChild(p);
+    stage.missing = lacking;
+    return;
+  }
+
   fitCanvas();
+  compileProgram();
   Promise.all([fetchShipped(), fetchManifest(), fetchDataName()]).then(([files, names, name]) => {
     shipped = files;
     manifest = names;
