@@ -95,6 +95,29 @@ list(APPEND page_outputs ${site}/LICENSES.txt)
 add_custom_target(site ALL DEPENDS ${site}/stage-data.tar.gz ${page_outputs})
 add_dependencies(site stage)
 
+# stage-bench.html: the bench as one file, the program and the data inlined, for opening from disk.
+add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/stage-bench.html
+                   COMMAND node ${CMAKE_SOURCE_DIR}/tools/web/one_file.mjs ${site} ${CMAKE_BINARY_DIR}/stage-bench.html
+                   DEPENDS ${CMAKE_SOURCE_DIR}/tools/web/one_file.mjs ${site}/stage-data.tar.gz ${page_outputs}
+                           ${site}/stage.js ${site}/stage.wasm stage
+                   COMMENT "Making stage-bench.html, the bench in one file")
+add_custom_target(one_file ALL DEPENDS ${CMAKE_BINARY_DIR}/stage-bench.html)
+add_dependencies(one_file site)
+
+# Each file the page fetches gzipped beside it, for the server to send (ETag and all) to
+# browsers that take gzip.
+set(gzipped index.html page.js findings.js bench.js page.css stage.js stage.wasm stage-files.txt LICENSES.txt)
+set(gzipped_outputs "")
+foreach(file ${gzipped})
+  list(APPEND gzipped_outputs ${site}/${file}.gz)
+endforeach()
+add_custom_command(OUTPUT ${gzipped_outputs}
+                   COMMAND node ${CMAKE_SOURCE_DIR}/tools/web/gzip_site.mjs ${site} ${gzipped}
+                   DEPENDS ${CMAKE_SOURCE_DIR}/tools/web/gzip_site.mjs ${page_outputs} ${site}/stage.js ${site}/stage.wasm stage
+                   COMMENT "Gzipping the page's files")
+add_custom_target(site_gzipped ALL DEPENDS ${gzipped_outputs})
+add_dependencies(site_gzipped site)
+
 # Tests of the page in Chromium; STAGE_HOST_BUILD_DIR, the Linux build, gives stage-record.
 set(STAGE_HOST_BUILD_DIR "" CACHE PATH "The Linux build folder, for stage-record")
 enable_testing()

@@ -5,7 +5,7 @@
 // loose files cannot give (a folder in other letter case, a folder in place of a file) is left out
 // there and named.
 // Environment (set by CMake): STAGE_SITE, STAGE_RECORD, STAGE_CHECK, STAGE_CASE_FOLDERS, STAGE_ASSETS,
-// STAGE_SERVE.
+// STAGE_SERVE, STAGE_ONE_FILE (stage-bench.html).
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync, spawn, spawnSync } from 'node:child_process';
@@ -14,7 +14,7 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { ENGINES, engineInstalled, filesUnder, launchEngine, stopDisplays } from './engines.mjs';
 
-const { STAGE_SITE, STAGE_RECORD, STAGE_CHECK, STAGE_CASE_FOLDERS, STAGE_ASSETS, STAGE_SERVE } = process.env;
+const { STAGE_SITE, STAGE_RECORD, STAGE_CHECK, STAGE_CASE_FOLDERS, STAGE_ASSETS, STAGE_SERVE, STAGE_ONE_FILE } = process.env;
 const wanted = (process.env.STAGE_WEB_ENGINES || ENGINES.join(',')).split(',').filter((e) => e !== '');
 
 let server = null;
@@ -401,6 +401,20 @@ for (const name of ENGINES) {
       assert.ok(after - before > 20, 'character 0 walked right: posX ' + before + ' to ' + after);
       assert.deepEqual(touched.errors, []);
       await touched.close();
+    });
+
+    test('stage-bench.html opened from disk runs the shipped data, and files chosen in it', async () => {
+      const one = await engine.newPage();
+      await one.goto('file://' + STAGE_ONE_FILE);
+      await one.waitFor(() => window.stage && stage.firstFrame !== null && stage.findings !== null);
+      assert.ok((await firstFrameDiff(one, record(dataFolder('one-file-shipped')))).max <= 2, 'the shipped data');
+      assert.deepEqual(await one.evaluate(() => stage.findings), stageCheck(STAGE_ASSETS));
+      const dir = dataFolder('one-file-sides', (d) => writeFileSync(join(d, 'Data', 'hk01_01.tga'), patternTga(100, 150)));
+      const ref = record(dir);
+      await give(engine, one, dir);
+      assert.ok((await firstFrameDiff(one, ref)).max <= 2, 'the folder chosen');
+      assert.deepEqual(one.errors, []);
+      await one.close();
     });
 
     test('the checker\'s time for the shipped data, measured in the page', async () => {

@@ -215,6 +215,29 @@ test('the loading bar is shown while the data loads, with its bytes', async () =
   await context.close();
 });
 
+test('a repeat visit fetches no byte of an unchanged file; the program comes gzipped', async () => {
+  const context = await browser.newContext();
+  const page = await context.newPage();
+  let responses = [];
+  page.on('response', (r) => responses.push(r));
+  await page.goto(url);
+  await firstFrame(page);
+  const wasm = responses.find((r) => r.url().endsWith('/stage.wasm'));
+  assert.equal(await wasm.headerValue('content-encoding'), 'gzip');
+  assert.ok(await wasm.headerValue('etag'));
+  responses = [];
+  await page.reload();
+  await firstFrame(page);
+  const fetched = [];
+  for (const r of responses) {
+    const { responseBodySize } = await r.request().sizes();
+    if (r.url().startsWith('http') && responseBodySize > 0) fetched.push(r.url() + ' ' + r.status() + ' ' + responseBodySize);
+  }
+  assert.ok(responses.length >= 5, responses.map((r) => r.url()).join());
+  assert.deepEqual(fetched, []);
+  await context.close();
+});
+
 test('60 ticks a second, by the presents of 5 seconds', async () => {
   const { page, errors, close } = await openPage();
   await ticksFrom(page, 30);

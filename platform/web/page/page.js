@@ -72,10 +72,19 @@
     stage.loaded = { got, total };
   }
 
+  // stage-bench.html carries the program and the data inlined (tools/web/one_file.mjs): a page
+  // opened from disk cannot fetch them.
+  const inline = window.stageInline || null;
+  const bytesOf = (b64) => Uint8Array.from(atob(b64), (c) => c.charCodeAt(0));
+  if (inline !== null) {
+    $('licences').href = URL.createObjectURL(new Blob([inline.licences], { type: 'text/plain' }));
+  }
+  const fetched = (name, inlined) => (inline !== null ? Promise.resolve(new Response(inlined)) : fetch(name));
+
   async function fetchShipped() {
-    const response = await fetch('stage-data.tar.gz');
+    const response = await fetched('stage-data.tar.gz', inline && bytesOf(inline.data));
     if (!response.ok) throw new Error('stage-data.tar.gz: ' + response.status);
-    const total = Number(response.headers.get('Content-Length')) || 0;
+    const total = Number(response.headers.get('Content-Length')) || (inline !== null ? bytesOf(inline.data).length : 0);
     let got = 0;
     showLoading(0, total);
     const counted = response.body.pipeThrough(new TransformStream({
@@ -95,6 +104,7 @@
   // instantiates it.
   let compiled = null;
   function compileProgram() {
+    if (compiled === null && inline !== null) compiled = WebAssembly.compile(bytesOf(inline.wasm));
     if (compiled === null) {
       compiled = (WebAssembly.compileStreaming ? WebAssembly.compileStreaming(fetch('stage.wasm')) : Promise.reject())
         .catch(() => fetch('stage.wasm').then((r) => r.arrayBuffer()).then((b) => WebAssembly.compile(b)));
@@ -104,13 +114,13 @@
 
   // What the page calls the data served with it: the shipped data, or the folder ./run --web names.
   async function fetchDataName() {
-    const response = await fetch('stage-data-name.txt');
+    const response = await fetched('stage-data-name.txt', inline && inline.name);
     if (!response.ok) throw new Error('stage-data-name.txt: ' + response.status);
     return (await response.text()).trim() || 'the shipped data';
   }
 
   async function fetchManifest() {
-    const response = await fetch('stage-files.txt');
+    const response = await fetched('stage-files.txt', inline && inline.files);
     if (!response.ok) throw new Error('stage-files.txt: ' + response.status);
     return (await response.text()).split('\n').filter((line) => line !== '');
   }
