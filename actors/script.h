@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "files/run_folders.h"
+
 const int SCRIPT_STEPS = 128;
 const int OSC_SLOTS = 64;
 // A script file line kept by the loader: at most LINE_SIZE - 1 bytes with its line end, then a NUL.
@@ -23,7 +25,9 @@ struct ScriptFile {
 };
 const int SCRIPT_FILE_COUNT = 3;
 const ScriptFile SCRIPT_FILES[SCRIPT_FILE_COUNT] = {
-    {0, "Scripts/scr_idle.txt"}, {2, "Scripts/scr_walk.txt"}, {3, "Scripts/scr_turn.txt"}};
+    {0, STAGE_SCRIPTS_FOLDER "/scr_idle.txt"},
+    {2, STAGE_SCRIPTS_FOLDER "/scr_walk.txt"},
+    {3, STAGE_SCRIPTS_FOLDER "/scr_turn.txt"}};
 
 // The script table OSC, the line buffer and the failure count are members of the current
 // Actors value (actors/actors.h).

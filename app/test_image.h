@@ -5,7 +5,9 @@
 
 #include <SOIL/SOIL.h>
 
-const char kTestImagePath[] = "PNG9/hk01_01.png";
+#include "files/run_folders.h"
+
+const char kTestImagePath[] = STAGE_TEST_IMAGE_FOLDER "/hk01_01.png";
 const unsigned int kTestImageFlags = SOIL_FLAG_MIPMAPS | SOIL_FLAG_INVERT_Y |
                                      SOIL_FLAG_COMPRESS_TO_DXT | SOIL_FLAG_NTSC_SAFE_RGB;
 
