@@ -42,7 +42,7 @@ struct Case {
     int line;
     int column;
     Severity severity;
-    std::string code;
+    FindingCode code;
     std::string says;               // a piece of the message, "" for none
 };
 
@@ -59,76 +59,76 @@ std::vector<Case> Cases() {
     const std::string frame5 = ReadFile(SourcePath("assets/Data/hk01_05.tga"));
     return {
         // What the runs show.
-        {"frame replaced before a wait", idle("105,0\n106,0\n102,1\n101,6\n102,2\n102,3\n101,6\n115,1\n"), kIdle, 5, 1, W, "frame-never-shown", "line 6 (102,3) writes frame again"},
-        {"frame then a wait of 0", idle("105,0\n106,0\n102,1\n101,6\n102,2\n101,0\n102,3\n101,6\n115,1\n"), kIdle, 5, 1, W, "frame-never-shown", "the wait of 0 at line 6 (101,0) does not pause"},
-        {"frame then a negative wait", walk(Shipped(kWalk, "101,3 wait 3 ticks\n102,16", "101,-3\n102,16")), kWalk, 6, 1, W, "frame-never-shown", "wait of -3 at line 7"},
-        {"frame lines after the last jump", idle(kIdleOk + "102,2\n101,6\n"), kIdle, 6, 1, W, "unreached", "no run reaches lines 6–7"},
-        {"frames no script shows", idle(kIdleOk), "Data/hk01_02.tga", 0, 0, N, "frame-unused", "frame slots 2–13 (Data/hk01_02.tga to Data/hk01_13.tga)"},
-        {"speedY set in the idle script", idle("105,0\n106,1\n102,1\n101,6\n115,1\n"), kIdle, 2, 1, W, "drift", "6 px up (posY) each pass of Scripts/scr_idle.txt lines 3–5 (6 ticks a pass), by the speedY of 1 set here: character 0 leaves the 640 × 480 screen in tick"},
-        {"speedX the walk leaves", idle("106,0\n102,1\n101,6\n115,0\n"), kIdle, 2, 1, W, "drift", "after a walk, with no key held the character moves 12 px right (posX) each pass of Scripts/scr_idle.txt lines 2–4 (6 ticks a pass), by the speedX of 2 that Scripts/scr_walk.txt line 1 set"},
-        {"a nudge in the idle loop", idle("105,0\n106,0\n102,1\n101,6\n107,1\n115,1\n"), kIdle, 5, 1, W, "drift", "1 px right (posX)"},
-        {"speedX without its nudge", walk(Shipped(kWalk, "105,2", "105,3")), kWalk, 1, 1, N, "speed-jump", "takes back 2: the character jumps 1 px forward"},
-        {"feet slide", walk(Shipped(kWalk, "101,3", "101,4", true)), kWalk, 1, 1, N, "stride", "feet slide: the script moves 88 px a cycle, the frames step 66 px"},
-        {"loop jump one step too far", walk(Shipped(kWalk, "115,2", "115,3")), kWalk, 26, 1, N, "jump-off-by-one", "the next step is step 4 (line 5), so the loop leaves out line 4 (102,14)"},
+        {"frame replaced before a wait", idle("105,0\n106,0\n102,1\n101,6\n102,2\n102,3\n101,6\n115,1\n"), kIdle, 5, 1, W, FindingCode::FrameNeverShown, "line 6 (102,3) writes frame again"},
+        {"frame then a wait of 0", idle("105,0\n106,0\n102,1\n101,6\n102,2\n101,0\n102,3\n101,6\n115,1\n"), kIdle, 5, 1, W, FindingCode::FrameNeverShown, "the wait of 0 at line 6 (101,0) does not pause"},
+        {"frame then a negative wait", walk(Shipped(kWalk, "101,3 wait 3 ticks\n102,16", "101,-3\n102,16")), kWalk, 6, 1, W, FindingCode::FrameNeverShown, "wait of -3 at line 7"},
+        {"frame lines after the last jump", idle(kIdleOk + "102,2\n101,6\n"), kIdle, 6, 1, W, FindingCode::Unreached, "no run reaches lines 6–7"},
+        {"frames no script shows", idle(kIdleOk), "Data/hk01_02.tga", 0, 0, N, FindingCode::FrameUnused, "frame slots 2–13 (Data/hk01_02.tga to Data/hk01_13.tga)"},
+        {"speedY set in the idle script", idle("105,0\n106,1\n102,1\n101,6\n115,1\n"), kIdle, 2, 1, W, FindingCode::Drift, "6 px up (posY) each pass of Scripts/scr_idle.txt lines 3–5 (6 ticks a pass), by the speedY of 1 set here: character 0 leaves the 640 × 480 screen in tick"},
+        {"speedX the walk leaves", idle("106,0\n102,1\n101,6\n115,0\n"), kIdle, 2, 1, W, FindingCode::Drift, "after a walk, with no key held the character moves 12 px right (posX) each pass of Scripts/scr_idle.txt lines 2–4 (6 ticks a pass), by the speedX of 2 that Scripts/scr_walk.txt line 1 set"},
+        {"a nudge in the idle loop", idle("105,0\n106,0\n102,1\n101,6\n107,1\n115,1\n"), kIdle, 5, 1, W, FindingCode::Drift, "1 px right (posX)"},
+        {"speedX without its nudge", walk(Shipped(kWalk, "105,2", "105,3")), kWalk, 1, 1, N, FindingCode::SpeedJump, "takes back 2: the character jumps 1 px forward"},
+        {"feet slide", walk(Shipped(kWalk, "101,3", "101,4", true)), kWalk, 1, 1, N, FindingCode::Stride, "feet slide: the script moves 88 px a cycle, the frames step 66 px"},
+        {"loop jump one step too far", walk(Shipped(kWalk, "115,2", "115,3")), kWalk, 26, 1, N, FindingCode::JumpOffByOne, "the next step is step 4 (line 5), so the loop leaves out line 4 (102,14)"},
         // Words.
-        {"byte-order mark", idle("\xEF\xBB\xBF" + kIdleOk), kIdle, 1, 1, E, "bom", "save the file as UTF-8 without BOM"},
-        {"tab after the comma", idle("105,0\n106,0\n102,\t1 frame 1\n101,6\n115,1\n"), kIdle, 3, 5, E, "tab-after-comma", "a tab after the comma ends the operand before it starts: the operand is 0, not 1;"},
-        {"tab before a note of digits", idle("105,0\n106,0\n102,1\t2 ticks\n101,6\n115,1\n"), kIdle, 3, 7, W, "note-starts-with-number", "ends at the tab"},
-        {"Ctrl+Z at the end", idle(kIdleOk + "\x1A"), kIdle, 6, 1, W, "ctrl-z", "the Windows program stops reading this file here; Linux reads on and takes the byte as part of the line; it ends the file, so Windows loses nothing"},
-        {"Ctrl+Z in a line", idle("105,0\n106,0\n102,1\x1A\n101,6\n115,1\n"), kIdle, 3, 6, W, "ctrl-z", "0x1A): the Windows program stops reading this file here; Linux reads on and takes the byte as part of the line; on Windows the script ends at line 3: lines 4–5 are not read there, their steps are zero steps"},
-        {"frame file in capitals", {{"Data/hk01_05.tga", Bytes(kMissing)}, {"Data/HK01_05.TGA", Bytes(frame5)}}, "Data/hk01_05.tga", 0, 0, W, "case-mismatch", "found HK01_05.TGA: Windows would load it, Linux does not"},
-        {"script file with a capital", {{kTurn, Bytes(kMissing)}, {"Scripts/Scr_turn.txt", Bytes(Shipped(kTurn))}}, kTurn, 0, 0, W, "case-mismatch", "found Scr_turn.txt"},
-        {"scripts folder in capitals", {{kTurn, Bytes(kMissing)}, {"SCRIPTS/scr_turn.txt", Bytes(Shipped(kTurn))}}, kTurn, 0, 0, W, "case-mismatch", "found SCRIPTS/scr_turn.txt"},
+        {"byte-order mark", idle("\xEF\xBB\xBF" + kIdleOk), kIdle, 1, 1, E, FindingCode::Bom, "save the file as UTF-8 without BOM"},
+        {"tab after the comma", idle("105,0\n106,0\n102,\t1 frame 1\n101,6\n115,1\n"), kIdle, 3, 5, E, FindingCode::TabAfterComma, "a tab after the comma ends the operand before it starts: the operand is 0, not 1;"},
+        {"tab before a note of digits", idle("105,0\n106,0\n102,1\t2 ticks\n101,6\n115,1\n"), kIdle, 3, 7, W, FindingCode::NoteStartsWithNumber, "ends at the tab"},
+        {"Ctrl+Z at the end", idle(kIdleOk + "\x1A"), kIdle, 6, 1, W, FindingCode::CtrlZ, "the Windows program stops reading this file here; Linux reads on and takes the byte as part of the line; it ends the file, so Windows loses nothing"},
+        {"Ctrl+Z in a line", idle("105,0\n106,0\n102,1\x1A\n101,6\n115,1\n"), kIdle, 3, 6, W, FindingCode::CtrlZ, "0x1A): the Windows program stops reading this file here; Linux reads on and takes the byte as part of the line; on Windows the script ends at line 3: lines 4–5 are not read there, their steps are zero steps"},
+        {"frame file in capitals", {{"Data/hk01_05.tga", Bytes(kMissing)}, {"Data/HK01_05.TGA", Bytes(frame5)}}, "Data/hk01_05.tga", 0, 0, W, FindingCode::CaseMismatch, "found HK01_05.TGA: Windows would load it, Linux does not"},
+        {"script file with a capital", {{kTurn, Bytes(kMissing)}, {"Scripts/Scr_turn.txt", Bytes(Shipped(kTurn))}}, kTurn, 0, 0, W, FindingCode::CaseMismatch, "found Scr_turn.txt"},
+        {"scripts folder in capitals", {{kTurn, Bytes(kMissing)}, {"SCRIPTS/scr_turn.txt", Bytes(Shipped(kTurn))}}, kTurn, 0, 0, W, FindingCode::CaseMismatch, "found SCRIPTS/scr_turn.txt"},
         // What each line became.
-        {"space after the comma", idle("105,0\n106,0\n102, 5\n101,6\n115,1\n"), kIdle, 3, 5, E, "space-after-comma", "operand is 0"},
-        {"space before the comma", idle("105,0\n106,0\n102 ,5\n101,6\n115,1\n"), kIdle, 3, 4, E, "space-before-comma", "-16"},
-        {"tab before the comma", idle("105,0\n106,0\n102\t,5\n101,6\n115,1\n"), kIdle, 3, 4, E, "tab-before-comma", "a tab before the comma counts as a digit of value -39: the code becomes 981"},
-        {"space in the code", idle("105,0\n106,0\n1 02,5\n101,6\n115,1\n"), kIdle, 3, 2, E, "space-in-code", "a space in the code counts as a digit of value -16"},
-        {"tab in the code", idle("105,0\n106,0\n1\t02,5\n101,6\n115,1\n"), kIdle, 3, 2, E, "tab-in-code", "a tab in the code counts as a digit of value -39"},
-        {"no such frame", idle("105,0\n106,0\n102,30\n101,6\n115,1\n"), kIdle, 3, 1, E, "frame-out-of-range", "white rectangle"},
-        {"letter O among the digits", idle("105,0\n106,0\n1O2,3\n101,6\n115,1\n"), kIdle, 3, 2, E, "letter-in-code", "letter O"},
-        {"comment line", idle("# stand\n105,0\n106,0\n102,1\n101,6\n115,2\n"), kIdle, 1, 1, E, "comment-line", "Invalid script action format"},
-        {"blank line", idle("105,0\n\n106,0\n102,1\n101,6\n115,2\n"), kIdle, 2, 1, E, "blank-line", "code 0"},
-        {"CR LF blank line", idle("105,0\r\n\r\n106,0\r\n102,1\r\n101,6\r\n115,2\r\n"), kIdle, 2, 1, E, "blank-line", ""},
-        {"loop without a wait", idle("105,0\n106,0\n102,1\n101,0\n115,1\n"), kIdle, 5, 1, E, "loop-without-wait", "lines 3–5"},
-        {"code past 32 bits", idle("105,0\n106,0\n102,1\n101,6\n4294967411,1\n"), kIdle, 5, 1, W, "number-wraps", "115"},
-        {"note that starts with a digit", idle("105,0\n106,0\n102,1 2\n101,6\n115,1\n"), kIdle, 3, 7, W, "note-starts-with-number", ""},
-        {"operand cut by a letter", idle("105,0\n106,0\n102,1\n101,6O\n115,1\n"), kIdle, 4, 6, W, "operand-cut", "6"},
-        {"operand cut by a second comma", idle("105,0\n106,0\n102,1\n101,30,7\n115,1\n"), kIdle, 4, 7, W, "operand-cut", "30"},
-        {"misplaced minus", idle("105,0\n106,0\n102,1\n101,6\n115,1\n5-,3\n"), kIdle, 6, 2, W, "misplaced-minus", "-5"},
-        {"invalid operation with a side effect", idle("105,0\n106,0\n7,5\n102,1\n101,6\n115,1\n"), kIdle, 3, 1, E, "invalid-operation", "moves posX by 5"},
-        {"code 400 and more", idle("105,0\n106,0\n102,1\n101,6\n404,0\n"), kIdle, 5, 1, E, "invalid-operation", "jumps to step entry"},
-        {"register past 63", idle("105,0\n106,0\n164,1\n102,1\n101,6\n115,1\n"), kIdle, 3, 1, E, "no-such-register", "register 64"},
-        {"negative code", idle("105,0\n106,0\n-102,1\n102,1\n101,6\n115,2\n"), kIdle, 3, 1, E, "negative-code", ""},
-        {"invalid step no run reaches", idle("105,0\n106,0\n102,1\n101,6\n115,1\n7,1\n"), kIdle, 6, 1, W, "invalid-operation", "no run reaches"},
-        {"jump past the script", idle("105,0\n106,0\n102,1\n101,6\n115,200\n"), kIdle, 5, 1, E, "step-out-of-range", "201"},
-        {"switch to an empty slot", idle("105,0\n106,0\n102,1\n101,6\n103,0\n104,1\n"), kIdle, 6, 1, E, "empty-slot", "slot 1"},
-        {"switch outside the table", idle("105,0\n106,0\n102,1\n101,6\n103,0\n104,70\n"), kIdle, 6, 1, E, "slot-out-of-range", "70"},
-        {"add to script: next slot empty", {{kTurn, Bytes("105,0\n106,0\n102,25\n101,5\n103,0\n204,1\n")}}, kTurn, 6, 1, E, "empty-slot", "slot 4"},
-        {"runs past its last line", idle("105,0\n106,0\n102,1\n101,6\n"), kIdle, 4, 1, E, "runs-past-end", "zero steps"},
-        {"empty file", idle(""), kIdle, 0, 0, E, "runs-past-end", "empty"},
-        {"129 lines", idle(kIdleOk + Lines(124, "101,6\n")), kIdle, 129, 1, W, "too-many-lines", "128"},
-        {"line over 127 characters", idle("105,0\n106,0\n102,1 " + std::string(130, 'x') + "\n101,6\n115,1\n"), kIdle, 3, 128, W, "line-too-long", "137 bytes"},
-        {"speeds not set", idle("102,1\n101,6\n115,-1\n"), kIdle, 2, 1, N, "inherits-speed", "speedX and speedY"},
+        {"space after the comma", idle("105,0\n106,0\n102, 5\n101,6\n115,1\n"), kIdle, 3, 5, E, FindingCode::SpaceAfterComma, "operand is 0"},
+        {"space before the comma", idle("105,0\n106,0\n102 ,5\n101,6\n115,1\n"), kIdle, 3, 4, E, FindingCode::SpaceBeforeComma, "-16"},
+        {"tab before the comma", idle("105,0\n106,0\n102\t,5\n101,6\n115,1\n"), kIdle, 3, 4, E, FindingCode::TabBeforeComma, "a tab before the comma counts as a digit of value -39: the code becomes 981"},
+        {"space in the code", idle("105,0\n106,0\n1 02,5\n101,6\n115,1\n"), kIdle, 3, 2, E, FindingCode::SpaceInCode, "a space in the code counts as a digit of value -16"},
+        {"tab in the code", idle("105,0\n106,0\n1\t02,5\n101,6\n115,1\n"), kIdle, 3, 2, E, FindingCode::TabInCode, "a tab in the code counts as a digit of value -39"},
+        {"no such frame", idle("105,0\n106,0\n102,30\n101,6\n115,1\n"), kIdle, 3, 1, E, FindingCode::FrameOutOfRange, "white rectangle"},
+        {"letter O among the digits", idle("105,0\n106,0\n1O2,3\n101,6\n115,1\n"), kIdle, 3, 2, E, FindingCode::LetterInCode, "letter O"},
+        {"comment line", idle("# stand\n105,0\n106,0\n102,1\n101,6\n115,2\n"), kIdle, 1, 1, E, FindingCode::CommentLine, "Invalid script action format"},
+        {"blank line", idle("105,0\n\n106,0\n102,1\n101,6\n115,2\n"), kIdle, 2, 1, E, FindingCode::BlankLine, "code 0"},
+        {"CR LF blank line", idle("105,0\r\n\r\n106,0\r\n102,1\r\n101,6\r\n115,2\r\n"), kIdle, 2, 1, E, FindingCode::BlankLine, ""},
+        {"loop without a wait", idle("105,0\n106,0\n102,1\n101,0\n115,1\n"), kIdle, 5, 1, E, FindingCode::LoopWithoutWait, "lines 3–5"},
+        {"code past 32 bits", idle("105,0\n106,0\n102,1\n101,6\n4294967411,1\n"), kIdle, 5, 1, W, FindingCode::NumberWraps, "115"},
+        {"note that starts with a digit", idle("105,0\n106,0\n102,1 2\n101,6\n115,1\n"), kIdle, 3, 7, W, FindingCode::NoteStartsWithNumber, ""},
+        {"operand cut by a letter", idle("105,0\n106,0\n102,1\n101,6O\n115,1\n"), kIdle, 4, 6, W, FindingCode::OperandCut, "6"},
+        {"operand cut by a second comma", idle("105,0\n106,0\n102,1\n101,30,7\n115,1\n"), kIdle, 4, 7, W, FindingCode::OperandCut, "30"},
+        {"misplaced minus", idle("105,0\n106,0\n102,1\n101,6\n115,1\n5-,3\n"), kIdle, 6, 2, W, FindingCode::MisplacedMinus, "-5"},
+        {"invalid operation with a side effect", idle("105,0\n106,0\n7,5\n102,1\n101,6\n115,1\n"), kIdle, 3, 1, E, FindingCode::InvalidOperation, "moves posX by 5"},
+        {"code 400 and more", idle("105,0\n106,0\n102,1\n101,6\n404,0\n"), kIdle, 5, 1, E, FindingCode::InvalidOperation, "jumps to step entry"},
+        {"register past 63", idle("105,0\n106,0\n164,1\n102,1\n101,6\n115,1\n"), kIdle, 3, 1, E, FindingCode::NoSuchRegister, "register 64"},
+        {"negative code", idle("105,0\n106,0\n-102,1\n102,1\n101,6\n115,2\n"), kIdle, 3, 1, E, FindingCode::NegativeCode, ""},
+        {"invalid step no run reaches", idle("105,0\n106,0\n102,1\n101,6\n115,1\n7,1\n"), kIdle, 6, 1, W, FindingCode::InvalidOperation, "no run reaches"},
+        {"jump past the script", idle("105,0\n106,0\n102,1\n101,6\n115,200\n"), kIdle, 5, 1, E, FindingCode::StepOutOfRange, "201"},
+        {"switch to an empty slot", idle("105,0\n106,0\n102,1\n101,6\n103,0\n104,1\n"), kIdle, 6, 1, E, FindingCode::EmptySlot, "slot 1"},
+        {"switch outside the table", idle("105,0\n106,0\n102,1\n101,6\n103,0\n104,70\n"), kIdle, 6, 1, E, FindingCode::SlotOutOfRange, "70"},
+        {"add to script: next slot empty", {{kTurn, Bytes("105,0\n106,0\n102,25\n101,5\n103,0\n204,1\n")}}, kTurn, 6, 1, E, FindingCode::EmptySlot, "slot 4"},
+        {"runs past its last line", idle("105,0\n106,0\n102,1\n101,6\n"), kIdle, 4, 1, E, FindingCode::RunsPastEnd, "zero steps"},
+        {"empty file", idle(""), kIdle, 0, 0, E, FindingCode::RunsPastEnd, "empty"},
+        {"129 lines", idle(kIdleOk + Lines(124, "101,6\n")), kIdle, 129, 1, W, FindingCode::TooManyLines, "128"},
+        {"line over 127 characters", idle("105,0\n106,0\n102,1 " + std::string(130, 'x') + "\n101,6\n115,1\n"), kIdle, 3, 128, W, FindingCode::LineTooLong, "137 bytes"},
+        {"speeds not set", idle("102,1\n101,6\n115,-1\n"), kIdle, 2, 1, N, FindingCode::InheritsSpeed, "speedX and speedY"},
         {"script without entry",
          {{kWalk, Bytes("105,2\n106,0\n102,14\n101,3\n103,4\n104,3\n")},
           {kTurn, Bytes("105,0\n106,0\n102,25\n101,5\n104,0\n")}},
-         kTurn, 5, 1, W, "script-without-entry", "seen: steps 0, 4 (lines 1, 5)"},
-        {"script file missing", {{kWalk, Bytes(kMissing)}}, kWalk, 0, 0, E, "script-missing", "built-in default script"},
-        {"folder in place of a script", {{kTurn, Bytes(kFolder)}}, kTurn, 0, 0, E, "script-unreadable", "built-in default script"},
-        {"folder in place of a frame", {{"Data/hk03_02.tga", Bytes(kFolder)}}, "Data/hk03_02.tga", 0, 0, E, "frame-unreadable", "slot 26"},
-        {"frame file missing", {{"Data/hk01_05.tga", Bytes(kMissing)}}, "Data/hk01_05.tga", 0, 0, E, "frame-missing-file", "slot 5"},
-        {"colour-mapped TGA", {{"Data/hk01_02.tga", Tga(0, 1, 1, 128, 128, 8, 0, 16384)}}, "Data/hk01_02.tga", 0, 0, E, "frame-refused", "colour-mapped (type 1)"},
-        {"run-length encoded TGA", {{"Data/hk01_02.tga", Tga(0, 0, 10, 128, 128, 32, 8, 100)}}, "Data/hk01_02.tga", 0, 0, E, "frame-refused", "run-length encoded (type 10)"},
-        {"16-bit TGA", {{"Data/hk01_02.tga", Tga(0, 0, 2, 128, 128, 16, 0, 32768)}}, "Data/hk01_02.tga", 0, 0, E, "frame-refused", "16-bit pixels"},
-        {"TGA with an image ID", {{"Data/hk01_02.tga", Tga(12, 0, 2, 128, 128, 32, 8, 65536)}}, "Data/hk01_02.tga", 0, 0, E, "frame-refused", "has an image ID of 12 bytes"},
-        {"TGA cut short", {{"Data/hk01_02.tga", Tga(0, 0, 2, 128, 128, 32, 8, 1200)}}, "Data/hk01_02.tga", 0, 0, E, "frame-refused", "declares 128 × 128 × 32-bit = 65,536 bytes of pixels, holds 1,200"},
-        {"TGA stored top row first", {{"Data/hk01_02.tga", GoodTga(128, 128, 32, 8 | 0x20)}}, "Data/hk01_02.tga", 0, 0, W, "frame-upside-down", "-auto-orient"},
-        {"TGA of another size", {{"Data/hk01_02.tga", GoodTga(64, 96, 32)}}, "Data/hk01_02.tga", 0, 0, W, "frame-size", "64 × 96"},
-        {"24-bit TGA among 32-bit ones", {{"Data/hk01_02.tga", GoodTga(128, 128, 24, 0)}}, "Data/hk01_02.tga", 0, 0, W, "frame-no-alpha", ""},
-        {"frame that did not load shown", {{"Data/hk01_01.tga", Bytes(kMissing)}, {kIdle, Bytes(kIdleOk)}}, kIdle, 3, 1, E, "frame-missing", "did not load"},
-        {"test image missing", {{"PNG9/hk01_01.png", Bytes(kMissing)}}, "PNG9/hk01_01.png", 0, 0, N, "test-image-missing", "never shows it"},
-        {"test image not a PNG", {{"PNG9/hk01_01.png", Bytes("not a picture")}}, "PNG9/hk01_01.png", 0, 0, N, "test-image-unreadable", ""},
+         kTurn, 5, 1, W, FindingCode::ScriptWithoutEntry, "seen: steps 0, 4 (lines 1, 5)"},
+        {"script file missing", {{kWalk, Bytes(kMissing)}}, kWalk, 0, 0, E, FindingCode::ScriptMissing, "built-in default script"},
+        {"folder in place of a script", {{kTurn, Bytes(kFolder)}}, kTurn, 0, 0, E, FindingCode::ScriptUnreadable, "built-in default script"},
+        {"folder in place of a frame", {{"Data/hk03_02.tga", Bytes(kFolder)}}, "Data/hk03_02.tga", 0, 0, E, FindingCode::FrameUnreadable, "slot 26"},
+        {"frame file missing", {{"Data/hk01_05.tga", Bytes(kMissing)}}, "Data/hk01_05.tga", 0, 0, E, FindingCode::FrameMissingFile, "slot 5"},
+        {"colour-mapped TGA", {{"Data/hk01_02.tga", Tga(0, 1, 1, 128, 128, 8, 0, 16384)}}, "Data/hk01_02.tga", 0, 0, E, FindingCode::FrameRefused, "colour-mapped (type 1)"},
+        {"run-length encoded TGA", {{"Data/hk01_02.tga", Tga(0, 0, 10, 128, 128, 32, 8, 100)}}, "Data/hk01_02.tga", 0, 0, E, FindingCode::FrameRefused, "run-length encoded (type 10)"},
+        {"16-bit TGA", {{"Data/hk01_02.tga", Tga(0, 0, 2, 128, 128, 16, 0, 32768)}}, "Data/hk01_02.tga", 0, 0, E, FindingCode::FrameRefused, "16-bit pixels"},
+        {"TGA with an image ID", {{"Data/hk01_02.tga", Tga(12, 0, 2, 128, 128, 32, 8, 65536)}}, "Data/hk01_02.tga", 0, 0, E, FindingCode::FrameRefused, "has an image ID of 12 bytes"},
+        {"TGA cut short", {{"Data/hk01_02.tga", Tga(0, 0, 2, 128, 128, 32, 8, 1200)}}, "Data/hk01_02.tga", 0, 0, E, FindingCode::FrameRefused, "declares 128 × 128 × 32-bit = 65,536 bytes of pixels, holds 1,200"},
+        {"TGA stored top row first", {{"Data/hk01_02.tga", GoodTga(128, 128, 32, 8 | 0x20)}}, "Data/hk01_02.tga", 0, 0, W, FindingCode::FrameUpsideDown, "-auto-orient"},
+        {"TGA of another size", {{"Data/hk01_02.tga", GoodTga(64, 96, 32)}}, "Data/hk01_02.tga", 0, 0, W, FindingCode::FrameSize, "64 × 96"},
+        {"24-bit TGA among 32-bit ones", {{"Data/hk01_02.tga", GoodTga(128, 128, 24, 0)}}, "Data/hk01_02.tga", 0, 0, W, FindingCode::FrameNoAlpha, ""},
+        {"frame that did not load shown", {{"Data/hk01_01.tga", Bytes(kMissing)}, {kIdle, Bytes(kIdleOk)}}, kIdle, 3, 1, E, FindingCode::FrameMissing, "did not load"},
+        {"test image missing", {{"PNG9/hk01_01.png", Bytes(kMissing)}}, "PNG9/hk01_01.png", 0, 0, N, FindingCode::TestImageMissing, "never shows it"},
+        {"test image not a PNG", {{"PNG9/hk01_01.png", Bytes("not a picture")}}, "PNG9/hk01_01.png", 0, 0, N, FindingCode::TestImageUnreadable, ""},
     };
 }
 
@@ -149,7 +149,7 @@ void MakeFolder(const TempDir& dir, const std::vector<FileBytes>& files) {
 std::string Show(const CheckResult& r) {
     std::string s;
     for (const Finding& f : r.findings) {
-        s += f.file + ":" + std::to_string(f.line) + ":" + std::to_string(f.column) + " " + f.code + ": " +
+        s += f.file + ":" + std::to_string(f.line) + ":" + std::to_string(f.column) + " " + CodeName(f.code) + ": " +
              f.message + "\n";
     }
     return s;
@@ -172,7 +172,7 @@ TEST(CheckTable, EachBrokenFileGivesItsFindingWhereItIs) {
         // Every other finding of a one-mistake folder is about the same file, but for the note
         // on the frames that its short script leaves out.
         for (const Finding& f : r.findings) {
-            if (c.files.size() == 1 && c.file.rfind("Scripts/", 0) == 0 && f.code != "frame-unused") {
+            if (c.files.size() == 1 && c.file.rfind("Scripts/", 0) == 0 && f.code != FindingCode::FrameUnused) {
                 EXPECT_EQ(f.file, c.file) << Show(r);
             }
         }
@@ -183,7 +183,7 @@ TEST(CheckTable, AFolderThatDoesNotExistIsEveryFileMissing) {
     CheckResult r = CheckFolder("/nonexistent/stage-run");
     EXPECT_EQ(r.findings.size(), 3u + 27u + 1u) << Show(r);
     for (const Finding& f : r.findings) {
-        EXPECT_TRUE(f.code == "script-missing" || f.code == "frame-missing-file" || f.code == "test-image-missing")
+        EXPECT_TRUE(f.code == FindingCode::ScriptMissing || f.code == FindingCode::FrameMissingFile || f.code == FindingCode::TestImageMissing)
             << f.code;
     }
 }
@@ -195,7 +195,7 @@ TEST(CheckTable, WellWrittenLinesGiveNoFinding) {
     MakeFolder(dir, {{kIdle, Bytes("105,0 speedX 0\r\n106,-0\n102,1: first frame\n101,6(ticks)\n102,2frame\n101,6\n115,1\n")}});
     CheckResult r = CheckFolder(dir.path());
     ASSERT_EQ(r.findings.size(), 1u) << Show(r);
-    EXPECT_EQ(r.findings[0].code, "frame-unused");
+    EXPECT_EQ(r.findings[0].code, FindingCode::FrameUnused);
     EXPECT_EQ(r.findings[0].file, "Data/hk01_03.tga");
     EXPECT_NE(r.findings[0].message.find("frame slots 3–13 (Data/hk01_03.tga to Data/hk01_13.tga)"), std::string::npos)
         << r.findings[0].message;
@@ -218,7 +218,7 @@ TEST(CheckTable, AFaintShadowUnderTheFeetIsNotAFoot) {
     MakeFolder(dir, files);
     CheckResult r = CheckFolder(dir.path());
     ASSERT_EQ(r.findings.size(), 1u) << Show(r);
-    EXPECT_EQ(r.findings[0].code, "stride");
+    EXPECT_EQ(r.findings[0].code, FindingCode::Stride);
     EXPECT_NE(r.findings[0].message.find("the script moves 88 px a cycle, the frames step 66 px"), std::string::npos)
         << r.findings[0].message;
 }
@@ -373,9 +373,9 @@ TEST(CheckCommand, ThePagesExampleIsWhatItPrints) {
 // Every code the table of broken folders finds is in the page's list of codes.
 TEST(CheckCommand, ThePageListsEveryCode) {
     const std::string page = ReadFile(SourcePath("docs/stage-check.md"));
-    const size_t list = page.find("The codes are stable:");
+    const size_t list = page.find("The codes are stable");
     ASSERT_NE(list, std::string::npos);
-    for (const Case& c : Cases()) EXPECT_NE(page.find("`" + c.code + "`", list), std::string::npos) << c.code;
+    for (const Case& c : Cases()) EXPECT_NE(page.find(std::string("`") + CodeName(c.code) + "`", list), std::string::npos) << c.code;
 }
 
 // stage-record's page runs the same walk script with a colour-mapped frame and D held from tick

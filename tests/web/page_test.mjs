@@ -416,6 +416,8 @@ test('every refusal of a frame file and of the test image shows its own text on 
   // Every reason the program has is here once: its code 0 is no refusal.
   assert.deepEqual(facts.tgaRefusals.slice(1).sort(), tgaTexts.sort());
   assert.deepEqual(facts.pngRefusals.slice(1).sort(), pngTexts.sort());
+  // The checker's codes come with the facts too, as stage-check --format json names them.
+  assert.ok(facts.findingCodes.some(([code]) => code === 'test-image-unreadable'));
   const frameNote = (slot, text) => 'Data/hk01_0' + slot + '.tga is refused (' + text + '): its frame shows as a white rectangle.';
   const imageNote = (text) => 'PNG9/hk01_01.png is refused (' + text + '): the start-up test image is not loaded (nothing shows).';
   for (let run = 0; run < images.length; ++run) {

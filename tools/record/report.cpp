@@ -106,12 +106,12 @@ void StartReport(const std::string& dir) {
         report.fileLines[f.slot] = LinesOf(dir + "/" + f.path);
     }
     for (const Finding& x : checked.findings) {
-        if (x.code == "script-missing" || x.code == "script-unreadable") {
+        if (x.code == FindingCode::ScriptMissing || x.code == FindingCode::ScriptUnreadable) {
             for (const ScriptFile& f : SCRIPT_FILES) {
                 if (x.file == f.path) report.fileLoaded[f.slot] = false;
             }
         }
-        if (x.code != "frame-missing-file" && x.code != "frame-unreadable" && x.code != "frame-refused") continue;
+        if (x.code != FindingCode::FrameMissingFile && x.code != FindingCode::FrameUnreadable && x.code != FindingCode::FrameRefused) continue;
         Put("{\"tick\":0,\"frame\":" + std::to_string(FrameSlot(x.file)) + ",\"file\":" + JsonString(x.file) +
             ",\"message\":" + JsonString(x.message) + "}");
     }

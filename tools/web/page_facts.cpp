@@ -1,5 +1,6 @@
 // The facts the page works by, read from the program itself: the screen's size, the run folder's
-// folder names, the refusal texts by code and each character's keys, as one JSON text.
+// folder names, the refusal texts by code, each character's keys and the checker's finding codes,
+// as one JSON text.
 #include <emscripten.h>
 
 #include <windows.h>
@@ -12,6 +13,7 @@
 #include "app/window.h"
 #include "files/run_folders.h"
 #include "gfx/refusal_text.h"
+#include "tools/lib/check/codes.h"
 
 namespace {
 
@@ -55,19 +57,25 @@ std::string Facts() {
                 Quoted(KeyCap(KC[i][KC_RIGHT])) + "]";
     }
     keys += "]";
+    std::string codes = "[";
+    for (size_t i = 0; i < kFindingCodeCount; ++i) {
+        codes += std::string(i ? "," : "") + "[" + Quoted(kFindingCodes[i].name) + "," +
+                 Quoted(kFindingCodes[i].summary) + "]";
+    }
+    codes += "]";
     return "{\"screen\":[" + std::to_string(winX) + "," + std::to_string(winY) + "]," +
            "\"folders\":{\"scripts\":" + Quoted(STAGE_SCRIPTS_FOLDER) + ",\"frames\":" +
            Quoted(STAGE_FRAMES_FOLDER) + ",\"testImage\":" + Quoted(STAGE_TEST_IMAGE_FOLDER) + "}," +
            "\"tgaRefusals\":" + Texts<TgaRefusal>(kTgaRefusalCount, TgaRefusalText) + "," +
            "\"pngRefusals\":" + Texts<PngRefusal>(kPngRefusalCount, PngRefusalText) + "," +
-           "\"keys\":" + keys + "}";
+           "\"keys\":" + keys + ",\"findingCodes\":" + codes + "}";
 }
 
 }  // namespace
 
 // The facts, as {"screen":[W,H],"folders":{...},"tgaRefusals":[...],"pngRefusals":[...],
-// "keys":[[LEFT,RIGHT],...]}; refusal texts are indexed by the codes StageFrameRefusal and
-// StagePngRefusal give. The text lives as long as the module.
+// "keys":[[LEFT,RIGHT],...],"findingCodes":[[CODE,TEXT],...]}; the refusal texts are indexed by
+// the codes StageFrameRefusal and StagePngRefusal give. The text lives as long as the module.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* StagePageFacts() {
     static const std::string facts = Facts();
     return facts.c_str();

@@ -17,7 +17,8 @@
   };
   // Loose files chosen one by one go where their kind belongs, by their ending.
   const KIND_OF_ENDING = { '.txt': 'scripts', '.tga': 'frames', '.png': 'testImage' };
-  // {screen: [W, H], folders: {scripts, frames, testImage}, tgaRefusals, pngRefusals, keys}.
+  // {screen: [W, H], folders: {scripts, frames, testImage}, tgaRefusals, pngRefusals, keys,
+  //  findingCodes: [[code, text], ...] (the checker's)}.
   let facts = null;
 
   const $ = (id) => document.getElementById(id);

@@ -43,7 +43,7 @@ std::string FoundAs(const std::string& dir, const std::string& rel) {
 void CheckLetterCase(const std::string& dir, Findings& out) {
     std::vector<Finding> missing;
     for (const Finding& f : out.list) {
-        if (f.code == "script-missing" || f.code == "frame-missing-file") missing.push_back(f);
+        if (f.code == FindingCode::ScriptMissing || f.code == FindingCode::FrameMissingFile) missing.push_back(f);
     }
     for (const Finding& f : missing) {
         const std::string found = FoundAs(dir, f.file);
@@ -51,7 +51,7 @@ void CheckLetterCase(const std::string& dir, Findings& out) {
         // The name alone when only the name differs: "found HK01_05.TGA".
         const size_t slash = f.file.rfind('/');
         const bool sameFolder = slash != std::string::npos && found.compare(0, slash + 1, f.file, 0, slash + 1) == 0;
-        out.Add({f.file, 0, 0, Severity::Warning, "case-mismatch",
+        out.Add({f.file, 0, 0, Severity::Warning, FindingCode::CaseMismatch,
                  "found " + (sameFolder ? found.substr(slash + 1) : found) + ": Windows would load it, Linux does not (the program asks for " + f.file +
                      "; rename the file)",
                  ""});

@@ -282,7 +282,7 @@ bool Drift(const std::vector<ScriptSource>& sources, const std::vector<WinObject
                   std::to_string(tick + (afterWalk ? 1 : 0));
     }
     if (!leaves.empty()) m += (afterWalk ? ": walked in tick 1 only, " : ": ") + leaves;
-    out.Add({file.path, at.step + 1, 1, Severity::Warning, "drift", m, Shown(file.lines[at.step])});
+    out.Add({file.path, at.step + 1, 1, Severity::Warning, FindingCode::Drift, m, Shown(file.lines[at.step])});
     return true;
 }
 
@@ -377,7 +377,7 @@ void Stride(const std::string& dir, const std::vector<ScriptSource>& sources, co
                     std::to_string(step) + " px (" + std::to_string(shown.size()) + " frames in " +
                     std::to_string(p.length) + " ticks a cycle, each frame's lowest opaque pixel taken as the "
                     "foot on the ground)";
-    out.Add({walk->path, at.step + 1, 1, Severity::Note, "stride", m, Shown(walk->lines[at.step])});
+    out.Add({walk->path, at.step + 1, 1, Severity::Note, FindingCode::Stride, m, Shown(walk->lines[at.step])});
 }
 
 }  // namespace
