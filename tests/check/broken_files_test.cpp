@@ -46,6 +46,13 @@ struct Case {
     std::string says;               // a piece of the message, "" for none
 };
 
+// text as an editor saves it in UTF-16: little- or big-endian, with or without its mark.
+std::string Utf16(const std::string& text, bool little, bool mark) {
+    std::string out = mark ? (little ? "\xFF\xFE" : "\xFE\xFF") : "";
+    for (char c : text) out += little ? std::string{c, '\0'} : std::string{'\0', c};
+    return out;
+}
+
 std::string Lines(int n, const std::string& line) {
     std::string s;
     for (int i = 0; i < n; ++i) s += line;
@@ -59,7 +66,7 @@ std::vector<Case> Cases() {
     const std::string frame5 = ReadFile(SourcePath("assets/Data/hk01_05.tga"));
     return {
         // What the runs show.
-        {"frame replaced before a wait", idle("105,0\n106,0\n102,1\n101,6\n102,2\n102,3\n101,6\n115,1\n"), kIdle, 5, 1, W, FindingCode::FrameNeverShown, "line 6 (102,3) writes frame again"},
+        {"frame replaced before a wait", idle("105,0\n106,0\n102,1\n101,6\n102,2\n102,3\n101,6\n115,1\n"), kIdle, 5, 1, W, FindingCode::FrameSetTwice, "frame is set twice in one tick, here and at line 6 (102,3), with no wait between: only the last write shows, and frame 2 is never drawn"},
         {"frame then a wait of 0", idle("105,0\n106,0\n102,1\n101,6\n102,2\n101,0\n102,3\n101,6\n115,1\n"), kIdle, 5, 1, W, FindingCode::FrameNeverShown, "the wait of 0 at line 6 (101,0) does not pause"},
         {"frame then a negative wait", walk(Shipped(kWalk, "101,3 wait 3 ticks\n102,16", "101,-3\n102,16")), kWalk, 6, 1, W, FindingCode::FrameNeverShown, "wait of -3 at line 7"},
         {"frame lines after the last jump", idle(kIdleOk + "102,2\n101,6\n"), kIdle, 6, 1, W, FindingCode::Unreached, "no run reaches lines 6–7"},
@@ -70,6 +77,24 @@ std::vector<Case> Cases() {
         {"speedX without its nudge", walk(Shipped(kWalk, "105,2", "105,3")), kWalk, 1, 1, N, FindingCode::SpeedJump, "takes back 2: the character jumps 1 px forward"},
         {"feet slide", walk(Shipped(kWalk, "101,3", "101,4", true)), kWalk, 1, 1, N, FindingCode::Stride, "feet slide: the script moves 88 px a cycle, the frames step 66 px"},
         {"loop jump one step too far", walk(Shipped(kWalk, "115,2", "115,3")), kWalk, 26, 1, N, FindingCode::JumpOffByOne, "the next step is step 4 (line 5), so the loop leaves out line 4 (102,14)"},
+        // Causes named: each mistake as an editor or a writer makes it, by its own code.
+        {"CR-only line ends", idle("105,0\r106,0\r102,1\r101,6\r115,1\r"), kIdle, 1, 6, E, FindingCode::CrLineEnds, "reads all 5 lines as this one line, step 0 (105,0)"},
+        {"a CR alone in a file of LF lines", idle("105,0\n106,0\r102,1\n101,6\n115,1\n"), kIdle, 2, 6, E, FindingCode::CrLineEnds, "the text after it (102,1) is part of this line"},
+        {"UTF-16 with its mark", idle(Utf16(kIdleOk, true, true)), kIdle, 1, 1, E, FindingCode::Utf16, "UTF-16 (little-endian, with a byte-order mark)"},
+        {"UTF-16 big-endian without a mark", idle(Utf16(kIdleOk, false, false)), kIdle, 1, 1, E, FindingCode::Utf16, "UTF-16 (big-endian): each character takes two bytes"},
+        {"comment line with a comma", idle("105,0\n# my walk, 6 frames\n106,0\n102,1\n101,6\n115,2\n"), kIdle, 2, 1, E, FindingCode::CommentLine, "scripts have no comment lines: this line is a step, and the program takes the text before its comma"},
+        {"full-width comma", idle("105,0\n106,0\n102\xEF\xBC\x8C" "1\n101,6\n115,1\n"), kIdle, 3, 4, E, FindingCode::WideComma, "U+FF0C, a full-width comma) is not the comma the program splits a line at: the line has no comma, so it is stored as code 0, operand 0; you most likely meant 102,1"},
+        {"ideographic comma before a note's comma", idle("105,0\n106,0\n102\xE3\x80\x81" "1 frame, one\n101,6\n115,1\n"), kIdle, 3, 4, E, FindingCode::WideComma, "its bytes count as digits of the code"},
+        {"no-break space after the comma", idle("105,0\n106,0\n102,\xC2\xA0" "1\n101,6\n115,1\n"), kIdle, 3, 5, E, FindingCode::NoBreakSpace, "after the comma: the operand does not start with a digit or a minus sign, so it is 0; you most likely meant 102,1"},
+        {"Latin-1 no-break space in the code", idle("105,0\n106,0\n102\xA0,1\n101,6\n115,1\n"), kIdle, 3, 4, E, FindingCode::NoBreakSpace, "(U+00A0, byte 160), which editors show as a space, in the code"},
+        {"frame file one character off", {{"Data/hk01_05.tga", Bytes(kMissing)}, {"Data/hk01_5.tga", Bytes(frame5)}}, "Data/hk01_05.tga", 0, 0, W, FindingCode::FrameNameTypo, "found hk01_5.tga, one character from hk01_05.tga"},
+        {"frame file with two digits swapped", {{"Data/hk02_01.tga", Bytes(kMissing)}, {"Data/hk20_01.tga", Bytes(frame5)}}, "Data/hk02_01.tga", 0, 0, W, FindingCode::FrameNameTypo, "(rename hk20_01.tga to hk02_01.tga)"},
+        {"script file one character off", {{kTurn, Bytes(kMissing)}, {"Scripts/scr_trun.txt", Bytes(Shipped(kTurn))}}, kTurn, 0, 0, W, FindingCode::ScriptNameTypo, "found scr_trun.txt"},
+        {"walk that climbs by its speedY", walk(Shipped(kWalk, "106,0", "106,1")), kWalk, 3, 1, W, FindingCode::WalkDrift, "33 px up (posY) each cycle of Scripts/scr_walk.txt lines 4–26 (33 ticks a cycle), by the speedY of 1 set here"},
+        {"walk that sinks by a nudge", walk(Shipped(kWalk, "102,18", "108,-2\n102,18")), kWalk, 12, 1, W, FindingCode::WalkDrift, "2 px down (posY) each cycle"},
+        {"frame set twice in one tick", walk(Shipped(kWalk, "101,3 wait 3 ticks\n102,17", "102,17")), kWalk, 8, 1, W, FindingCode::FrameSetTwice, "only the last write shows, and frame 16 is never drawn"},
+        {"count with its unit glued on", idle("105,0\n106,0\n102,1\n44ticks,1\n115,1\n"), kIdle, 4, 1, E, FindingCode::CountWithUnit, "'44ticks' is a count with its unit glued on, where the code goes"},
+        {"pixels glued on", idle("105,0\n106,0\n102,1\n101,6\n8px,0\n115,1\n"), kIdle, 5, 1, E, FindingCode::CountWithUnit, "107,8"},
         // Words.
         {"byte-order mark", idle("\xEF\xBB\xBF" + kIdleOk), kIdle, 1, 1, E, FindingCode::Bom, "save the file as UTF-8 without BOM"},
         {"tab after the comma", idle("105,0\n106,0\n102,\t1 frame 1\n101,6\n115,1\n"), kIdle, 3, 5, E, FindingCode::TabAfterComma, "a tab after the comma ends the operand before it starts: the operand is 0, not 1;"},

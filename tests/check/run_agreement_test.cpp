@@ -61,15 +61,16 @@ TEST(RunAgreement, AFrameNeverShownIsNeverInTheTrace) {
         std::string keys;
         int line, by;
         int32_t never, shown;
+        FindingCode code;
     } cases[] = {
-        {kIdle, Shipped(kIdle, "101,6 wait 6 ticks\n102,3", "102,3"), "", 5, 6, 2, 3},
-        {kWalk, Shipped(kWalk, "101,3 wait 3 ticks\n102,16", "101,-3\n102,16"), "1 down D\n", 6, 8, 15, 16},
+        {kIdle, Shipped(kIdle, "101,6 wait 6 ticks\n102,3", "102,3"), "", 5, 6, 2, 3, FindingCode::FrameSetTwice},
+        {kWalk, Shipped(kWalk, "101,3 wait 3 ticks\n102,16", "101,-3\n102,16"), "1 down D\n", 6, 8, 15, 16, FindingCode::FrameNeverShown},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
         TempDir dir;
         Traced run = CheckAndTrace(dir, c.file, c.text, c.keys, 240);
-        const Finding* f = Find(run.checked, c.file, c.line, FindingCode::FrameNeverShown);
+        const Finding* f = Find(run.checked, c.file, c.line, c.code);
         ASSERT_NE(f, nullptr);
         EXPECT_EQ(f->severity, Severity::Warning);
         EXPECT_EQ(f->lines, (std::vector<int>{c.line, c.by})) << f->message;

@@ -27,9 +27,9 @@ missing=()
 for p in "${want[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
 done
-# Debian's nodejs comes without npm (the tests install playwright-core with it); some nodejs
-# builds bring their own.
-if [ "${1:-run}" = test ] && ! command -v npm >/dev/null; then missing+=(npm); fi
+# Debian's nodejs comes without npm (the web server's sirv and the tests' playwright-core are
+# installed with it); some nodejs builds bring their own.
+if [ "${1:-run}" != run ] && ! command -v npm >/dev/null; then missing+=(npm); fi
 [ ${#missing[@]} -eq 0 ] && exit 0
 
 echo "Installing: ${missing[*]}"

@@ -1,7 +1,7 @@
 // How the characters move, tick by tick as the program runs them: with no key held, a loop that
 // leaves posX or posY changed after every pass carries the character off the screen (drift);
-// with a key held, a walk that moves the character another distance a cycle than its frames'
-// feet step (stride).
+// with a key held, a walk that climbs or sinks (walk-drift) or moves the character another
+// distance a cycle than its frames' feet step (stride).
 #include <cstdlib>
 
 #include "actors/character.h"
@@ -380,6 +380,34 @@ void Stride(const std::string& dir, const std::vector<ScriptSource>& sources, co
     out.Add({walk->path, at.step + 1, 1, Severity::Note, FindingCode::Stride, m, Shown(walk->lines[at.step])});
 }
 
+// With the right key held, a walk cycle that leaves posY changed: the character climbs or sinks
+// as it walks. Said at the step that set the speedY it moves by, else at the first step of the
+// cycle that moves it up or down.
+void WalkDrift(const std::vector<ScriptSource>& sources, const std::vector<WinObject>& placed, Findings& out) {
+    Sim start;
+    start.o = placed[0];
+    const Pass p = RunUntilRepeat(start, RightHeld);
+    if (!p.found || p.dy == 0) return;
+    for (size_t t = p.first + 1; t <= p.first + p.length; ++t) {
+        if (p.ticks[t].o.r[reg::script] != kWalk) return;   // the cycle is not the walk's
+    }
+    const Sim& end = p.ticks[p.first + p.length];
+    const int32_t speed = end.o.r[reg::speedY];
+    StepAt at = speed != 0 ? end.speedWriter[1] : StepAt{};
+    const bool bySpeed = InFile(sources, at);
+    if (!bySpeed) at = FirstMover(sources, p, false);
+    if (!InFile(sources, at)) return;
+    const ScriptSource& file = *OpenedFile(sources, at.slot);
+    std::string m = "with the right key held the walk moves the character " + Moves(p.dy, "down", "up") +
+                    " (posY) each cycle of " + PassLines(sources, p) + " (" + std::to_string(p.length) +
+                    " ticks a cycle)";
+    if (bySpeed) m += ", by the speedY of " + std::to_string(speed) + " set here";
+    m += std::string(": it ") + (p.dy < 0 ? "climbs" : "sinks") + " as it walks, " +
+         std::to_string(p.dy < 0 ? -p.dy * 10 : p.dy * 10) + " px after 10 cycles; a walk on the ground keeps posY, " +
+         (bySpeed ? "with speedY 0 (" + std::to_string(100 + reg::speedY) + ",0)" : std::string("its moves up and down taking each other back"));
+    out.Add({file.path, at.step + 1, 1, Severity::Warning, FindingCode::WalkDrift, m, Shown(file.lines[at.step])});
+}
+
 }  // namespace
 
 void CheckMotion(const std::string& dir, const std::vector<ScriptSource>& sources, const FrameSlots& frames,
@@ -387,5 +415,6 @@ void CheckMotion(const std::string& dir, const std::vector<ScriptSource>& source
     std::vector<WinObject> placed;
     for (int i = 0; i < TEMP_OC; ++i) placed.push_back(PlacedRecord(i));
     if (!Drift(sources, placed, false, out)) Drift(sources, placed, true, out);
+    WalkDrift(sources, placed, out);
     Stride(dir, sources, frames, placed, out);
 }

@@ -25,6 +25,8 @@ struct ScriptSource {
     int ctrlZColumn = 0;
     bool ctrlZEndsFile = false;      // the Ctrl+Z is the file's last byte, as DOS editors end a file
     Script script = {};              // what the loader put into the slot
+    bool utf16 = false;              // saved as UTF-16: its lines are read only up to a NUL byte
+    std::vector<int> loneCr;         // lines (from 0) holding a CR that ends no line
 };
 
 // Which texture slots hold a frame once the frames have loaded (index 0 to FRAME_SLOTS).
@@ -91,6 +93,9 @@ struct Reach {
 void CheckFrames(const std::string& dir, FrameSlots& frames, Findings& out);
 void CheckTestImage(const std::string& dir, Findings& out);
 std::vector<ScriptSource> ReadScripts(const std::string& dir, Findings& out);
+// How the file was saved, from its bytes as read: UTF-16, or lines ended by CR alone
+// (tools/lib/check/saved_as.cpp). Sets s.utf16 and s.loneCr.
+void CheckSavedAs(const std::string& bytes, ScriptSource& s, Findings& out);
 // Runs every script from every state the controls and the script switches can start it in, with
 // OSC holding the scripts; reports loops without a wait, jumps out of range, runs past the end,
 // switches to empty slots, frames drawn that no file fills and speeds inherited.

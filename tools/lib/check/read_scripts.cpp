@@ -92,6 +92,7 @@ std::vector<ScriptSource> ReadScripts(const std::string& dir, Findings& out) {
             s.after = bytes.substr(used);
             s.bytesAfter = s.after.size();
             FindCtrlZ(bytes, s);
+            CheckSavedAs(bytes, s, out);
         }
         sources.push_back(std::move(s));
     }

@@ -1,6 +1,7 @@
 // What each line of a script file became: the line read against the format a writer means
 // (CODE,OPERAND then an optional note), worded with what the program's parser made of it.
 #include <cstdint>
+#include <cstring>
 
 #include "actors/interpreter.h"
 #include "actors/script_text.h"
@@ -180,12 +181,129 @@ void CheckOperand(LineCheck& c, const std::string& rest, int col0) {
     }
 }
 
+// Commas of other scripts that editors and input methods type: the program splits only at ','.
+struct WideComma {
+    const char* bytes;
+    const char* name;
+};
+const WideComma kWideCommas[] = {
+    {"\xEF\xBC\x8C", "'\xEF\xBC\x8C' (U+FF0C, a full-width comma)"},
+    {"\xE3\x80\x81", "'\xE3\x80\x81' (U+3001, an ideographic comma)"},
+    {"\xEF\xB9\x90", "'\xEF\xB9\x90' (U+FE50, a small comma)"},
+    {"\xEF\xBD\xA4", "'\xEF\xBD\xA4' (U+FF64, a half-width ideographic comma)"},
+    {"\xD8\x8C", "'\xD8\x8C' (U+060C, an Arabic comma)"},
+};
+
+// A look-alike comma before the line's comma (or in a line without one). Returns whether it
+// found one, after a finding that says what the step became and what was meant.
+bool CheckWideComma(LineCheck& c, const std::string& body, size_t comma) {
+    size_t at = std::string::npos, length = 0;
+    const char* name = nullptr;
+    for (const WideComma& w : kWideCommas) {
+        const size_t p = body.find(w.bytes);
+        if (p < at && p < comma) {
+            at = p;
+            length = std::strlen(w.bytes);
+            name = w.name;
+        }
+    }
+    if (name == nullptr) return false;
+    const std::string meant = body.substr(0, at) + "," + body.substr(at + length);
+    std::string m = std::string(name) + " is not the comma the program splits a line at: ";
+    m += comma == std::string::npos ? "the line has no comma, so it is stored as code 0, operand 0"
+                                    : "its bytes count as digits of the code, which becomes " + Value(c.code);
+    m += "; you most likely meant " + StepText(meant) + ": type the comma as ASCII ','";
+    c.Became(static_cast<int>(at) + 1, FindingCode::WideComma, m);
+    return true;
+}
+
+// A no-break space (U+00A0: bytes 194 160 in UTF-8, byte 160 in Latin-1) in the code or right
+// after the comma, where editors show a space. Returns whether it found one.
+bool CheckNoBreakSpace(LineCheck& c, const std::string& body, size_t comma) {
+    size_t at = body.find('\xA0');
+    if (at == std::string::npos) return false;
+    size_t length = 1;
+    if (at > 0 && body[at - 1] == '\xC2') {
+        --at;
+        length = 2;
+    }
+    const bool inCode = at < comma, afterComma = comma != std::string::npos && at == comma + 1;
+    if (!inCode && !afterComma) return false;   // in the note: ignored, as any text there
+    const std::string meant = StepText(body.substr(0, at) + body.substr(at + length));
+    const std::string bytes = length == 2 ? "bytes 194 and 160" : "byte 160";
+    std::string m = "a no-break space (U+00A0, " + bytes + "), which editors show as a space, ";
+    if (inCode) {
+        m += "in the code: the program counts its " + bytes + " as digits, and the code becomes " + Value(c.code);
+    } else {
+        m += "after the comma: the operand does not start with a digit or a minus sign, so it is 0";
+    }
+    m += "; you most likely meant " + meant + ": delete it";
+    c.Became(static_cast<int>(at) + 1, FindingCode::NoBreakSpace, m);
+    return true;
+}
+
+// A comment line that holds a comma, "# my walk, 6 frames": a step whose code is the text before
+// the comma. Returns whether the line is one.
+bool CheckCommentWithComma(LineCheck& c, const std::string& body, size_t comma) {
+    size_t first = 0;
+    while (first < body.size() && IsBlank(body[first])) ++first;
+    if (comma == std::string::npos || first >= comma) return false;
+    if (body[first] != '#' && body[first] != ';' && body.compare(first, 2, "//") != 0) return false;
+    c.Became(static_cast<int>(first) + 1, FindingCode::CommentLine,
+             "scripts have no comment lines: this line is a step, and the program takes the text before its comma "
+             "as the code's digits ('" + std::string(1, body[first]) + "' among them): the code becomes " + Value(c.code) +
+             " (a note can follow the operand instead: 102,14 frame 14)");
+    return true;
+}
+
+// Units a writer glues to a count: "44ticks", "8px". What the count most likely meant, as a step.
+std::string StepForUnit(const std::string& unit, const std::string& count) {
+    if (unit == "t" || unit == "tick" || unit == "ticks")
+        return std::to_string(100 + reg::wait) + "," + count + " (a wait of " + count + " ticks)";
+    if (unit == "px" || unit == "pixel" || unit == "pixels")
+        return std::to_string(100 + reg::nudgeX) + "," + count + " (moves the character " + count +
+               " px forward at once) or " + std::to_string(100 + reg::speedX) + "," + count + " (" + count +
+               " px a tick)";
+    if (unit == "f" || unit == "frame" || unit == "frames")
+        return std::to_string(100 + reg::frame) + "," + count + " (shows frame " + count + ")";
+    return "";
+}
+
+// The code part as a count with its unit glued on, "44ticks": a step written as words. Returns
+// whether it is one.
+bool CheckCountWithUnit(LineCheck& c, const std::string& part) {
+    size_t from = part.find_first_not_of(" \t");
+    if (from == std::string::npos) return false;
+    size_t to = part.find_last_not_of(" \t") + 1;
+    size_t digits = from + (part[from] == '-');
+    size_t letters = digits;
+    while (letters < to && IsDigit(part[letters])) ++letters;
+    if (letters == digits || letters == to) return false;
+    std::string unit;
+    for (size_t i = letters; i < to; ++i) {
+        const char ch = part[i];
+        if (!((ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z'))) return false;
+        unit += static_cast<char>(ch >= 'A' && ch <= 'Z' ? ch - 'A' + 'a' : ch);
+    }
+    const std::string count = part.substr(from, letters - from);
+    const std::string meant = StepForUnit(unit, count);
+    if (meant.empty()) return false;
+    c.Became(static_cast<int>(from) + 1, FindingCode::CountWithUnit,
+             "'" + part.substr(from, to - from) + "' is a count with its unit glued on, where the code goes: the "
+             "program counts '" + std::string(1, part[letters]) + "' and the letters after it as digits of value " +
+                 Value(static_cast<signed char>(part[letters]) - 48) + " and on, and the code becomes " + Value(c.code) +
+                 "; a step is CODE,OPERAND: you most likely meant " + meant);
+    return true;
+}
+
 }  // namespace
 
 std::vector<bool> CheckScriptLines(const ScriptSource& s, const FrameSlots& frames, const Reach& reach,
                                    Findings& out) {
-    std::vector<bool> described(s.lines.size(), false);
-    for (size_t i = 0; i < s.lines.size(); ++i) {
+    // A file saved as UTF-16 has one finding that says so; its lines, each read up to its first
+    // NUL byte, are not described one by one.
+    std::vector<bool> described(s.lines.size(), s.utf16);
+    for (size_t i = 0; i < s.lines.size() && !s.utf16; ++i) {
         const std::string& raw = s.lines[i];
         LineCheck c{s, frames, reach, out, static_cast<int>(i), Shown(raw)};
         ParseLine(raw.data(), static_cast<int>(raw.size()), &c.code, &c.operand);
@@ -209,8 +327,10 @@ std::vector<bool> CheckScriptLines(const ScriptSource& s, const FrameSlots& fram
                          (comma == std::string::npos ? std::string("it has no comma, so the step is code 0, operand 0")
                                                      : "the code becomes " + Value(c.code)) +
                          "; save the file as UTF-8 without BOM (or as ASCII)");
+        } else if (CheckWideComma(c, body, comma) || CheckNoBreakSpace(c, body, comma)) {
         } else if (comma == std::string::npos) {
             CheckNoComma(c, body);
+        } else if (CheckCommentWithComma(c, body, comma) || CheckCountWithUnit(c, body.substr(0, comma))) {
         } else if (CheckCode(c, body.substr(0, comma))) {
             CheckOperand(c, body.substr(comma + 1), static_cast<int>(comma) + 2);
         }

@@ -1,5 +1,5 @@
 // What the runs show about the scripts as a whole: a frame written and replaced before any wait
-// on every run through it, lines no run reaches, and frame slots that no run ever draws.
+// on every run through it (set twice in one tick, or with a wait of 0 or less between), lines no run reaches, and frame slots that no run ever draws.
 #include <set>
 
 #include "actors/character.h"
@@ -40,17 +40,23 @@ void NeverShown(const std::vector<ScriptSource>& sources, const ScriptSource& s,
         if (!ValidAction(code) || code % 100 != reg::frame || !reach.ran[s.slot][i]) continue;
         const FrameFate& fate = reach.frames[s.slot][i];
         if (fate.shown || !fate.replacedBy.Valid()) continue;
-        std::string m = (code / 100 == 1 ? "frame " + std::to_string(operand) + ", set here," : std::string("the frame written here")) +
-                        " is never drawn: " + LineNamed(sources, s, fate.replacedBy) +
-                        " writes frame again before any tick is waited";
-        if (fate.zeroWait.Valid()) {
+        const std::string what = code / 100 == 1 ? "frame " + std::to_string(operand) : std::string("the frame written here");
+        std::string m = what + (code / 100 == 1 ? ", set here," : "") + " is never drawn: " +
+                        LineNamed(sources, s, fate.replacedBy) + " writes frame again before any tick is waited";
+        // With no wait at all between them, the frame is set twice in one tick: only the last shows.
+        const bool twice = !fate.zeroWait.Valid();
+        if (twice) {
+            m = "frame is set twice in one tick, here and at " + LineNamed(sources, s, fate.replacedBy) +
+                ", with no wait between: only the last write shows, and " + what + " is never drawn";
+        } else {
             const Script& z = OpenedFile(sources, fate.zeroWait.slot)->script;
             const int32_t zc = z.codes[fate.zeroWait.step], zo = z.operands[fate.zeroWait.step];
             m += ", and the wait " + (zc / 100 == 1 ? "of " + std::to_string(zo) + " " : std::string()) + "at " +
                  LineNamed(sources, s, fate.zeroWait) + " does not pause (only a wait of 1 or more does)";
         }
         m += "; put a wait (101,N with N of 1 or more) between them";
-        Finding f{s.path, static_cast<int>(i) + 1, 1, Severity::Warning, FindingCode::FrameNeverShown, m, Shown(s.lines[i])};
+        Finding f{s.path, static_cast<int>(i) + 1, 1, Severity::Warning, twice ? FindingCode::FrameSetTwice : FindingCode::FrameNeverShown, m,
+                  Shown(s.lines[i])};
         f.lines = {static_cast<int>(i) + 1};
         if (OpenedFile(sources, fate.replacedBy.slot) == &s) f.lines.push_back(fate.replacedBy.step + 1);
         out.Add(f);
