@@ -1,5 +1,6 @@
 // The run report: the log observer turns every Log call into one JSON line, placed with the
 // interpreter's step place; the frame lines at start-up come from the checker's frame findings.
+#include "actors/loader.h"
 #include "tools/record/report.h"
 
 #include <cstdio>

@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "actors/actors.h"
-#include "app/test_image.h"
+#include "app/startup_image.h"
 #include "tools/lib/check/parts.h"
 
 namespace {

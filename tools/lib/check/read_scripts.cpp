@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "actors/actors.h"
+#include "actors/loader.h"
 #include "actors/script_text.h"
 #include "diag/messages.h"
 #include "files/regular_file.h"

@@ -4,7 +4,7 @@
 #include <cerrno>
 #include <cstdio>
 
-#include "app/test_image.h"
+#include "app/startup_image.h"
 #include "files/regular_file.h"
 #include "gfx/png_check.h"
 #include "tools/lib/check/parts.h"

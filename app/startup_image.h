@@ -1,7 +1,7 @@
 // The start-up test image: its file and the flags SOIL loads it with (mipmaps, vertical flip,
 // DXT compression, NTSC-safe colours). It is loaded once and never shown.
-#ifndef STAGE_APP_TEST_IMAGE_H
-#define STAGE_APP_TEST_IMAGE_H
+#ifndef STAGE_APP_STARTUP_IMAGE_H
+#define STAGE_APP_STARTUP_IMAGE_H
 
 #include <SOIL/SOIL.h>
 
