@@ -94,5 +94,7 @@ add_dependencies(site stage)
 
 # Tests of the page in Chromium; STAGE_HOST_BUILD_DIR, the Linux build, gives stage-record.
 set(STAGE_HOST_BUILD_DIR "" CACHE PATH "The Linux build folder, for stage-record")
-enable_testing()
-add_subdirectory(${CMAKE_SOURCE_DIR}/tests/web ${CMAKE_BINARY_DIR}/tests/web)
+if(BUILD_TESTING)
+  enable_testing()
+  add_subdirectory(${CMAKE_SOURCE_DIR}/tests/web ${CMAKE_BINARY_DIR}/tests/web)
+endif()
