@@ -4,8 +4,6 @@
 
 #include "actors/actors.h"
 
-const int TEMP_OC = 3;
-
 namespace {
 
 // REGISTER_NAMES as a value, filled from the list of named registers at compile time.

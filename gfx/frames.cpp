@@ -1,5 +1,5 @@
 // The numbered frame sets: builds the paths Data/hk0S_NN.tga and loads them into slots 1 to 27;
-// the current frame state.
+// the frame state compared.
 #include "gfx/frames.h"
 
 #include <windows.h>
@@ -11,8 +11,6 @@
 #include <cstring>
 
 #include "files/run_folders.h"
-
-Frames* currentFrames = nullptr;
 
 namespace {
 

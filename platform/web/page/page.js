@@ -33,7 +33,11 @@
     ended: false,
     exitCode: null,
     notes: [],             // the lines naming missing or refused files
+    findings: null,        // stage-check's JSON document on the run's folder
+    checkText: '',         // and its text
+    checkTime: null,       // ms the page's checks took
     source: null,          // 'shipped' or the folder's name
+    runs: 0,               // runs started since the page loaded
     nextFrame: null,       // () => Promise of the next present's pixels
     log: () => readLog(0),
     facts: () => facts,
@@ -94,14 +98,17 @@
   const folderNames = () => Object.values(facts.folders);
   // The kind of a folder name ('scripts', 'frames', 'testImage'), or undefined.
   const kindOfFolder = (name) => Object.keys(facts.folders).find((k) => facts.folders[k] === name);
+  // The program's folder a name stands for in any letter case, or undefined.
+  const folderOf = (name) => folderNames().find((f) => f.toLowerCase() === name.toLowerCase());
   // "Scripts/, Data/ and PNG9/".
   const folderList = () => folderNames().map((f) => f + '/').join(', ').replace(/, ([^,]*)$/, ' and $1');
 
-  // The path the program reads a file by: from one of its folders on, or null.
+  // The path a file has in the run's folder: from one of the program's folders on (their names
+  // in any letter case, as they are, so that the checker can say what the program misses), or null.
   function programPath(path) {
     const parts = path.split('/').filter((p) => p !== '');
     for (let i = 0; i < parts.length - 1; ++i) {
-      if (kindOfFolder(parts[i]) !== undefined) return parts.slice(i).join('/');
+      if (folderOf(parts[i]) !== undefined) return parts.slice(i).join('/');
     }
     return null;
   }
@@ -114,7 +121,8 @@
 
   async function readAll(list) {
     const files = new Map();
-    for (const { path, file } of list) files.set(path, new Uint8Array(await file.arrayBuffer()));
+    // A folder (which only a drop shows) is null: the run's folder has it as a folder.
+    for (const { path, file } of list) files.set(path, file === null ? null : new Uint8Array(await file.arrayBuffer()));
     return files;
   }
 
@@ -129,6 +137,7 @@
       out.push({ path, file });
       return;
     }
+    out.push({ path, file: null });
     const reader = entry.createReader();
     for (let batch = await entriesOf(reader); batch.length > 0; batch = await entriesOf(reader)) {
       for (const child of batch) await walk(child, path + '/', out);
@@ -148,8 +157,12 @@
       }
       if (p !== null) kept.push({ path: p, file });
     }
-    if (kept.length === 0) {
-      status(label + ' holds none of ' + folderList() + ': the run goes on as it was.');
+    if (!kept.some(({ path }) => kindOfFolder(path.split('/')[0]) !== undefined)) {
+      // Folders there in other letter case: their right names.
+      const near = [...new Set(kept.map(({ path }) => path.split('/')[0]))].sort();
+      const hint = near.length === 0 ? '' : ' (names are matched with their case: ' +
+        near.map((n) => n + '/ would be ' + folderOf(n) + '/').join(', ') + ')';
+      status(label + ' holds none of ' + folderList() + hint + ': the run goes on as it was.');
       return;
     }
     const files = await readAll(kept);
@@ -338,8 +351,10 @@
 
   async function startRun(files, label) {
     current = { files, label };
+    stage.runs += 1;
     Object.assign(stage, { presents: 0, presentTimes: [], firstFrameTime: null, firstFrame: null,
-                           ended: false, exitCode: null, notes: [], source: label });
+                           ended: false, exitCode: null, notes: [], source: label,
+                           findings: null, checkText: '', checkTime: null });
     frameWaiters = [];
     $('again-line').hidden = true;
     $('shipped').hidden = label === 'shipped';
@@ -353,7 +368,23 @@
       canvas,
       onPresent,
       onRunEnded,
-      // The run starts once the page has written and looked at its files (see below).
+      preRun: [function () {
+        const FS = instance.FS;
+        FS.mkdir(RUN_DIR);
+        // The folders as the files have them, and none more: the checker sees what was given.
+        for (const [path, bytes] of files) {
+          const parts = path.split('/');
+          try {
+            for (let i = 1; i <= parts.length; ++i) {
+              const dir = RUN_DIR + '/' + parts.slice(0, i).join('/');
+              if ((i < parts.length || bytes === null) && !FS.analyzePath(dir).exists) FS.mkdir(dir);
+            }
+            if (bytes !== null) FS.writeFile(RUN_DIR + '/' + path, bytes);
+          } catch (e) { /* a name the file system takes no file by (a file where a folder is) */ }
+        }
+        FS.chdir(RUN_DIR);
+      }],
+      // The run starts once the page has looked at its files (see below).
       print: (text) => console.log(text),
       printErr: (text) => console.warn(text),
     };
@@ -362,13 +393,10 @@
       facts = JSON.parse(instance.ccall('StagePageFacts', 'string', [], []));
       showFacts();
     }
-    const FS = instance.FS;
-    FS.mkdir(RUN_DIR);
-    for (const folder of folderNames()) FS.mkdir(RUN_DIR + '/' + folder);
-    for (const [path, bytes] of files) {
-      try { FS.writeFile(RUN_DIR + '/' + path, bytes); } catch (e) { /* a nested path: not read */ }
-    }
-    FS.chdir(RUN_DIR);
+    // Checked from inside the folder, as stage-check run there: its paths are paths in the folder.
+    const check = await stageFindings.check(instance, '.');
+    Object.assign(stage, { findings: check.json, checkText: check.text, checkTime: check.ms });
+    stageFindings.show(check, files);
     await noteFiles(instance, files);
     mod = instance;
     logTimer = setInterval(showLog, 200);
@@ -388,19 +416,24 @@
   document.addEventListener('drop', async (e) => {
     e.preventDefault();
     drop.classList.remove('over');
-    const list = [];
+    // What the drop holds is only there while the event is handled: taken at once.
+    const entries = Array.from(e.dataTransfer.items).map((item) => item.webkitGetAsEntry && item.webkitGetAsEntry())
+      .filter((entry) => entry);
+    const loose = Array.from(e.dataTransfer.files);
+    let list = [];
     let label = 'the dropped files';
-    for (const item of Array.from(e.dataTransfer.items)) {
-      const entry = item.webkitGetAsEntry && item.webkitGetAsEntry();
-      if (entry) {
+    try {
+      for (const entry of entries) {
         if (entry.isDirectory) label = entry.name + '/';
         await walk(entry, '', list);
       }
+    } catch (error) {
+      // Entries the browser cannot read back (a drop made by a page's script): the files alone.
+      list = [];
+      label = 'the dropped files';
     }
     // A browser that gives no entries gives the files alone.
-    if (list.length === 0) {
-      for (const file of Array.from(e.dataTransfer.files)) list.push({ path: file.name, file });
-    }
+    if (list.length === 0) list = loose.map((file) => ({ path: file.name, file }));
     await runFolder(list, label);
   });
 
