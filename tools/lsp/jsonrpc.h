@@ -70,8 +70,9 @@ class Dispatcher {
 public:
     using Send = std::function<void(const json& message)>;
     using Log = std::function<void(const std::string& line)>;
-    using RequestHandler = std::function<json(const json& params)>;
-    using NotificationHandler = std::function<void(const json& params)>;
+    // Handlers get the message's params to keep: a handler may move from them.
+    using RequestHandler = std::function<json(json& params)>;
+    using NotificationHandler = std::function<void(json& params)>;
 
     Dispatcher(Send send, Log log) : send_(std::move(send)), log_(std::move(log)) {}
     void OnRequest(const std::string& method, RequestHandler handler) { requests_[method] = std::move(handler); }
@@ -92,8 +93,8 @@ public:
 private:
     void Reply(const json& id, const json& result);
     void Fail(const json& id, int code, const std::string& message);
-    void Request(const json& id, const std::string& method, const json& params);
-    void Notification(const std::string& method, const json& params);
+    void Request(const json& id, const std::string& method, json& params);
+    void Notification(const std::string& method, json& params);
 
     Send send_;
     Log log_;

@@ -21,6 +21,12 @@ namespace {
 // How often the checker's thread looks at the files on disk when nothing else wakes it.
 const auto kPoll = std::chrono::milliseconds(250);
 
+// A document's version: a whole number, or the one given when the message has none.
+int64_t VersionOf(const json& document, int64_t otherwise) {
+    const auto v = document.find("version");
+    return v != document.end() && v->is_number_integer() ? v->get<int64_t>() : otherwise;
+}
+
 // Size and time of every file the program reads, and of its three folders.
 std::string StampOf(const std::string& folder) {
     std::string stamp;
@@ -39,8 +45,6 @@ std::string StampOf(const std::string& folder) {
     add(kTestImagePath);
     return stamp;
 }
-
-Position PositionOf(const json& p) { return {p.at("line").get<int64_t>(), p.at("character").get<int64_t>()}; }
 
 }  // namespace
 
@@ -70,7 +74,7 @@ void Server::Register() {
                                                            {"method", "workspace/didChangeWatchedFiles"},
                                                            {"registerOptions", {{"watchers", json::array({{{"globPattern", "**/{Scripts,Data,PNG9}/*"}}})}}}}})}}}});
     });
-    d.OnNotification("textDocument/didOpen", [this](const json& p) { Open(p); });
+    d.OnNotification("textDocument/didOpen", [this](json& p) { Open(p); });
     d.OnNotification("textDocument/didChange", [this](const json& p) { Change(p); });
     d.OnNotification("textDocument/didClose", [this](const json& p) { Close(p); });
     d.OnNotification("textDocument/didSave", [](const json&) {});
@@ -133,13 +137,13 @@ Server::Document& Server::Doc(const json& params) {
     return doc->second;
 }
 
-void Server::Open(const json& params) {
+void Server::Open(json& params) {
     const json& item = params.at("textDocument");
     const std::string uri = item.at("uri").get<std::string>();
     Document doc;
-    doc.text = item.at("text").get<std::string>();
-    doc.version = item.value("version", int64_t{0});
-    doc.index = std::make_shared<LineIndex>(doc.text);
+    doc.version = VersionOf(item, 0);
+    // The text moves from the message into the index, its one copy.
+    doc.index = std::make_shared<LineIndex>(std::move(params.at("textDocument").at("text").get_ref<std::string&>()));
     const FolderFile place = InRunFolder(UriPath(uri));
     doc.folder = place.folder;
     doc.inFolder = place.inFolder;
@@ -151,16 +155,24 @@ void Server::Open(const json& params) {
 void Server::Change(const json& params) {
     std::lock_guard<std::mutex> lock(mutex_);
     Document& doc = Doc(params);
+    // Each change is placed on the lines of the text before it: one copy and one pass a change.
+    std::shared_ptr<const LineIndex> index = doc.index;
     for (const json& c : params.at("contentChanges")) {
         const std::string& with = c.at("text").get_ref<const std::string&>();
+        std::string text;
         if (c.contains("range")) {
-            ApplyChange(doc.text, PositionOf(c["range"]["start"]), PositionOf(c["range"]["end"]), with, encoding_);
+            size_t a = index->Offset(PositionOf(c.at("range").at("start")), encoding_);
+            size_t b = index->Offset(PositionOf(c.at("range").at("end")), encoding_);
+            if (b < a) std::swap(a, b);
+            text.reserve(index->Text().size() - (b - a) + with.size());
+            text.append(index->Text(), 0, a).append(with).append(index->Text(), b, std::string::npos);
         } else {
-            doc.text = with;
+            text = with;
         }
+        index = std::make_shared<LineIndex>(std::move(text));
     }
-    doc.version = params.at("textDocument").value("version", doc.version + 1);
-    doc.index = std::make_shared<LineIndex>(doc.text);
+    doc.version = VersionOf(params.at("textDocument"), doc.version + 1);
+    doc.index = index;
     if (!doc.folder.empty()) Touch(doc.folder);
 }
 

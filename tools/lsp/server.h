@@ -23,8 +23,7 @@ public:
 
 private:
     struct Document {
-        std::string text;
-        std::shared_ptr<const LineIndex> index;
+        std::shared_ptr<const LineIndex> index;   // the text, with its lines
         int64_t version = 0;
         std::string folder, inFolder;
     };
@@ -39,7 +38,7 @@ private:
 
     void Register();
     nlohmann::json Initialize(const nlohmann::json& params);
-    void Open(const nlohmann::json& params);
+    void Open(nlohmann::json& params);
     void Change(const nlohmann::json& params);
     void Close(const nlohmann::json& params);
     void WatchedFiles(const nlohmann::json& params);
