@@ -161,7 +161,8 @@ struct Figures {
 };
 
 void Row(const char* what, Figures& f, const char* goal) {
-    std::printf("%-58s median %7.2f ms  p95 %7.2f ms  worst %7.2f ms  (%s)\n", what, f.At(0.5), f.At(0.95), f.At(1.0), goal);
+    std::printf("%-58s best %7.2f ms  median %7.2f ms  p95 %7.2f ms  worst %7.2f ms  (%s)\n", what, f.At(0.0),
+                f.At(0.5), f.At(0.95), f.At(1.0), goal);
 }
 
 void CopyFolder(const fs::path& from, const fs::path& to) {
@@ -170,7 +171,18 @@ void CopyFolder(const fs::path& from, const fs::path& to) {
 
 }  // namespace
 
+double LoadAverage() {
+    double load = 0;
+    std::FILE* f = std::fopen("/proc/loadavg", "r");
+    if (f != nullptr) {
+        if (std::fscanf(f, "%lf", &load) != 1) load = 0;
+        std::fclose(f);
+    }
+    return load;
+}
+
 int main(int argc, char** argv) {
+    std::printf("load average at the start: %.1f\n", LoadAverage());
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 20;
     char pattern[] = "/tmp/stage-bench-lsp-XXXXXX";
     const fs::path scratch = mkdtemp(pattern);
@@ -258,7 +270,7 @@ int main(int argc, char** argv) {
         const fs::path wp = worst / "Scripts/scr_walk.txt";
         const std::string text = ReadAll(wp);
         Figures server, check;
-        for (int i = 0; i < std::max(1, runs / 4); ++i) {
+        for (int i = 0; i < std::max(5, runs / 4); ++i) {
             Server s;
             s.Request("initialize", {{"capabilities", json::object()}});
             s.Open(Uri(wp), text);
@@ -275,6 +287,7 @@ int main(int argc, char** argv) {
     }
     std::printf("%-58s %7.1f MB (goal 50 MB)\n", "stage-lsp: peak resident memory, the shipped folder", peakMb);
     std::printf("%-58s %7.1f MB (16 MB buffer)\n", "stage-lsp: peak resident memory, the worst folder", peakWorstMb);
+    std::printf("load average at the end: %.1f\n", LoadAverage());
     fs::remove_all(scratch);
     return 0;
 }
