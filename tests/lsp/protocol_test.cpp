@@ -4,6 +4,7 @@
 // buffer sent while a hover waits.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <string>
 #include <vector>
 
@@ -293,6 +294,29 @@ TEST(Protocol, AFrameChangingOnDiskIsCheckedAgain) {
     });
     ASSERT_FALSE(d.is_null());
     EXPECT_EQ(d["params"]["diagnostics"][0]["code"], "frame-refused") << d.dump();
+    // The walk's first line that draws the frame shows it too, pointing at the file.
+    const std::vector<std::string> lines = SplitLines(ReadFile(f.dir / kWalk));
+    int uses = -1;
+    for (size_t i = 0; i < lines.size() && uses < 0; ++i) {
+        if (lines[i].rfind("102," + std::to_string(FrameSlot(frame)), 0) == 0 &&
+            !std::isdigit(static_cast<unsigned char>(lines[i][4 + std::to_string(FrameSlot(frame)).size()])))
+            uses = static_cast<int>(i);
+    }
+    ASSERT_GE(uses, 0);
+    json shown = f.client.WaitFor([&](const json& m) {
+        if (m.value("method", "") != "textDocument/publishDiagnostics" || m["params"]["uri"] != f.Uri(kWalk)) return false;
+        for (const json& g : m["params"]["diagnostics"]) {
+            if (g["code"] == "frame-refused") return true;
+        }
+        return false;
+    });
+    ASSERT_FALSE(shown.is_null());
+    for (const json& g : shown["params"]["diagnostics"]) {
+        if (g["code"] != "frame-refused") continue;
+        EXPECT_EQ(g["range"]["start"]["line"], uses) << g.dump();
+        EXPECT_EQ(g["relatedInformation"][0]["location"]["uri"], f.Uri(frame));
+        EXPECT_EQ(g["data"]["shownAt"], kWalk);
+    }
     // Put back without telling the server: its own watch sees it.
     ASSERT_TRUE(WriteFile(f.dir / frame, good));
     d = f.client.WaitFor([&](const json& m) {
