@@ -49,7 +49,6 @@ if [ -n "${STAGE_LAUNCH:-}" ]; then HELP[stage-launch]="$("$STAGE_LAUNCH" --help
 listed() { grep -qE -- "(^|[^a-z-])$2([^a-z-]|\$)" <<<"${HELP[$1]}"; }
 for page in "${pages[@]}"; do
     name=${page#"$SRC"/}
-    # The options in a command of cmake, ctest or an editor are theirs.
     for option in $(sed -E 's/(c(make|test)|nvim|vim|emacs) [^`]*//g' "$page" | grep -oE -- '--[a-z][a-z-]+' | sort -u); do
         known=no
         for tool in "${!HELP[@]}"; do if listed "$tool" "$option"; then known=yes; fi; done
