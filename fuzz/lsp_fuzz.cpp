@@ -2,6 +2,7 @@
 // dispatcher and every handler, the checker's thread included. The first byte chooses how the
 // rest is read: as the raw stream (even) or as message bodies split at the bytes FF 00 FF, each
 // framed (odd), so that arbitrary JSON reaches the handlers. No crash, no hang.
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -23,7 +24,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
         stream = framed;
     }
-    size_t sent = 0;
+    // Messages are sent from the server's threads too.
+    std::atomic<size_t> sent{0};
     Server server([&](const nlohmann::json& m) { sent += rpc::Dump(m).size(); }, [](const std::string&) {});
     size_t at = 0;
     rpc::FrameReader reader([&](char* out, size_t max) {

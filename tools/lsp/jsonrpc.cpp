@@ -221,6 +221,17 @@ void Dispatcher::Request(const json& id, const std::string& method, json& params
         Reply(id, nullptr);
         return;
     }
+    const auto later = deferred_.find(method);
+    if (later != deferred_.end()) {
+        try {
+            later->second(id, params);
+        } catch (const Error& e) {
+            Fail(id, e.code, e.what());
+        } catch (const std::exception& e) {
+            Fail(id, kInvalidParams, std::string("invalid params: ") + e.what());
+        }
+        return;
+    }
     const auto handler = requests_.find(method);
     if (handler == requests_.end()) {
         Fail(id, kMethodNotFound, "no such method: " + method);

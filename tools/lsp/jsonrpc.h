@@ -79,6 +79,10 @@ public:
     void OnNotification(const std::string& method, NotificationHandler handler) {
         notifications_[method] = std::move(handler);
     }
+    // A request answered later, from any thread, through Respond.
+    using DeferredHandler = std::function<void(const json& id, json& params)>;
+    void OnDeferredRequest(const std::string& method, DeferredHandler handler) { deferred_[method] = std::move(handler); }
+    void Respond(const json& id, const json& result) { Reply(id, result); }
 
     // One message's body, as the reader gave it.
     void Handle(const std::string& body);
@@ -100,6 +104,7 @@ private:
     Log log_;
     std::map<std::string, RequestHandler> requests_;
     std::map<std::string, NotificationHandler> notifications_;
+    std::map<std::string, DeferredHandler> deferred_;
     bool initialized_ = false;
     bool shutdown_ = false;
     bool exited_ = false;
