@@ -157,6 +157,8 @@ if(TARGET stage-lsp)
           DESTINATION ${CMAKE_INSTALL_DATADIR}/emacs/site-lisp)
   install(FILES ${CMAKE_SOURCE_DIR}/editors/textmate/stage.tmLanguage.json
           DESTINATION ${CMAKE_INSTALL_DATADIR}/stage-editors/textmate)
+  # The code lens's default timeline: the demo's, where stage-lsp looks for it.
+  install(FILES ${CMAKE_SOURCE_DIR}/tools/demo/demo_keys.txt DESTINATION ${CMAKE_INSTALL_DATADIR}/stage-editors)
 endif()
 
 # The docs: the README and its pages, as linked, the copyright file (every licence of the code
