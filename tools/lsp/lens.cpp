@@ -1,6 +1,6 @@
-// The first tick of each line: runs of stage-record on a scratch copy of the folder (the frames
-// and test image linked, the scripts written), each with the lines not yet placed made invalid
-// steps, so the first message of each run places one more line.
+// The first tick of each line: a run of stage-record on a scratch copy of the folder (the frames
+// and test image linked, the scripts written as the buffers hold them), whose --steps lists every
+// step the interpreter takes, through the program's own tick hooks.
 #include "tools/lsp/lens.h"
 
 #include <fcntl.h>
@@ -12,7 +12,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <set>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
@@ -55,7 +54,7 @@ std::vector<std::string> Lines(const std::string& text) {
 
 int Run(const std::string& recorder, const std::string& dir, uint32_t ticks, const std::string& timeline) {
     const std::string ticksArg = std::to_string(ticks);
-    std::vector<std::string> args = {recorder, "--dir", ".", "--ticks", ticksArg, "--report", "report.jsonl"};
+    std::vector<std::string> args = {recorder, "--dir", ".", "--ticks", ticksArg, "--steps", "steps.csv"};
     if (!timeline.empty()) {
         args.push_back("--keys");
         args.push_back(timeline);
@@ -92,7 +91,7 @@ struct Scratch {
     ~Scratch() {
         if (dir.empty()) return;
         for (const ScriptFile& f : SCRIPT_FILES) std::remove((dir + "/" + f.path).c_str());
-        for (const char* name : {"/Scripts", "/Data", "/PNG9", "/report.jsonl", "/debug.log"}) {
+        for (const char* name : {"/Scripts", "/Data", "/PNG9", "/steps.csv", "/debug.log"}) {
             std::remove((dir + name).c_str());
             rmdir((dir + name).c_str());
         }
@@ -122,52 +121,39 @@ FirstTicks FindFirstTicks(const std::string& recorder, const std::string& folder
         result.error = "cannot make a scratch folder for the runs";
         return result;
     }
-    std::map<std::string, std::vector<std::string>> lines;
     for (const ScriptFile& f : SCRIPT_FILES) {
         const auto held = texts.find(f.path);
         const std::string text = held != texts.end() ? std::string(held->second) : ReadBytes(folder + "/" + f.path);
-        lines[f.path] = Lines(text);
-        lines[f.path].resize(std::min<size_t>(lines[f.path].size(), SCRIPT_STEPS));
-        result.lines[f.path].assign(lines[f.path].size(), 0);
-    }
-    std::set<std::pair<std::string, int>> placed;
-    for (int run = 0; run <= SCRIPT_FILE_COUNT * SCRIPT_STEPS && !stop(); ++run) {
-        for (const ScriptFile& f : SCRIPT_FILES) {
-            std::string text;
-            const std::vector<std::string>& ls = lines[f.path];
-            for (size_t i = 0; i < ls.size(); ++i) {
-                if (placed.count({f.path, static_cast<int>(i) + 1}) > 0) {
-                    text += ls[i];
-                } else {
-                    // An invalid step (operation 0) with the line's own end.
-                    const bool crlf = ls[i].size() >= 2 && ls[i].compare(ls[i].size() - 2, 2, "\r\n") == 0;
-                    text += "0,0" + std::string(crlf ? "\r\n" : ls[i].back() == '\n' ? "\n" : "");
-                }
-            }
-            if (!WriteBytes(scratch.dir + "/" + f.path, text)) {
-                result.error = "cannot write the scratch scripts";
-                return result;
-            }
-        }
-        if (Run(recorder, scratch.dir, ticks, timeline) < 0) {
-            result.error = "cannot run " + recorder;
+        result.lines[f.path].assign(std::min<size_t>(Lines(text).size(), SCRIPT_STEPS), 0);
+        // A file that is not there (or not a file the loader can read) stays so in the copy.
+        struct stat st;
+        const std::string onDisk = folder + "/" + f.path;
+        if (held == texts.end() && (stat(onDisk.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || access(onDisk.c_str(), R_OK) != 0))
+            continue;
+        if (!WriteBytes(scratch.dir + "/" + f.path, text)) {
+            result.error = "cannot write the scratch scripts";
             return result;
         }
-        // The first logged step not placed yet.
-        std::ifstream report(scratch.dir + "/report.jsonl");
-        std::string line;
-        bool found = false;
-        while (!found && std::getline(report, line)) {
-            const nlohmann::json m = nlohmann::json::parse(line, nullptr, false);
-            if (!m.is_object() || !m.contains("place") || !m.contains("source") || !m.contains("step")) continue;
-            const std::string file = m["source"].get<std::string>();
-            const int at = m["step"].get<int>() + 1;
-            if (result.lines.count(file) == 0 || at < 1 || static_cast<size_t>(at) > result.lines[file].size()) continue;
-            if (!placed.insert({file, at}).second) continue;
-            result.lines[file][static_cast<size_t>(at) - 1] = m["tick"].get<int>();
-            found = true;
+    }
+    if (stop()) return result;
+    if (Run(recorder, scratch.dir, ticks, timeline) != 0) {
+        result.error = "cannot run " + recorder;
+        return result;
+    }
+    // The steps the tick hooks saw, in order: the first tick of each slot's step.
+    std::ifstream steps(scratch.dir + "/steps.csv");
+    std::string row;
+    std::getline(steps, row);  // the header
+    while (std::getline(steps, row)) {
+        unsigned tick = 0;
+        int obj = 0, slot = 0, step = 0, valid = 0;
+        if (std::sscanf(row.c_str(), "%u,%d,%d,%d,%d", &tick, &obj, &slot, &step, &valid) != 5) continue;
+        for (const ScriptFile& f : SCRIPT_FILES) {
+            if (f.slot != slot) continue;
+            std::vector<int>& first = result.lines[f.path];
+            if (step >= 0 && static_cast<size_t>(step) < first.size() && first[static_cast<size_t>(step)] == 0)
+                first[static_cast<size_t>(step)] = static_cast<int>(tick);
         }
-        if (!found) break;
     }
     return result;
 }

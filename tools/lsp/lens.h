@@ -1,5 +1,5 @@
 // The code lens: the first tick at which some character runs each line, on a key timeline, by
-// the program's own interpreter run through stage-record (its --report places every logged step).
+// the program's own run through stage-record (its --steps lists every step the interpreter takes).
 #ifndef STAGE_TOOLS_LSP_LENS_H
 #define STAGE_TOOLS_LSP_LENS_H
 
@@ -16,10 +16,8 @@ struct FirstTicks {
 };
 
 // Runs the folder's scripts (texts laid over the files, as the checker reads them) on the
-// timeline for as many ticks as it holds and a few seconds more. A line's first run is the first
-// step the run logs when that line, and every line not yet placed, is made an invalid step: the
-// run is the real one up to that step, since it has not read those lines before.
-// stop, asked between runs, ends the search early (with what was placed so far).
+// timeline for as many ticks as it holds and a few seconds more, with stage-record.
+// stop, asked before the run, ends it early (with no ticks placed).
 FirstTicks FindFirstTicks(const std::string& recorder, const std::string& folder, const FileTexts& texts,
                           const std::string& timeline, const std::function<bool()>& stop);
 
