@@ -2,7 +2,7 @@
 // to its first diagnostics, one-character changes in the shipped folder (didChange to
 // publishDiagnostics), 1,000 edits to a 1,000-line script (p95), a burst of changes (only the
 // newest is published) and the checker's worst folder, each beside the stage-check process on
-// the same folder; the server's peak resident memory. Run: build/stage-bench-lsp [RUNS].
+// the same folder; the code lens; the server's peak resident memory. Run: build/stage-bench-lsp [RUNS].
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
@@ -239,6 +239,23 @@ int main(int argc, char** argv) {
         }
         std::printf("%-58s %7.2f ms for 100 changes, %d of them checked and published\n",
                     "stage-lsp: a burst of changes, newest wins", Ms(start, Clock::now()), published);
+        peakMb = std::max(peakMb, s.End());
+    }
+
+    // The code lens of the shipped walk on the demo timeline: one recorder run.
+    {
+        Server s;
+        const std::string timeline = std::string(STAGE_SOURCE_DIR) + "/tools/demo/demo_keys.txt";
+        s.Request("initialize", {{"capabilities", json::object()}, {"initializationOptions", {{"timeline", timeline}}}});
+        s.Open(walkUri, walk);
+        s.Diagnostics(walkUri, 1);
+        Figures lens;
+        for (int i = 0; i < runs; ++i) {
+            const auto start = Clock::now();
+            s.Request("textDocument/codeLens", {{"textDocument", {{"uri", walkUri}}}});
+            lens.Add(Ms(start, Clock::now()));
+        }
+        Row("stage-lsp: the code lens of the shipped walk (demo timeline)", lens, "one stage-record run");
         peakMb = std::max(peakMb, s.End());
     }
 
