@@ -50,8 +50,8 @@ set(stage_link_flags
   # while the browser paints.
   -sLEGACY_GL_EMULATION=1 -sMAX_WEBGL_VERSION=2 -sASYNCIFY=1
   -sALLOW_MEMORY_GROWTH=1 -sFORCE_FILESYSTEM=1 -sINVOKE_RUN=0
-  "-sEXPORTED_RUNTIME_METHODS=[FS,ccall,callMain,UTF8ToString]"
-  "-sEXPORTED_FUNCTIONS=[_main,_StageFrameRefusal,_StagePngRefusal,_StagePageFacts,_StageCheck,_StageCheckOutput,_StageClose,_free,_StageSetSpeed,_StageLastTick,_StageStep,_StageShowTick,_StageTraceHeader,_StageTraceRows,_StageScriptFile,_StageWriteKeys,_StageCharacterKeys,_StageGiveKey]")
+  "-sEXPORTED_RUNTIME_METHODS=[FS,ccall,callMain,UTF8ToString,HEAPU8,HEAP32]"
+  "-sEXPORTED_FUNCTIONS=[_main,_StageFrameRefusal,_StagePngRefusal,_StagePageFacts,_StageCheck,_StageCheckOutput,_StageClose,_free,_StageSetSpeed,_StageLastTick,_StageStep,_StageShowTick,_StageTraceHeader,_StageTraceRows,_StageScriptFile,_StageWriteKeys,_StageCharacterKeys,_StageGiveKey,_StageFramePath,_StageFrameShown,_malloc]")
 target_link_options(stage PRIVATE ${stage_link_flags})
 set_target_properties(stage PROPERTIES SUFFIX .js RUNTIME_OUTPUT_DIRECTORY ${site})
 # Debian's emscripten runs its JavaScript optimiser with node, which finds Debian's node
@@ -84,7 +84,7 @@ add_custom_command(
           ${run_folders}
   DEPENDS ${asset_files}
   COMMENT "Packing the program's data for the page")
-set(page_files index.html page.js findings.js bench.js page.css)
+set(page_files index.html page.js findings.js bench.js frames.js page.css)
 set(page_outputs "")
 foreach(file ${page_files})
   add_custom_command(OUTPUT ${site}/${file}
@@ -115,7 +115,7 @@ add_dependencies(one_file site)
 
 # Each file the page fetches gzipped beside it, for the server to send (ETag and all) to
 # browsers that take gzip.
-set(gzipped index.html page.js findings.js bench.js page.css stage.js stage.wasm stage-files.txt LICENSES.txt)
+set(gzipped index.html page.js findings.js bench.js frames.js page.css stage.js stage.wasm stage-files.txt LICENSES.txt)
 set(gzipped_outputs "")
 foreach(file ${gzipped})
   list(APPEND gzipped_outputs ${site}/${file}.gz)

@@ -417,6 +417,31 @@ for (const name of ENGINES) {
       await one.close();
     });
 
+    test('the frames panel names all 27 slots, and the refused and missing ones', async () => {
+      const dir = dataFolder('frames-panel', (d) => {
+        truncateSync(join(d, 'Data', 'hk01_01.tga'), 10);
+        rmSync(join(d, 'Data', 'hk02_03.tga'));
+      });
+      await give(engine, page, dir);
+      const slots = await page.evaluate(() => Array.from(document.querySelectorAll('#frames figcaption')).map((c) => c.textContent));
+      assert.equal(slots.length, 27);
+      const names = readFileSync(join(STAGE_SITE, 'stage-files.txt'), 'utf8').split('\n').filter((n) => n.startsWith('Data/'));
+      names.forEach((n, i) => assert.ok(slots[i].startsWith('slot ' + (i + 1) + ' · ' + n), slots[i]));
+      assert.equal(slots[0], 'slot 1 · Data/hk01_01.tga · refused: its header is cut short');
+      assert.equal(slots[15], 'slot 16 · Data/hk02_03.tga · missing');
+      assert.equal(slots.filter((t) => t.includes(' · refused') || t.includes(' · missing')).length, 2);
+      // A frame shown is the decode's picture: lit where the figure stands.
+      const lit = await page.evaluate(() => {
+        const c = document.querySelector('#frames figure:nth-child(2) canvas');
+        const d = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
+        let n = 0;
+        for (let i = 3; i < d.length; i += 4) if (d[i] > 0) ++n;
+        return [c.width, c.height, n];
+      });
+      assert.ok(lit[0] === 128 && lit[1] === 128 && lit[2] > 500, JSON.stringify(lit));
+      assert.deepEqual(page.errors, []);
+    });
+
     test('the checker\'s time for the shipped data, measured in the page', async () => {
       await give(engine, page, STAGE_ASSETS);
       const ms = await page.evaluate(() => stage.checkTime);

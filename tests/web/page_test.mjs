@@ -568,6 +568,43 @@ test('Escape ends the run, debug.log is the Linux program\'s, and the run starts
   await close();
 });
 
+test('files with the program\'s bounds: a 3 GB sparse script read in part, two data folders refused, loose picks adding up', async () => {
+  // A script of 3 GB (sparse: its text, then zeros): the program reads its first 1 MiB.
+  const huge = dataFolder('huge-script', (dir) => truncateSync(join(dir, 'Scripts', 'scr_walk.txt'), 3 * 1024 ** 3));
+  const ref = record(huge, 1);
+  const check = JSON.parse(execFileSync(STAGE_CHECK, ['--format', 'json'], { cwd: huge }).toString());
+  const { page, errors, close } = await openPage();
+  await page.setInputFiles('#pick-folder', huge);
+  await page.waitForFunction(() => stage.source === 'huge-script/' && stage.firstFrame !== null && stage.findings !== null,
+                             null, { timeout: 30000 });
+  assert.ok((await firstFrameDiff(page, ref.frame)).max <= 2);
+  assert.deepEqual(await page.evaluate(() => stage.findings), check);
+  assert.match(await page.textContent('#status'), /^Running huge-script\//);
+  // Two data folders in one: refused, naming both; the run goes on.
+  const two = join(work, 'two');
+  cpSync(STAGE_ASSETS, join(two, 'first'), { recursive: true });
+  cpSync(STAGE_ASSETS, join(two, 'second'), { recursive: true });
+  await page.setInputFiles('#pick-folder', two);
+  await page.waitForFunction(() => /data folders/.test(document.getElementById('status').textContent));
+  assert.equal(await page.textContent('#status'),
+               'This holds 2 data folders, two/first/ and two/second/: give one at a time. The run goes on as it was.');
+  assert.equal(await page.evaluate(() => stage.source), 'huge-script/');
+  // Loose files in two picks: the scripts, then the frames and the test image, add up.
+  const shipped = record(dataFolder('loose-shipped'), 1);
+  const names = (folder) => readFileSync(join(STAGE_SITE, 'stage-files.txt'), 'utf8').split('\n')
+    .filter((n) => n.startsWith(folder + '/')).map((n) => join(STAGE_ASSETS, n));
+  const runs = await page.evaluate(() => stage.runs);
+  await page.setInputFiles('#pick-files', names('Scripts'));
+  await page.waitForFunction((n) => stage.runs === n + 1 && stage.firstFrame !== null, runs);
+  assert.equal((await page.evaluate(() => stage.notes)).length, 28);
+  await page.setInputFiles('#pick-files', names('Data').concat(names('PNG9')));
+  await page.waitForFunction((n) => stage.runs === n + 2 && stage.firstFrame !== null, runs);
+  assert.deepEqual(await page.evaluate(() => stage.notes), []);
+  assert.ok((await firstFrameDiff(page, shipped.frame)).max <= 2);
+  assert.deepEqual(errors, []);
+  await close();
+});
+
 test('./run --web DIR serves the page with DIR\'s data on 127.0.0.1; Ctrl+C stops it', async () => {
   const folder = dataFolder('served', (dir) => firstIdleFrame(dir, 14));
   const ref = record(folder, 1);

@@ -41,6 +41,7 @@
     zoom: 1,               // canvas pixels are zoom x zoom CSS pixels (times the device's whole ratio)
     loaded: null,          // { got, total } bytes of the data as it loads
     missing: null,         // 'WebGL' or 'WebAssembly' when the page cannot run
+    frames: [],            // the frames panel's slots: { slot, path, note }
     nextFrame: null,       // () => Promise of the next present's pixels
     log: () => readLog(0),
     facts: () => facts,
@@ -167,11 +168,40 @@
     return kind === undefined ? null : facts.folders[kind];
   }
 
-  async function readAll(list) {
+  // The files' bytes, as much of each as the program reads: a script's first bytes up to the
+  // program's limit, a frame up to the largest a frame can be, the test image up to one byte past
+  // its size bound; a file of the folders that the program does not read is there by its name
+  // alone (empty), so that the checker can name it. A folder (which only a drop shows) is null:
+  // the run's folder has it as a folder. A file that cannot be read gets a line naming it.
+  async function readAll(list, unread) {
     const files = new Map();
-    // A folder (which only a drop shows) is null: the run's folder has it as a folder.
-    for (const { path, file } of list) files.set(path, file === null ? null : new Uint8Array(await file.arrayBuffer()));
+    const read = new Set(manifest);
+    for (const { path, file } of list) {
+      if (file === null) {
+        files.set(path, null);
+        continue;
+      }
+      const kind = kindOfFolder(path.split('/')[0]);
+      const limit = read.has(path) && kind !== undefined ? facts.readLimits[kind] : 0;
+      try {
+        files.set(path, new Uint8Array(await file.slice(0, limit).arrayBuffer()));
+      } catch (error) {
+        unread.push(path + ' cannot be read (' + (error.name || 'error') + ': ' + error.message +
+                    '): the program is given none of it.');
+      }
+    }
     return files;
+  }
+
+  // The data folders a list holds: each path's part before the program's folder it is in.
+  function dataFolders(list) {
+    const roots = new Set();
+    for (const { path } of list) {
+      const parts = path.split('/').filter((p) => p !== '');
+      const at = parts.findIndex((p, i) => i < parts.length - 1 && folderOf(p) !== undefined);
+      if (at >= 0) roots.add(parts.slice(0, at).join('/'));
+    }
+    return [...roots].sort();
   }
 
   function entriesOf(reader) {
@@ -194,8 +224,16 @@
 
   // A folder or files given by the user replace the run shown (closed first, as its close box
   // would) when they hold any of the program's files; otherwise the run shown goes on.
-  async function runFolder(list, label) {
+  let looseSoFar = new Map();  // loose files of the picks so far, by their path in the run's folder
+
+  async function runFolder(list, label, loose = false) {
     if (shipped === null || facts === null) return;
+    const roots = dataFolders(list);
+    if (roots.length > 1) {
+      status('This holds ' + roots.length + ' data folders, ' + roots.map((r) => (r || 'the top') + '/').join(' and ') +
+             ': give one at a time. The run goes on as it was.');
+      return;
+    }
     const kept = [];
     for (const { path, file } of list) {
       let p = programPath(path);
@@ -213,15 +251,21 @@
       status(label + ' holds none of ' + folderList() + hint + ': the run goes on as it was.');
       return;
     }
-    const files = await readAll(kept);
-    await endRunThen(() => start(files, label));
+    const unread = [];
+    let files = await readAll(kept, unread);
+    // Loose files picked in several goes add up to one folder, until Back to the shipped data.
+    if (loose) {
+      for (const [path, bytes] of files) looseSoFar.set(path, bytes);
+      files = new Map(looseSoFar);
+    }
+    await endRunThen(() => start(files, label, unread));
   }
 
   // --- Notes on the files of a run ---
 
   // Before the run starts: the program's own checks, so the answers are what the run gets.
-  async function noteFiles(program, files) {
-    const notes = [];
+  async function noteFiles(program, files, unread = []) {
+    const notes = unread.slice();
     for (const path of manifest) {
       const kind = kindOfFolder(path.split('/')[0]);
       let why = '';
@@ -410,7 +454,7 @@
     return canvas;
   }
 
-  async function start(files, label) {
+  async function start(files, label, unread = []) {
     if (mod !== null && !stage.ended) return;  // one run at a time: Esc ends the one shown
     if (starting) {
       status('Still starting the last run: try again in a moment.');
@@ -418,14 +462,14 @@
     }
     starting = true;
     try {
-      await startRun(files, label);
+      await startRun(files, label, unread);
     } finally {
       starting = false;
     }
   }
 
-  async function startRun(files, label) {
-    current = { files, label };
+  async function startRun(files, label, unread) {
+    current = { files, label, unread };
     stage.runs += 1;
     Object.assign(stage, { presents: 0, presentTimes: [], firstFrameTime: null, firstFrame: null,
                            ended: false, exitCode: null, notes: [], source: label,
@@ -477,10 +521,11 @@
     const check = await stageFindings.check(instance, '.');
     Object.assign(stage, { findings: check.json, checkText: check.text, checkTime: check.ms });
     stageFindings.show(check, files);
-    await noteFiles(instance, files);
+    await noteFiles(instance, files, unread);
     mod = instance;
     stageBench.attach(instance, files);
     makeTouchKeys(instance);
+    stage.frames = stageFrames.show(instance, files, facts.tgaRefusals);
     logTimer = setInterval(showLog, 200);
     canvas.focus();
     instance.callMain([]);
@@ -490,7 +535,10 @@
 
   $('again').addEventListener('click', () => start(current.files, current.label));
   // Like a new folder, going back closes the run shown first.
-  $('shipped').addEventListener('click', () => endRunThen(() => start(shipped, 'shipped')));
+  $('shipped').addEventListener('click', () => {
+    looseSoFar = new Map();
+    return endRunThen(() => start(shipped, 'shipped'));
+  });
 
   const drop = $('drop');
   document.addEventListener('dragover', (e) => { e.preventDefault(); drop.classList.add('over'); });
@@ -529,7 +577,7 @@
   $('pick-files').addEventListener('change', async (e) => {
     const list = Array.from(e.target.files).map((file) => ({ path: file.name, file }));
     e.target.value = '';
-    await runFolder(list, 'the chosen files');
+    await runFolder(list, 'the chosen files', true);
   });
 
   // Closes the run shown, if it still runs, then goes on with next once the program has said
