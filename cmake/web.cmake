@@ -51,7 +51,7 @@ set(stage_link_flags
   -sLEGACY_GL_EMULATION=1 -sMAX_WEBGL_VERSION=2 -sASYNCIFY=1
   -sALLOW_MEMORY_GROWTH=1 -sFORCE_FILESYSTEM=1 -sINVOKE_RUN=0
   "-sEXPORTED_RUNTIME_METHODS=[FS,ccall,callMain,UTF8ToString,HEAPU8,HEAP32]"
-  "-sEXPORTED_FUNCTIONS=[_main,_StageFrameRefusal,_StagePngRefusal,_StagePageFacts,_StageCheck,_StageCheckOutput,_StageClose,_free,_StageSetSpeed,_StageLastTick,_StageStep,_StageShowTick,_StageTraceHeader,_StageTraceRows,_StageScriptFile,_StageWriteKeys,_StageCharacterKeys,_StageGiveKey,_StageFramePath,_StageFrameShown,_malloc]")
+  "-sEXPORTED_FUNCTIONS=[_main,_StageFrameRefusal,_StagePngRefusal,_StagePageFacts,_StageCheck,_StageCheckOutput,_StageClose,_free,_StageSetSpeed,_StageLastTick,_StageStep,_StageShowTick,_StageTraceHeader,_StageTraceRows,_StageScriptFile,_StageWriteKeys,_StageCharacterKeys,_StageGiveKey,_StageFramePath,_StageFrameShown,_malloc,_StageReplayTo]")
 target_link_options(stage PRIVATE ${stage_link_flags})
 set_target_properties(stage PROPERTIES SUFFIX .js RUNTIME_OUTPUT_DIRECTORY ${site})
 # Debian's emscripten runs its JavaScript optimiser with node, which finds Debian's node

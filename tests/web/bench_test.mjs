@@ -442,6 +442,39 @@ for (const name of ENGINES) {
       assert.deepEqual(page.errors, []);
     });
 
+    test('a folder given again reloads keeping the tick: the keys given replayed on the files as they are now', async () => {
+      const dir = dataFolder('reload');
+      const runs = await page.evaluate(() => stage.runs);
+      await give(engine, page, dir);
+      await page.evaluate(() => document.getElementById('play').click());  // held
+      await page.keyDown('d');
+      await clickTicks(page, 'forward', 40);
+      await page.keyUp('d');
+      const tick = await clickTicks(page, 'forward', 20);
+      const session = await page.evaluate(async () => {
+        const link = document.getElementById('keys-download');
+        link.addEventListener('click', (e) => e.preventDefault(), { once: true });
+        link.click();
+        return (await fetch(link.href)).text();
+      });
+      // The idle script changed on disk, the folder given again.
+      const script = join(dir, 'Scripts', 'scr_idle.txt');
+      writeFileSync(script, readFileSync(script, 'latin1').replace('102,1 frame 1\n', '102,25 frame 25\n'), 'latin1');
+      await give(engine, page, dir);
+      assert.equal(await page.evaluate(() => stage.runs), runs + 2);
+      await page.waitFor((t) => stage.reloadedAt === t && stageBench.shownTick === t, tick);
+      const keys = join(work, 'reload-keys.txt');
+      writeFileSync(keys, session);
+      const trace = join(work, 'reload-trace.csv');
+      execFileSync(STAGE_RECORD, ['--dir', dataFolder('reload-ref', (d) => cpSync(script, join(d, 'Scripts', 'scr_idle.txt'))),
+                                  '--ticks', String(tick), '--keys', keys, '--trace', trace]);
+      const lines = readFileSync(trace, 'utf8').trimEnd().split('\n');
+      assert.deepEqual(await registersShown(page), [lines[0]].concat(lines.filter((l) => l.startsWith(tick + ','))),
+                       'tick ' + tick + ' after the reload; keys:\n' + session);
+      await page.evaluate(() => document.getElementById('play').click());  // running again
+      assert.deepEqual(page.errors, []);
+    });
+
     test('the checker\'s time for the shipped data, measured in the page', async () => {
       await give(engine, page, STAGE_ASSETS);
       const ms = await page.evaluate(() => stage.checkTime);

@@ -47,6 +47,11 @@ struct Given {
 };
 std::vector<Given> given;
 
+// A reload's key timeline (the keys given before it), posted at its ticks as the run goes, up to
+// the tick shown before the reload, where the run is held again; replayTo 0: none.
+std::vector<TimelineEvent> replay;
+unsigned int replayTo = 0;
+
 RunSnapshot Take() {
     RunSnapshot s;
     const Actors& a = CurrentActors();
@@ -95,6 +100,19 @@ void BetweenPasses() {
     const unsigned int k = presents - 1;
     if (k > snapshots.size()) return;
     const RunSnapshot now = Take();
+    if (replayTo != 0) {
+        for (const TimelineEvent& e : replay) {
+            if (e.tick != k + 1) continue;
+            given.push_back({k + 1, ProgramEventOf(e)});
+            PostProgramEvent(given.back().event);
+        }
+        if (k >= replayTo) {
+            // Held just before the next tick is due: the clock ran far ahead of the pacing.
+            WebSetClock(CurrentLoop().nextDraw - 1, 0);
+            replayTo = 0;
+            replay.clear();
+        }
+    }
     if (k < snapshots.size()) {
         if (Same(snapshots[k], now)) {
             if (k + 1 < snapshots.size()) GiveAgain(k + 1);
@@ -198,4 +216,17 @@ extern "C" EMSCRIPTEN_KEEPALIVE char* StageCharacterKeys() {
                KeyName(right) + "\"}";
     }
     return Copy(out + "]}");
+}
+
+// A reload keeping the tick: the key timeline at path (the keys given before) replayed, the
+// run going as fast as the program goes until tick `tick`, then held there. 0 when the
+// timeline cannot be read.
+extern "C" EMSCRIPTEN_KEEPALIVE int StageReplayTo(const char* path, unsigned int tick) {
+    std::string error;
+    std::vector<TimelineEvent> events;
+    if (!ReadTimeline(path, events, error)) return 0;
+    replay = events;
+    replayTo = tick;
+    WebSetClock(ReadClock(), tick == 0 ? 0 : 1000);
+    return 1;
 }

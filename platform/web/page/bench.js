@@ -142,5 +142,5 @@ window.stageBench = (function () {
   // Opened with ?paused: held before tick 1, to step from the start.
   if (new URLSearchParams(location.search).has('paused')) hold(true);
 
-  return { attach, onPresent, get shownTick() { return shownTick; }, get panelsTick() { return panelsTick; } };
+  return { attach, onPresent, hold, get shownTick() { return shownTick; }, get panelsTick() { return panelsTick; } };
 })();

@@ -42,6 +42,7 @@
     loaded: null,          // { got, total } bytes of the data as it loads
     missing: null,         // 'WebGL' or 'WebAssembly' when the page cannot run
     frames: [],            // the frames panel's slots: { slot, path, note }
+    reloadedAt: null,      // the tick a reload of the folder shown went back to
     nextFrame: null,       // () => Promise of the next present's pixels
     log: () => readLog(0),
     facts: () => facts,
@@ -258,7 +259,13 @@
       for (const [path, bytes] of files) looseSoFar.set(path, bytes);
       files = new Map(looseSoFar);
     }
-    await endRunThen(() => start(files, label, unread));
+    // The folder shown given again: a reload keeping the tick, by the keys given so far.
+    let keep = null;
+    if (mod !== null && !stage.ended && current !== null && current.label === label && stageBench.shownTick > 0 &&
+        mod.ccall('StageWriteKeys', 'number', ['string'], ['/session-keys.txt'])) {
+      keep = { tick: stageBench.shownTick, keys: mod.FS.readFile('/session-keys.txt') };
+    }
+    await endRunThen(() => start(files, label, unread, keep));
   }
 
   // --- Notes on the files of a run ---
@@ -454,7 +461,7 @@
     return canvas;
   }
 
-  async function start(files, label, unread = []) {
+  async function start(files, label, unread = [], keep = null) {
     if (mod !== null && !stage.ended) return;  // one run at a time: Esc ends the one shown
     if (starting) {
       status('Still starting the last run: try again in a moment.');
@@ -462,18 +469,18 @@
     }
     starting = true;
     try {
-      await startRun(files, label, unread);
+      await startRun(files, label, unread, keep);
     } finally {
       starting = false;
     }
   }
 
-  async function startRun(files, label, unread) {
+  async function startRun(files, label, unread, keep) {
     current = { files, label, unread };
     stage.runs += 1;
     Object.assign(stage, { presents: 0, presentTimes: [], firstFrameTime: null, firstFrame: null,
                            ended: false, exitCode: null, notes: [], source: label,
-                           findings: null, checkText: '', checkTime: null });
+                           findings: null, checkText: '', checkTime: null, reloadedAt: null });
     frameWaiters = [];
     $('again-line').hidden = true;
     $('shipped').hidden = label === 'shipped';
@@ -524,6 +531,12 @@
     await noteFiles(instance, files, unread);
     mod = instance;
     stageBench.attach(instance, files);
+    if (keep !== null) {
+      stageBench.hold(true);
+      instance.FS.writeFile('/reload-keys.txt', keep.keys);
+      instance.ccall('StageReplayTo', 'number', ['string', 'number'], ['/reload-keys.txt', keep.tick]);
+      stage.reloadedAt = keep.tick;
+    }
     makeTouchKeys(instance);
     stage.frames = stageFrames.show(instance, files, facts.tgaRefusals);
     logTimer = setInterval(showLog, 200);
