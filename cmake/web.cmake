@@ -127,6 +127,15 @@ add_custom_command(OUTPUT ${gzipped_outputs}
 add_custom_target(site_gzipped ALL DEPENDS ${gzipped_outputs})
 add_dependencies(site_gzipped site)
 
+# The first-frame budget's peer (bench/web_budgets.mjs): a minimal emscripten WebGL page, built
+# the same way, on emcc's own page; its own site, beside the bench's.
+add_executable(web_minimal ${CMAKE_SOURCE_DIR}/bench/web_minimal.cpp)
+# MINIFY_HTML=0: Debian's emscripten calls its HTML minifier wrongly.
+target_link_options(web_minimal PRIVATE -O2 -sENVIRONMENT=web -sMINIFY_HTML=0)
+set_target_properties(web_minimal PROPERTIES SUFFIX .html RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/minimal-site
+                                             OUTPUT_NAME index)
+set_property(TARGET web_minimal PROPERTY RULE_LAUNCH_LINK "${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs")
+
 # Tests of the page in Chromium; STAGE_HOST_BUILD_DIR, the Linux build, gives stage-record.
 set(STAGE_HOST_BUILD_DIR "" CACHE PATH "The Linux build folder, for stage-record")
 if(BUILD_TESTING)
