@@ -241,6 +241,8 @@ int main(int argc, char** argv) {
     setenv("LP_NUM_THREADS", "0", 0);
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     SDL_SetMainReady();
+    // Xlib's errors on SDL's connections come to the handler that knows a destroyed window.
+    CatchX11Errors();
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         std::fprintf(stderr, "stage-view: cannot open a window (%s)\n", SDL_GetError());
         RemoveRunFolder(run);
@@ -367,9 +369,6 @@ int main(int argc, char** argv) {
     ImGui::DestroyContext();
     SDL_GL_DeleteContext(context);
     SDL_DestroyWindow(window);
-    // The errors of requests on a window another client destroyed come to the handler that
-    // expects them, before SDL puts back its own.
-    SettleX11Errors();
     SDL_Quit();
     RemoveRunFolder(run);
     return 0;
