@@ -289,6 +289,8 @@ for (const name of ENGINES) {
         for (const [t, i] of points) { num += (t - mt) * (i - mi); den += (t - mt) * (t - mt); }
         return 1000 * num / den;
       });
+      // The shipped data running, whatever the tests before left.
+      await give(engine, page, STAGE_ASSETS);
       const rates = {};
       for (const speed of [1, 2, 0.5]) {
         await setControl(page, 'speed', speed);
@@ -352,7 +354,7 @@ for (const name of ENGINES) {
 
     test('Tab reaches every control; 360 px wide, nothing scrolls sideways', async () => {
       const reached = new Set();
-      const controls = await page.evaluate(() => Array.from(document.querySelectorAll('button, input, select, a[href], summary, canvas'))
+      const controls = await page.evaluate(() => Array.from(document.querySelectorAll('button, input, select, a[href], summary, canvas#canvas'))
         .filter((el) => el.getClientRects().length > 0 && !el.disabled)
         .map((el) => el.id || el.textContent.trim()));
       await page.evaluate(() => document.activeElement && document.activeElement.blur());

@@ -48,9 +48,11 @@ struct Given {
 std::vector<Given> given;
 
 // A reload's key timeline (the keys given before it), posted at its ticks as the run goes, up to
-// the tick shown before the reload, where the run is held again; replayTo 0: none.
+// the tick shown before the reload, where the run goes on at the speed it had (replayRate: 0 held);
+// replayTo 0: none.
 std::vector<TimelineEvent> replay;
 unsigned int replayTo = 0;
+double replayRate = 0;
 
 RunSnapshot Take() {
     RunSnapshot s;
@@ -107,8 +109,8 @@ void BetweenPasses() {
             PostProgramEvent(given.back().event);
         }
         if (k >= replayTo) {
-            // Held just before the next tick is due: the clock ran far ahead of the pacing.
-            WebSetClock(CurrentLoop().nextDraw - 1, 0);
+            // From just before the next tick is due: the clock ran far ahead of the pacing.
+            WebSetClock(CurrentLoop().nextDraw - 1, replayRate);
             replayTo = 0;
             replay.clear();
         }
@@ -219,14 +221,15 @@ extern "C" EMSCRIPTEN_KEEPALIVE char* StageCharacterKeys() {
 }
 
 // A reload keeping the tick: the key timeline at path (the keys given before) replayed, the
-// run going as fast as the program goes until tick `tick`, then held there. 0 when the
-// timeline cannot be read.
-extern "C" EMSCRIPTEN_KEEPALIVE int StageReplayTo(const char* path, unsigned int tick) {
+// run going as fast as the program goes until tick `tick`, then on at `rate` (0: held there).
+// 0 when the timeline cannot be read.
+extern "C" EMSCRIPTEN_KEEPALIVE int StageReplayTo(const char* path, unsigned int tick, double rate) {
     std::string error;
     std::vector<TimelineEvent> events;
     if (!ReadTimeline(path, events, error)) return 0;
     replay = events;
     replayTo = tick;
-    WebSetClock(ReadClock(), tick == 0 ? 0 : 1000);
+    replayRate = rate;
+    WebSetClock(ReadClock(), tick == 0 ? rate : 1000);
     return 1;
 }

@@ -11,6 +11,8 @@ window.stageBench = (function () {
   let shownTick = 0;
   const speed = () => Number($('speed').value);
   const paused = () => $('play').getAttribute('aria-pressed') === 'true';
+  // The run's speed as chosen: 0 when held.
+  const rate = () => (paused() ? 0 : speed());
 
   function text(at) {
     if (at === 0) return '';
@@ -82,7 +84,7 @@ window.stageBench = (function () {
   }
 
   function setSpeed() {
-    if (program !== null) program._StageSetSpeed(paused() ? 0 : speed());
+    if (program !== null) program._StageSetSpeed(rate());
   }
 
   function hold(on) {
@@ -142,5 +144,5 @@ window.stageBench = (function () {
   // Opened with ?paused: held before tick 1, to step from the start.
   if (new URLSearchParams(location.search).has('paused')) hold(true);
 
-  return { attach, onPresent, hold, get shownTick() { return shownTick; }, get panelsTick() { return panelsTick; } };
+  return { attach, onPresent, hold, rate, get shownTick() { return shownTick; }, get panelsTick() { return panelsTick; } };
 })();

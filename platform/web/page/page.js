@@ -532,9 +532,9 @@
     mod = instance;
     stageBench.attach(instance, files);
     if (keep !== null) {
-      stageBench.hold(true);
       instance.FS.writeFile('/reload-keys.txt', keep.keys);
-      instance.ccall('StageReplayTo', 'number', ['string', 'number'], ['/reload-keys.txt', keep.tick]);
+      instance.ccall('StageReplayTo', 'number', ['string', 'number', 'number'],
+                     ['/reload-keys.txt', keep.tick, stageBench.rate()]);
       stage.reloadedAt = keep.tick;
     }
     makeTouchKeys(instance);
