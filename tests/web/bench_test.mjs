@@ -289,8 +289,10 @@ for (const name of ENGINES) {
         for (const [t, i] of points) { num += (t - mt) * (i - mi); den += (t - mt) * (t - mt); }
         return 1000 * num / den;
       });
-      // The shipped data running, whatever the tests before left.
+      // The shipped data running, whatever the tests before left (given again, a reload: past
+      // the tick it replays to).
       await give(engine, page, STAGE_ASSETS);
+      await page.waitFor(() => stageBench.shownTick > (stage.reloadedAt || 0));
       const rates = {};
       for (const speed of [1, 2, 0.5]) {
         await setControl(page, 'speed', speed);

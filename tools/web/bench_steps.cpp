@@ -150,7 +150,14 @@ char* Copy(const std::string& s) {
 }  // namespace
 
 // The run's speed: 0 holds it, 1 is the program's own 60 ticks a second, 0.25 to 4 between.
-extern "C" EMSCRIPTEN_KEEPALIVE void StageSetSpeed(double rate) { WebSetClock(ReadClock(), rate); }
+// During a reload's replay, the speed it goes on at after it.
+extern "C" EMSCRIPTEN_KEEPALIVE void StageSetSpeed(double rate) {
+    if (replayTo != 0) {
+        replayRate = rate;
+        return;
+    }
+    WebSetClock(ReadClock(), rate);
+}
 
 // The last tick run so far (0 before tick 1).
 extern "C" EMSCRIPTEN_KEEPALIVE unsigned int StageLastTick() {
