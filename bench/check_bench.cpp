@@ -1,7 +1,8 @@
 // stage-check's worst case: a folder made to cost it the most (three script files of over 16 MB,
 // the most the checker reads, whose steps never repeat a state, and 27 frames of 2048 x 2048
 // pixels), next to the shipped assets/; each checked by the stage-check process, with its wall
-// time and peak resident memory. Run: build/stage-bench-check [RUNS].
+// time and peak resident memory. Run: build/stage-bench-check [RUNS]; build/stage-bench-check
+// --make DIR makes the worst folder at DIR and leaves it there, to profile the checker on it.
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -119,6 +120,10 @@ void Report(const char* what, const fs::path& dir, int runs) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 3 && std::string(argv[1]) == "--make") {
+        MakeWorst(argv[2]);
+        return 0;
+    }
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
     char pattern[] = "/tmp/stage-bench-check-XXXXXX";
     const fs::path scratch = mkdtemp(pattern);
