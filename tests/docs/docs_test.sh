@@ -4,7 +4,7 @@
 # that tool's --help, the register table names the trace's columns, and the README's start for
 # authors (and the frames page's path from an editor) runs as shown.
 # Usage: docs_test.sh SOURCE_DIR STAGE_RECORD STAGE_CHECK STAGE_ASSETGEN [STAGE_VIEW]; STAGE_FRAMES
-# in the environment names build/stage-frames when it is built.
+# in the environment names build/stage-frames when it is built, STAGE_LAUNCH the launcher.
 set -euo pipefail
 SRC=$1
 RECORD=$(realpath "$2")
@@ -45,6 +45,7 @@ declare -A HELP=([stage-record]="$("$RECORD" --help)" [stage-check]="$("$CHECK" 
 if [ -n "$VIEW" ]; then HELP[stage-view]="$("$VIEW" --help)"; fi
 FRAMES=${STAGE_FRAMES:-}
 if [ -n "$FRAMES" ]; then HELP[stage-frames]="$("$FRAMES" --help)"; fi
+if [ -n "${STAGE_LAUNCH:-}" ]; then HELP[stage-launch]="$("$STAGE_LAUNCH" --help)"; fi
 listed() { grep -qE -- "(^|[^a-z-])$2([^a-z-]|\$)" <<<"${HELP[$1]}"; }
 for page in "${pages[@]}"; do
     name=${page#"$SRC"/}

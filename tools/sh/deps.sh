@@ -7,15 +7,16 @@ set -euo pipefail
 run_pkgs=(build-essential cmake pkg-config libsdl2-dev libsoil-dev libgl1-mesa-dev libglu1-mesa-dev
           libgl1-mesa-dri libegl-dev libegl-mesa0 libpng-dev libgif-dev libimagequant-dev libx11-dev
           zlib1g-dev)
-# The tests, benchmarks and fuzz targets on top.
+# The tests, benchmarks and fuzz targets on top, and the Debian package's man pages and checks.
 test_pkgs=(libgtest-dev googletest libbenchmark-dev libstb-dev xvfb xdotool x11-utils x11-xkb-utils
            openbox g++-mingw-w64-x86-64 libz-mingw-w64-dev clang libclang-rt-14-dev wine wine64
            libimgui-dev nlohmann-json3-dev libjpeg62-turbo-dev fonts-dejavu-core imagemagick gimp python3-pil
-           icoutils libxml2-utils)
+           icoutils libxml2-utils help2man lintian desktop-file-utils appstream debootstrap)
 
-# The web build and its server (./run --web); the tests add Chromium, driven by playwright-core.
+# The web build and its server (./run --web); the tests add the three browser engines: Chromium
+# (playwright-core), Firefox (puppeteer-core) and WebKit's MiniBrowser (its WebDriver).
 web_pkgs=(emscripten nodejs)
-web_test_pkgs=(chromium)
+web_test_pkgs=(chromium firefox-esr webkit2gtk-driver)
 
 want=("${run_pkgs[@]}")
 case "${1:-run}" in
@@ -27,9 +28,9 @@ missing=()
 for p in "${want[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
 done
-# Debian's nodejs comes without npm (the tests install playwright-core with it); some nodejs
-# builds bring their own.
-if [ "${1:-run}" = test ] && ! command -v npm >/dev/null; then missing+=(npm); fi
+# Debian's nodejs comes without npm (the web server's sirv and the tests' playwright-core are
+# installed with it); some nodejs builds bring their own.
+if [ "${1:-run}" != run ] && ! command -v npm >/dev/null; then missing+=(npm); fi
 [ ${#missing[@]} -eq 0 ] && exit 0
 
 echo "Installing: ${missing[*]}"
