@@ -1,6 +1,8 @@
 // All-or-nothing output: temporary files first (mkstemp beside the target), renames at the end.
 #include "tools/frames/output_files.h"
 
+#include "tools/lib/out/folders.h"
+
 #include <png.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -10,18 +12,6 @@
 #include <cstring>
 
 namespace {
-
-// Makes every missing folder of path's folder.
-bool MakeFolders(const std::string& path, std::string& why) {
-    for (size_t at = path.find('/', 1); at != std::string::npos; at = path.find('/', at + 1)) {
-        const std::string dir = path.substr(0, at);
-        if (mkdir(dir.c_str(), 0777) != 0 && errno != EEXIST) {
-            why = dir + ": cannot be made (" + std::strerror(errno) + ")";
-            return false;
-        }
-    }
-    return true;
-}
 
 bool WriteTemp(const OutputFile& f, std::string& temp, std::string& why) {
     const size_t slash = f.path.rfind('/');
@@ -97,7 +87,7 @@ bool WriteOutputs(const std::vector<OutputFile>& files, std::string& why) {
     if (!why.empty()) return false;
     for (const OutputFile& f : files) {
         std::string temp;
-        ok = MakeFolders(f.path, why) && WriteTemp(f, temp, why);
+        ok = MakeFoldersFor(f.path, why) && WriteTemp(f, temp, why);
         if (!temp.empty()) temps.push_back(temp);
         if (!ok) break;
     }

@@ -20,6 +20,7 @@
 #include "tools/lib/recording/png_writer.h"
 #include "tools/record/report.h"
 #include "tools/lib/recording/timeline.h"
+#include "tools/lib/out/output_file.h"
 #include "tools/lib/recording/trace.h"
 #include "tools/version.h"
 
@@ -184,16 +185,6 @@ std::string Absolute(const std::string& path, const std::string& base) {
     return base + "/" + path;
 }
 
-bool MakeDirectories(const std::string& path) {
-    for (size_t i = 1; i <= path.size(); ++i) {
-        if (i < path.size() && path[i] != '/') continue;
-        std::string part = path.substr(0, i);
-        if (mkdir(part.c_str(), 0777) != 0 && errno != EEXIST) return false;
-    }
-    struct stat st;
-    return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
 void PostEvent(const TimelineEvent& e) {
     switch (e.kind) {
     case EventKind::Down: HeadlessKeyDown(e.vk); break;
@@ -269,8 +260,9 @@ bool Prepare(std::string& error) {
     }
     if (!s.png.empty()) {
         recorder.pngDir = Absolute(s.png, cwd);
-        if (!MakeDirectories(recorder.pngDir)) {
-            error = s.png + ": cannot create the PNG folder";
+        std::string why;
+        if (!MakeFolders(recorder.pngDir, why)) {
+            error = s.png + ": cannot create the PNG folder (" + why + ")";
             return false;
         }
     }

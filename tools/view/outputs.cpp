@@ -9,6 +9,7 @@
 #include "tools/lib/check/output.h"
 #include "tools/lib/gif/gif_movie.h"
 #include "tools/lib/gif/gif_pace.h"
+#include "tools/lib/out/output_file.h"
 #include "tools/lib/recording/png_writer.h"
 #include "tools/lib/recording/trace.h"
 #include "tools/view/scene_target.h"
@@ -180,7 +181,8 @@ std::string StatusText(const Viewer& v) {
 void WriteStatus(Viewer& v, const std::string& text) {
     static std::string written;
     if (v.statusPath.empty() || text == written) return;
-    std::string temp = v.statusPath + ".new";
+    std::string temp = v.statusPath + ".new", why;
+    if (!MakeFoldersFor(v.statusPath, why)) return;
     std::FILE* f = std::fopen(temp.c_str(), "w");
     if (f == nullptr) return;
     bool ok = std::fputs(text.c_str(), f) >= 0;

@@ -219,6 +219,8 @@ bool GifBegin(GifMovie& movie, const std::string& path, int width, int height) {
                   static_cast<int64_t>(width) * height <= kGifMaxPixels;
     movie.path = AbsoluteOutput(path);
     movie.temp = TempBeside(movie.path);
+    std::string why;
+    sizeOk = sizeOk && MakeFoldersFor(movie.path, why);
     movie.fd = sizeOk ? open(movie.temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666) : -1;
     movie.failed = movie.fd < 0;
     return !movie.failed;

@@ -29,7 +29,13 @@ bool MoveIntoPlace(const std::string& temp, const std::string& path) {
 bool OpenOutput(OutputFile& out, const std::string& path, const char* mode) {
     out.path = AbsoluteOutput(path);
     out.temp = TempBeside(out.path);
+    std::string why;
+    if (!MakeFoldersFor(out.path, why)) {
+        out.why = why;
+        return false;
+    }
     out.f = std::fopen(out.temp.c_str(), mode);
+    if (out.f == nullptr) out.why = out.path + ": cannot be created";
     return out.f != nullptr;
 }
 

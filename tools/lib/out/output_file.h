@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <string>
 
+#include "tools/lib/out/folders.h"
+
 // path made absolute against the current directory, so that an output opened before a change of
 // directory is still put in its place.
 std::string AbsoluteOutput(const std::string& path);
@@ -21,6 +23,7 @@ struct OutputFile {
     std::FILE* f = nullptr;   // the temporary file, open for writing
     std::string path;
     std::string temp;
+    std::string why;          // when OpenOutput failed: what was in the way
 };
 
 // Creates the temporary file for path with fopen's mode ("wb" or "w"); false when it cannot be.
