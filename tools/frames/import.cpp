@@ -80,7 +80,7 @@ int Import(const ImportCall& call) {
     // --like-set: each set's place from its frames in the folder that this call does not replace.
     std::vector<bool> replaced(FrameTable().size() + 1, false);
     for (const Piece& p : pieces) replaced[static_cast<size_t>(p.slot)] = true;
-    std::vector<OutputFile> outputs;
+    std::vector<FrameOutput> outputs;
     for (const Piece& p : pieces) {
         const int set = FrameBySlot(p.slot)->set;
         const Placement how = call.placement.ForSet(set);
@@ -102,9 +102,10 @@ int Import(const ImportCall& call) {
         return kRefused;
     }
     std::string why;
-    if (!WriteOutputs(outputs, why)) {
+    bool refused = false;
+    if (!WriteOutputs(outputs, why, refused)) {
         PrintProblems({why, "stage-frames: nothing written"});
-        return kRefused;
+        return refused ? kBadUsage : kRefused;
     }
     std::printf("stage-frames: %zu frame%s written into %s/Data\n", outputs.size(), outputs.size() == 1 ? "" : "s",
                 call.into.c_str());
@@ -112,7 +113,7 @@ int Import(const ImportCall& call) {
     // as it says: the frames just written are held to the others as stage-check holds them.
     for (const Finding& f : CheckFolder(call.into).findings) {
         if (f.code != "frame-looks-flipped" && f.code != "frame-looks-mirrored") continue;
-        for (const OutputFile& o : outputs)
+        for (const FrameOutput& o : outputs)
             if (o.path == call.into + "/" + f.file)
                 std::fprintf(stderr, "%s: warning: %s\n", o.path.c_str(), f.message.c_str());
     }
