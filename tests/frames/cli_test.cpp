@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -442,11 +443,18 @@ TEST(Contact, EachSlotShowsItsFrameOrWhiteWithTheReason) {
         TextureImage img = {};
         const bool loads = DecodeTGAFile(&img, (dir / f.path).c_str()) == 1;
         int differ = 0, white = 0, red = 0;
+        std::set<int> guideRows, guideColumns;
         for (int y = 0; y < 128; ++y) {
             for (int x = 0; x < 128; ++x) {
                 const uint8_t* got = sheet.At(left + x, top + y);
                 if (loads) {
                     const unsigned char* p = img.pixels + ((127 - y) * 128 + x) * 4;
+                    // The set's guides, its feet line and middle column, only where the frame is clear.
+                    if (p[3] < 128 && got[0] == 0 && got[1] == 150 && got[2] == 190) {
+                        guideRows.insert(y);
+                        guideColumns.insert(x);
+                        continue;
+                    }
                     for (int c = 0; c < 3; ++c) differ += got[c] != (p[c] * p[3] + 127) / 255;
                 } else {
                     white += got[0] == 255 && got[1] == 255 && got[2] == 255;
@@ -457,6 +465,10 @@ TEST(Contact, EachSlotShowsItsFrameOrWhiteWithTheReason) {
         std::free(img.pixels);
         if (loads) {
             EXPECT_EQ(differ, 0) << "slot " << slot << " does not show " << f.path;
+            // The feet line runs across the cell, the middle column up it, each hidden only where
+            // the figure stands.
+            EXPECT_GE(guideRows.size(), 40u) << "slot " << slot << ": no middle column";
+            EXPECT_GE(guideColumns.size(), 100u) << "slot " << slot << ": no feet line";
         } else {
             EXPECT_GT(white, 128 * 128 * 3 / 4) << "slot " << slot;
             EXPECT_GT(red, 20) << "slot " << slot << ": no reason written";
