@@ -98,7 +98,7 @@ void ViewerKey(Viewer& v, int vk, bool ctrl, double now) {
     case 'O': v.onion = !v.onion; break;
     case 'K': v.onionDepth = v.onionDepth % 3 + 1; break;
     case 'C': v.onionCharacter = (v.onionCharacter + 1) % TEMP_OC; break;
-    case VK_OEM_PLUS: v.zoom = v.zoom < kMaxZoom ? v.zoom + 1 : kMaxZoom; break;
+    case VK_OEM_PLUS: v.zoom = ZoomFits(v, v.zoom + 1) ? v.zoom + 1 : v.zoom; break;
     case VK_OEM_MINUS: v.zoom = v.zoom > 1 ? v.zoom - 1 : 1; break;
     case VK_F12: v.screenshotWanted = true; break;
     case '1': case '2': case '3': case '4': v.speed = vk - '1'; break;

@@ -152,6 +152,16 @@ std::string StatusText(const Viewer& v) {
         line(("thumb" + std::to_string(slot)).c_str(), rect);
     }
     line("window", std::to_string(v.width) + " " + std::to_string(v.height));
+    std::string zooms;
+    for (int z = 1; z <= LargestZoom(v); ++z) zooms += (z > 1 ? " " : "") + std::to_string(z);
+    line("zooms", zooms);
+    const char* panelNames[3] = {"panel_run", "panel_characters", "panel_messages"};
+    for (int i = 0; i < 3; ++i) {
+        char rect[64];
+        const float* r = v.panelRects[i];
+        std::snprintf(rect, sizeof rect, "%d %d %d %d", int(r[0]), int(r[1]), int(r[2]), int(r[3]));
+        line(panelNames[i], rect);
+    }
     // The first findings as the Checker tab prints them.
     for (size_t i = 0; i < v.check.findings.size() && i < 3; ++i) {
         line(("finding" + std::to_string(i + 1)).c_str(), FindingHeading(v.check.findings[i], v.session.folder));

@@ -18,6 +18,10 @@ const char* const kSpeedNames[kSpeedCount] = {"x1/4", "x1/2", "x1", "x2"};
 const int kNormalSpeed = 2;
 // The scene is shown at a whole zoom, nearest sampling.
 const int kMaxZoom = 4;
+// The panels' least room: the Characters panel beside the scene, the Run and Messages panels
+// below it, each at least this high. A zoom is offered only when the scene leaves them that.
+const float kMinPanelWidth = 320;
+const float kMinPanelHeight = 120;
 
 // Where the scene is on the window: its top-left corner and its whole zoom.
 struct ScenePlace {
@@ -87,10 +91,17 @@ struct Viewer {
     int frameSelected = 0;      // the frame slot selected in the Frames tab, 0 for none
     float thumbs[28][4] = {};
     float framesTab[4] = {};    // the Frames tab's own tab on screen   // each slot's thumbnail on screen as last drawn (x, y, w, h)
+    float panelRects[3][4] = {};  // the Run, Characters and Messages panels on screen as last drawn
 };
 
 // With the panels, the scene sits top-left at the chosen zoom; without them, alone, at the largest
 // whole zoom that fits the window (at least 1), in the middle.
 ScenePlace PlaceScene(const Viewer& v);
+// Whether the scene at zoom leaves the panels their least room in the window; the zooms offered
+// are those that do (x1 always), and the zoom chosen comes down to the largest of them when the
+// window shrinks.
+bool ZoomFits(const Viewer& v, int zoom);
+int LargestZoom(const Viewer& v);
+void FitZoom(Viewer& v);
 
 #endif
