@@ -10,6 +10,7 @@
 #include "gfx/frames.h"
 #include "platform/sdl/sdl_keys.h"
 #include "tools/lib/check/output.h"
+#include "tools/view/extras.h"
 #include "tools/view/outputs.h"
 
 namespace {
@@ -101,6 +102,10 @@ void ViewerKey(Viewer& v, int vk, bool ctrl, double now) {
     case VK_OEM_PLUS: v.zoom = ZoomFits(v, v.zoom + 1) ? v.zoom + 1 : v.zoom; break;
     case VK_OEM_MINUS: v.zoom = v.zoom > 1 ? v.zoom - 1 : 1; break;
     case VK_F12: v.screenshotWanted = true; break;
+    case VK_OEM_4: MarkLoopStart(v); break;
+    case VK_OEM_6: MarkLoopEnd(v); break;
+    case VK_OEM_5: ClearLoop(v); break;
+    case 'E': OpenInEditor(v); break;
     case '1': case '2': case '3': case '4': v.speed = vk - '1'; break;
     default: break;
     }
@@ -116,6 +121,7 @@ void ToggleSolo(Viewer& v, int32_t slot) {
 
 void LoadFolder(Viewer& v, bool first, double now) {
     v.stamp = StampFolder();
+    FollowFocusText(v);
     v.check = CheckFolder(v.dir);
     std::vector<std::string> problems = LoadProblems();
     for (const Finding& f : v.check.findings) {
@@ -231,6 +237,8 @@ void Play(Viewer& v, double now) {
         } else if (!StepForward(v.session)) {
             v.paused = true;
             return;
+        } else {
+            LoopAfterTick(v);
         }
         v.tickDue += interval;
     }

@@ -155,6 +155,8 @@ std::string StatusText(const Viewer& v) {
     std::string zooms;
     for (int z = 1; z <= LargestZoom(v); ++z) zooms += (z > 1 ? " " : "") + std::to_string(z);
     line("zooms", zooms);
+    line("loop", v.loopFrom < 0 && v.loopTo < 0 ? "" : std::to_string(v.loopFrom) + " " + std::to_string(v.loopTo));
+    line("loops", std::to_string(v.loops));
     const char* panelNames[3] = {"panel_run", "panel_characters", "panel_messages"};
     for (int i = 0; i < 3; ++i) {
         char rect[64];

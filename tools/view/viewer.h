@@ -92,6 +92,9 @@ struct Viewer {
     float thumbs[28][4] = {};
     float framesTab[4] = {};    // the Frames tab's own tab on screen   // each slot's thumbnail on screen as last drawn (x, y, w, h)
     float panelRects[3][4] = {};  // the Run, Characters and Messages panels on screen as last drawn
+    int64_t loopFrom = -1;      // [ and ]: ticks played again and again while playing (-1: none)
+    int64_t loopTo = -1;
+    uint32_t loops = 0;         // times the loop went back to its first tick
 };
 
 // With the panels, the scene sits top-left at the chosen zoom; without them, alone, at the largest

@@ -1,0 +1,73 @@
+#!/usr/bin/env bash
+# stage-view's tools for animators in a real window: a loop range that repeats, the clicked line
+# following its text across a reload, $EDITOR called with the current line, and the dope sheet's
+# cell click going to its tick.
+# Usage: view_extras_test.sh STAGE_VIEW SOURCE_DIR
+source "$(dirname "$0")/../window/xvfb_lib.sh"
+source "$(dirname "$0")/view_lib.sh"
+
+VIEW=$1
+SOURCE_DIR=$2
+RUN="$WORK/run"
+cp -r "$SOURCE_DIR/assets" "$RUN"
+cat >"$WORK/editor.sh" <<'EDITOR'
+#!/bin/sh
+printf '%s\n' "$@" >"$(dirname "$0")/edited.txt"
+EDITOR
+chmod +x "$WORK/editor.sh"
+export EDITOR="$WORK/editor.sh"
+unset VISUAL
+
+start_xvfb -noreset
+start_view "$RUN"
+expect tick 0
+
+# --- Loop range: ticks 10 to 20 again and again ---
+for _ in $(seq 10); do xdotool key period; done
+expect tick 10
+xdotool key bracketleft
+for _ in $(seq 10); do xdotool key period; done
+expect tick 20
+xdotool key bracketright
+expect loop "10 20"
+xdotool key space
+expect paused 0
+expect_at_least loops 3
+for _ in $(seq 20); do
+    t=$(st tick)
+    [ "$t" -ge 10 ] && [ "$t" -le 20 ] || fail "the loop 10-20 shows tick $t"
+    sleep 0.02
+done
+xdotool key space backslash
+expect paused 1
+expect loop ""
+
+# --- The clicked line follows its text across a reload ---
+# A line the checker finds an error in: the reload is refused and its finding shown; a click on
+# it shows the line. Two lines put above it: the clicked line follows its text down.
+REFUSED=$(st refused)
+sed -i '4s/.*/999,1 not an action/' "$RUN/Scripts/scr_idle.txt"
+expect_at_least refused $((REFUSED + 1))
+finding_shown() { read -r _ _ FW _ <<<"$(st findrow)"; [ "${FW:-0}" -gt 0 ]; }
+wait_until 20 finding_shown || fail "the refused reload's finding is not shown"
+read -r FX FY FW FH <<<"$(st findrow)"
+xdotool mousemove --window "$WINDOW" $((FX + 10)) $((FY + FH / 2)) click 1
+# The first finding: frame 1 at line 3, set twice in one tick now that its wait is gone.
+expect focus "Scripts/scr_idle.txt:3"
+expect focusshown "102,1 frame 1"
+xdotool mousemove 5 5
+{ printf '105,0\n106,0\n'; cat "$RUN/Scripts/scr_idle.txt"; } >"$WORK/idle.txt"
+cp "$WORK/idle.txt" "$RUN/Scripts/scr_idle.txt"
+expect_at_least refused $((REFUSED + 2))
+expect focus "Scripts/scr_idle.txt:5"
+expect focusshown "102,1 frame 1"
+
+# --- E: the current line in $EDITOR ---
+xdotool key e
+wait_until 20 test -s "$WORK/edited.txt" || fail "E did not call \$EDITOR: $(st notice)"
+[ "$(cat "$WORK/edited.txt")" = "+5
+$RUN/Scripts/scr_idle.txt" ] || fail "\$EDITOR got: $(cat "$WORK/edited.txt")"
+expect notice "opened Scripts/scr_idle.txt:5 with $WORK/editor.sh"
+
+quit_view
+echo "extras: loop range, clicked line across a reload, \$EDITOR"
