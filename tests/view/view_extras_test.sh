@@ -69,5 +69,30 @@ wait_until 20 test -s "$WORK/edited.txt" || fail "E did not call \$EDITOR: $(st 
 $RUN/Scripts/scr_idle.txt" ] || fail "\$EDITOR got: $(cat "$WORK/edited.txt")"
 expect notice "opened Scripts/scr_idle.txt:5 with $WORK/editor.sh"
 
+# --- The dope sheet: a click on a cell goes to its tick ---
+# The mistake taken back first: a folder with a checker error is not reloaded.
+LOADS=$(st loads)
+cp "$SOURCE_DIR/assets/Scripts/scr_idle.txt" "$RUN/Scripts/scr_idle.txt"
+expect loads $((LOADS + 1))
+xdotool key Home space
+expect_tick_at_least 50
+xdotool key space
+expect paused 1
+END=$(st end)
+read -r TX TY TW TH <<<"$(st dopetab)"
+[ "$TW" -gt 0 ] || fail "no Dope sheet tab"
+xdotool mousemove --window "$WINDOW" $((TX + TW / 2)) $((TY + TH / 2)) click 1
+dope_shown() { read -r _ _ DW _ <<<"$(st dopecell)"; [ "${DW:-0}" -gt 0 ]; }
+wait_until 20 dope_shown || fail "the dope sheet is not shown"
+expect dope "$END"
+read -r DX DY DW DH <<<"$(st dopecell)"
+for t in 7 31; do
+    # Character 1's row, the middle of tick t's cell.
+    xdotool mousemove --window "$WINDOW" $((DX + (t - 1) * DW + DW / 2)) $((DY + DH + 4 + DH / 2)) click 1
+    expect tick "$t"
+done
+expect paused 1
+xdotool mousemove 5 5
+
 quit_view
-echo "extras: loop range, clicked line across a reload, \$EDITOR"
+echo "extras: loop range, clicked line across a reload, \$EDITOR, the dope sheet's cells"

@@ -56,7 +56,8 @@ const char kUsage[] =
     "largest (at most x4) that leaves the panels room beside and below the scene,\n"
     "O onion skin, K its depth, C its character, X solo,\n"
     "F1 the scene alone at the largest whole zoom that fits,\n"
-    "Ctrl+S save keys, Ctrl+E GIF, F12 screenshot, Ctrl+Q quit.\n";
+    "[ ] the loop range's first and last tick, \\ no loop, E the current script line in $VISUAL\n"
+    "(else $EDITOR), Ctrl+S save keys, Ctrl+E GIF, F12 screenshot, Ctrl+Q quit.\n";
 
 struct Options {
     std::string dir = ".";

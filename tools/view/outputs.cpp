@@ -157,6 +157,12 @@ std::string StatusText(const Viewer& v) {
     line("zooms", zooms);
     line("loop", v.loopFrom < 0 && v.loopTo < 0 ? "" : std::to_string(v.loopFrom) + " " + std::to_string(v.loopTo));
     line("loops", std::to_string(v.loops));
+    for (const auto& [name, r] : {std::pair<const char*, const float*>{"dopecell", v.dopeCell}, {"dopetab", v.dopeTab}}) {
+        char rect[64];
+        std::snprintf(rect, sizeof rect, "%d %d %d %d", int(r[0]), int(r[1]), int(r[2]), int(r[3]));
+        line(name, rect);
+    }
+    line("dope", std::to_string(v.dope.size()));
     const char* panelNames[3] = {"panel_run", "panel_characters", "panel_messages"};
     for (int i = 0; i < 3; ++i) {
         char rect[64];

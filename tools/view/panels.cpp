@@ -13,6 +13,7 @@
 #include "gfx/frames.h"
 #include "input/keys.h"
 #include "tools/lib/check/output.h"
+#include "tools/view/dope_sheet.h"
 #include "tools/view/fonts.h"
 #include "tools/view/frames_tab.h"
 #include "tools/lib/recording/timeline.h"
@@ -431,6 +432,13 @@ void MessagesPanel(Viewer& v, PanelRequests& req) {
             TimelineTab(v, req);
             ImGui::EndTabItem();
         }
+        for (float& f : v.dopeCell) f = 0;
+        const bool dopeOpen = ImGui::BeginTabItem("Dope sheet");
+        RememberRect(v.dopeTab);
+        if (dopeOpen) {
+            DopeSheetTab(v, req);
+            ImGui::EndTabItem();
+        }
         const bool framesOpen = ImGui::BeginTabItem("Frames");
         RememberRect(v.framesTab);
         if (framesOpen) {
@@ -443,6 +451,7 @@ void MessagesPanel(Viewer& v, PanelRequests& req) {
                 "Space pause/play   Period step   Comma back   Home tick 0   End last tick\n"
                 "1\u20134 speed \u00d7\u00bc \u00d7\u00bd \u00d71 \u00d72   - = zoom \u00d71 up to what fits   F1 the scene alone\n"
                 "O onion skin   K its depth 1\u20133   C its character   X solo\n"
+                "[ ] loop range from, to   \\ no loop   E the current line in $VISUAL or $EDITOR\n"
                 "Ctrl+S save keys   Ctrl+E export GIF   F12 screenshot   Ctrl+Q quit");
             ImGui::EndTabItem();
         }

@@ -3,10 +3,12 @@
 #ifndef STAGE_TOOLS_VIEW_VIEWER_H
 #define STAGE_TOOLS_VIEW_VIEWER_H
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "actors/actors.h"
 #include "tools/lib/check/check.h"
 #include "tools/view/session.h"
 #include "tools/view/watch.h"
@@ -95,6 +97,10 @@ struct Viewer {
     int64_t loopFrom = -1;      // [ and ]: ticks played again and again while playing (-1: none)
     int64_t loopTo = -1;
     uint32_t loops = 0;         // times the loop went back to its first tick
+    std::vector<std::array<int32_t, TEMP_OC>> dope;   // the frame each character shows after tick t + 1
+    uint32_t dopeLoads = 0;     // the load the dope sheet's frames are of
+    float dopeCell[4] = {};     // tick 1's cell of character 0 on screen: x, y, tick width, row height
+    float dopeTab[4] = {};      // the Dope sheet tab's own tab on screen
 };
 
 // With the panels, the scene sits top-left at the chosen zoom; without them, alone, at the largest
