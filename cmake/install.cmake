@@ -7,7 +7,6 @@ include(GNUInstallDirs)
 # The desktop's name for the program: its AppStream id and the name of its desktop entries.
 set(STAGE_APP_ID org.example.stage CACHE STRING "Reverse-DNS id of the desktop entries and metainfo")
 
-set(linux_dir ${CMAKE_BINARY_DIR}/linux)
 file(MAKE_DIRECTORY ${linux_dir}/man ${linux_dir}/completions ${linux_dir}/icons)
 
 # The tools with --help, each with its man page's one-line description. stage-view and
@@ -30,13 +29,6 @@ foreach(entry ${tool_descriptions})
 endforeach()
 
 install(TARGETS stage ${STAGE_INSTALLED_TOOLS} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-# The launcher finds the data from where it is installed, so any prefix works.
-file(RELATIVE_PATH STAGE_DATA_FROM_BIN ${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}
-     ${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_DATADIR}/stage)
-configure_file(${CMAKE_SOURCE_DIR}/linux/stage-launch.in ${linux_dir}/stage-launch @ONLY
-               FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
-                                WORLD_READ WORLD_EXECUTE)
-set(STAGE_LAUNCHER ${linux_dir}/stage-launch)
 install(PROGRAMS ${linux_dir}/stage-launch DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/assets/ DESTINATION ${CMAKE_INSTALL_DATADIR}/stage)
 

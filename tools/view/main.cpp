@@ -95,14 +95,10 @@ bool IsFolder(const std::string& path) {
     return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-// A timeline to start from. Its close events end the run as Escape does: the program's window
-// stays, so the run can be gone back into.
+// A timeline to start from. Its close events close the program's window as in stage-record; the
+// session opens it again, so the run can be gone back into.
 bool ReadKeys(const std::string& path, Session& s, std::string& error) {
-    if (!ReadTimeline(path, s.events, error)) return false;
-    for (TimelineEvent& e : s.events) {
-        if (e.kind == EventKind::Close) e = {e.tick, EventKind::Down, VK_ESCAPE, e.line};
-    }
-    return true;
+    return ReadTimeline(path, s.events, error);
 }
 
 std::string Absolute(const std::string& path) { return path.empty() ? path : AbsolutePath(path); }
