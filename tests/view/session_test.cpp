@@ -315,6 +315,20 @@ TEST_F(SessionTest, MessagesArePlacedByTickCharacterAndLineAndKeptOnce) {
     EXPECT_EQ(session.tick, 200u);
 }
 
+// A message logged at a step past its file's last line is placed as such, not as a line: the
+// zero steps after the idle script's four lines log at step 4, which is no line of the file.
+TEST_F(SessionTest, APlacePastTheFilesLastLineIsShownAsSuch) {
+    ASSERT_TRUE(WriteFile("Scripts/scr_idle.txt", "105,0\n106,0\n102,1\n101,2\n"));
+    Reload(session);
+    PlayTo(3);
+    ASSERT_FALSE(session.messages.empty());
+    const LoggedMessage& m = session.messages[0];
+    EXPECT_EQ(m.step, 4);
+    EXPECT_EQ(ScriptPlace(session, m.script, m.step), "Scripts/scr_idle.txt: step 4, past its last line 4 (a zero step)");
+    EXPECT_EQ(ScriptPlace(session, m.script, 3), "Scripts/scr_idle.txt:4");
+    EXPECT_EQ(ScriptPlace(session, m.script, 200), "Scripts/scr_idle.txt: step 200, outside the script's steps");
+}
+
 // The script panels show each file as the loader reads it: CR LF line ends dropped (no '?' for
 // the CR), a long line cut where the loader cuts it (127 bytes with its line end), no line past
 // the 128th, other control bytes as '?'; a file that does not load shows no lines.

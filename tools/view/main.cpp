@@ -167,7 +167,7 @@ void DrawWindow(Viewer& v, SDL_Window* window) {
     glMatrixMode(GL_MODELVIEW);
     glPushMatrix();
     glViewport(0, 0, v.width, v.height);
-    glClearColor(0.08f, 0.08f, 0.1f, 1.0f);
+    glClearColor(0.06f, 0.06f, 0.06f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT);
     ScenePlace scene = PlaceScene(v);
     ShowSceneTarget(scene.x, scene.y, scene.zoom, v.height);
@@ -287,6 +287,9 @@ int main(int argc, char** argv) {
     ImGui::CreateContext();
     ImGui::GetIO().IniFilename = nullptr;
     ImGui::StyleColorsDark();
+    // The panels' background is the window's clear colour, not a rectangle blended over it: on
+    // llvmpipe every blended pixel costs, and the panels cover most of the window each draw.
+    ImGui::GetStyle().Colors[ImGuiCol_WindowBg].w = 0.0f;
     v.font = LoadFonts();
     ImGui_ImplSDL2_InitForOpenGL(window, context);
     ImGui_ImplOpenGL2_Init();
@@ -325,12 +328,17 @@ int main(int argc, char** argv) {
         // A window another client destroyed ends the session as its close box does.
         if (X11WindowDestroyed()) v.quit = true;
         WatchFolder(v, now);
+        const uint64_t playedBefore = uint64_t{v.session.tick} + v.session.soloTicks + v.session.end;
         Play(v, now);
+        // Playing, the window is drawn once for each tick played and no more: what events and
+        // the panels changed in between shows with the next tick.
+        const bool playing = !v.paused && !v.session.replaying;
+        const bool ticked = uint64_t{v.session.tick} + v.session.soloTicks + v.session.end != playedBefore;
         SDL_GL_GetDrawableSize(window, &v.width, &v.height);
         FollowOnion(v);
         if (StatusText(v) != shown) settle = kSettleFrames;
-        if (settle > 0) {
-            settle -= 1;
+        if (playing ? ticked : settle > 0) {
+            if (settle > 0) settle -= 1;
             ImGui_ImplOpenGL2_NewFrame();
             ImGui_ImplSDL2_NewFrame();
             ImGui::NewFrame();

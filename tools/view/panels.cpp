@@ -175,7 +175,7 @@ void RegisterRow(const ShownTick& shown, int r, const char* name) {
 }
 
 void RegisterTable(const ShownTick& shown) {
-    if (!ImGui::BeginTable("registers", 1 + TEMP_OC, ImGuiTableFlags_RowBg | ImGuiTableFlags_BordersInnerV)) return;
+    if (!ImGui::BeginTable("registers", 1 + TEMP_OC, ImGuiTableFlags_BordersInnerV)) return;
     ImGui::TableSetupColumn("register");
     for (int i = 0; i < TEMP_OC; ++i) {
         char name[32];

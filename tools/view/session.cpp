@@ -184,7 +184,13 @@ std::string ScriptPlace(const Session& s, int32_t slot, int32_t step) {
     int i = ScriptFileIndex(slot);
     if (i < 0) return "slot " + std::to_string(slot) + " (no file), line " + line;
     if (!s.scripts[i].loaded) return "built-in default script, line " + line;
-    return PrintedPath(s.folder, SCRIPT_FILES[i].path) + ":" + line;
+    const std::string file = PrintedPath(s.folder, SCRIPT_FILES[i].path);
+    // A step past the file's last line is one of the zero steps that fill the table, not a line.
+    const size_t lines = s.scripts[i].lines.size();
+    if (step < 0 || step >= SCRIPT_STEPS) return file + ": step " + std::to_string(step) + ", outside the script's steps";
+    if (static_cast<size_t>(step) >= lines)
+        return file + ": step " + std::to_string(step) + ", past its last line " + std::to_string(lines) + " (a zero step)";
+    return file + ":" + line;
 }
 
 bool OpenProgram(Session& s) {
