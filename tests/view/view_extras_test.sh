@@ -94,5 +94,23 @@ done
 expect paused 1
 xdotool mousemove 5 5
 
+# --- G: the ground line (under character 0's quad, scene row 54 + 128 - 1) and its origin ---
+pixel() { convert "$RUN/stage-view.png" -crop "1x1+$1+$2" -depth 8 txt:- | grep -o '#[0-9A-F]\{6\}'; }
+shot() {
+    rm -f "$RUN/stage-view.png"
+    xdotool key F12
+    wait_until 20 test -s "$RUN/stage-view.png" || fail "F12 wrote no screenshot: $(st notice)"
+}
+shot
+[ "$(pixel 5 181)" = "#000000" ] || fail "the scene is not black where the ground line goes: $(pixel 5 181)"
+xdotool key g
+expect overlays 1
+shot
+[ "$(pixel 5 181)" = "#4CE666" ] || fail "no ground line under character 0: $(pixel 5 181)"
+read -r _ _ _ _ _ _ _ _ _ _ _ OX OY _ <<<"$(st obj0)"
+[ "$(pixel $((OX + 3)) "$OY")" = "#FFD933" ] || fail "no origin cross at character 0's posX, posY: $(pixel $((OX + 3)) "$OY")"
+xdotool key g
+expect overlays 0
+
 quit_view
-echo "extras: loop range, clicked line across a reload, \$EDITOR, the dope sheet's cells"
+echo "extras: ground line and origin, loop range, clicked line across a reload, \$EDITOR, the dope sheet's cells"

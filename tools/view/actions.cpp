@@ -11,6 +11,7 @@
 #include "platform/sdl/sdl_keys.h"
 #include "tools/lib/check/output.h"
 #include "tools/view/extras.h"
+#include "tools/view/onion.h"
 #include "tools/view/outputs.h"
 
 namespace {
@@ -99,6 +100,8 @@ void ViewerKey(Viewer& v, int vk, bool ctrl, double now) {
     case 'O': v.onion = !v.onion; break;
     case 'K': v.onionDepth = v.onionDepth % 3 + 1; break;
     case 'C': v.onionCharacter = (v.onionCharacter + 1) % TEMP_OC; break;
+    case 'T': v.onionTint = (v.onionTint + 1) % kOnionTints; break;
+    case 'G': v.overlays = !v.overlays; break;
     case VK_OEM_PLUS: v.zoom = ZoomFits(v, v.zoom + 1) ? v.zoom + 1 : v.zoom; break;
     case VK_OEM_MINUS: v.zoom = v.zoom > 1 ? v.zoom - 1 : 1; break;
     case VK_F12: v.screenshotWanted = true; break;

@@ -24,6 +24,7 @@
 #include "tools/view/actions.h"
 #include "tools/view/fonts.h"
 #include "tools/view/onion.h"
+#include "tools/view/overlays.h"
 #include "tools/view/outputs.h"
 #include "tools/view/run_folder.h"
 #include "tools/view/scene_target.h"
@@ -54,7 +55,8 @@ const char kUsage[] =
     "Keys: A D, Left Right, J L and Escape go to the program. Space pause, Period step,\n"
     "Comma back, Home tick 0, End last tick, 1-4 speed x1/4 x1/2 x1 x2, - = zoom x1 up to the\n"
     "largest (at most x4) that leaves the panels room beside and below the scene,\n"
-    "O onion skin, K its depth, C its character, X solo,\n"
+    "O onion skin, K its depth, C its character, T its colours (or none), X solo,\n"
+    "G the ground line and each character's origin,\n"
     "F1 the scene alone at the largest whole zoom that fits,\n"
     "[ ] the loop range's first and last tick, \\ no loop, E the current script line in $VISUAL\n"
     "(else $EDITOR), Ctrl+S save keys, Ctrl+E GIF, F12 screenshot, Ctrl+Q quit.\n";
@@ -171,7 +173,8 @@ void DrawWindow(Viewer& v, SDL_Window* window) {
     glClear(GL_COLOR_BUFFER_BIT);
     ScenePlace scene = PlaceScene(v);
     ShowSceneTarget(scene.x, scene.y, scene.zoom, v.height);
-    if (v.onion) DrawOnion(v.onionShown, scene, v.height);
+    if (v.onion) DrawOnion(v.onionShown, scene, v.height, v.onionTint);
+    if (v.overlays) DrawOverlays(v.session.shown, scene, v.height);
     glViewport(0, 0, v.width, v.height);
     ImGui::Render();
     ImGui_ImplOpenGL2_RenderDrawData(ImGui::GetDrawData());

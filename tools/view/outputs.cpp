@@ -13,6 +13,7 @@
 #include "tools/lib/out/output_file.h"
 #include "tools/lib/recording/png_writer.h"
 #include "tools/lib/recording/trace.h"
+#include "tools/view/onion.h"
 #include "tools/view/scene_target.h"
 
 namespace {
@@ -140,6 +141,8 @@ std::string StatusText(const Viewer& v) {
         for (const WinObject& o : v.onionShown.after) onion += " " + std::to_string(o.r[reg::frame]);
     }
     line("onion", onion);
+    line("oniontint", kOnionTint[v.onionTint].name);
+    line("overlays", v.overlays ? "1" : "0");
     line("frameselected", std::to_string(v.frameSelected));
     char tab[64];
     std::snprintf(tab, sizeof tab, "%d %d %d %d", int(v.framesTab[0]), int(v.framesTab[1]),

@@ -16,6 +16,7 @@
 #include "tools/view/dope_sheet.h"
 #include "tools/view/fonts.h"
 #include "tools/view/frames_tab.h"
+#include "tools/view/onion.h"
 #include "tools/lib/recording/timeline.h"
 
 namespace {
@@ -113,6 +114,14 @@ void RunPanel(Viewer& v, PanelRequests& req) {
     ImGui::SameLine();
     ImGui::SetNextItemWidth(70);
     ImGui::SliderInt("##depth", &v.onionDepth, 1, 3, "K %d");
+    ImGui::SameLine();
+    ImGui::SetNextItemWidth(120);
+    if (ImGui::BeginCombo("##tint", kOnionTint[v.onionTint].name)) {
+        for (int t = 0; t < kOnionTints; ++t)
+            if (ImGui::Selectable(kOnionTint[t].name, v.onionTint == t)) v.onionTint = t;
+        ImGui::EndCombo();
+    }
+    ImGui::Checkbox("ground lines and origins (G)", &v.overlays);
     int tick = static_cast<int>(s.tick);
     ImGui::SetNextItemWidth(-1);
     if (ImGui::SliderInt("##tick", &tick, 0, static_cast<int>(s.end), "tick %d")) {
@@ -459,7 +468,8 @@ void MessagesPanel(Viewer& v, PanelRequests& req) {
                 "A D, \u2190 \u2192, J L: the characters (the program's keys); Escape ends the run\n"
                 "Space pause/play   Period step   Comma back   Home tick 0   End last tick\n"
                 "1\u20134 speed \u00d7\u00bc \u00d7\u00bd \u00d71 \u00d72   - = zoom \u00d71 up to what fits   F1 the scene alone\n"
-                "O onion skin   K its depth 1\u20133   C its character   X solo\n"
+                "O onion skin   K its depth 1\u20133   C its character   T its colours   X solo\n"
+                "G the ground line and the characters' origins\n"
                 "[ ] loop range from, to   \\ no loop   E the current line in $VISUAL or $EDITOR\n"
                 "Ctrl+S save keys   Ctrl+E export GIF   F12 screenshot   Ctrl+Q quit");
             ImGui::EndTabItem();

@@ -88,6 +88,8 @@ struct Viewer {
     bool onion = false;         // O: the onion skin on
     int onionDepth = 1;         // K: the changes of frame shown each way (1 to 3)
     int onionCharacter = 0;     // C: whose
+    int onionTint = 0;          // T: its colours, an index into kOnionTint (tools/view/onion.h)
+    bool overlays = false;      // G: the ground line and the characters' origins over the scene
     Onion onionShown;           // as found for onionAt
     std::string onionAt;        // what it was found for: tick, end, loads, character, depth
     int frameSelected = 0;      // the frame slot selected in the Frames tab, 0 for none
