@@ -7,6 +7,7 @@
 #include <string>
 
 #include "actors/actors.h"
+#include "actors/loader.h"
 #include "app/program_state.h"
 #include "gfx/frames.h"
 #include "gfx/tga_decode.h"

@@ -210,7 +210,7 @@ void CheckSets(const std::string& dir, const std::vector<Loaded>& loaded, Findin
         }
         const std::string theSet = "the other frames of its set (" + SetName(set) + ")";
         if (l.bpp == 32 && !l.shape.clearPixels && clear > 0) {
-            out.Add({l.path, 0, 0, Severity::Warning, "frame-opaque",
+            out.Add({l.path, 0, 0, Severity::Warning, FindingCode::FrameOpaque,
                      "has no clear pixel while " + theSet + " have: the program draws it as an opaque box, its "
                      "background and all (a picture without alpha, or one flattened onto its background)" +
                          Mend(dir, l.path, kLikeSet),
@@ -226,7 +226,7 @@ void CheckSets(const std::string& dir, const std::vector<Loaded>& loaded, Findin
             if (upsideDown && !mirrored)
                 m += ": it was likely written by a program that stores the top row first and marks the file bottom-left, "
                      "as ImageMagick 6's convert does";
-            out.Add({l.path, 0, 0, Severity::Warning, mirrored && !upsideDown ? "frame-looks-mirrored" : "frame-looks-flipped",
+            out.Add({l.path, 0, 0, Severity::Warning, mirrored && !upsideDown ? FindingCode::FrameLooksMirrored : FindingCode::FrameLooksFlipped,
                      m + Mend(dir, l.path, std::string(kLikeSet) + (upsideDown ? "--flip " : "") + (mirrored ? "--mirror " : "")),
                      ""});
             continue;
@@ -238,7 +238,7 @@ void CheckSets(const std::string& dir, const std::vector<Loaded>& loaded, Findin
         std::string where;
         if (std::fabs(o.dx) >= 1) where = Px(o.dx) + (o.dx < 0 ? " left" : " right");
         if (std::fabs(o.dy) >= 1) where += (where.empty() ? "" : " and ") + Px(o.dy) + (o.dy < 0 ? " below" : " above");
-        out.Add({l.path, 0, 0, Severity::Warning, "frame-misplaced",
+        out.Add({l.path, 0, 0, Severity::Warning, FindingCode::FrameMisplaced,
                  "its figure stands " + where + " of where " + theSet + " stand (their centre at x " +
                      std::to_string(std::lround(place.centreX)) + ", their feet on row " + std::to_string(std::lround(place.feet)) +
                      " from the bottom, of the " + std::to_string(DRAWN_SIZE) + " × " + std::to_string(DRAWN_SIZE) +
@@ -294,12 +294,12 @@ void CheckFrames(const std::string& dir, FrameSlots& frames, Findings& out) {
         const std::string where = "slot " + std::to_string(slot) + " stays empty and shows as a white rectangle";
         if (st.state == FrameFileState::Missing || st.state == FrameFileState::Unreadable) {
             out.Add({path, 0, 0, Severity::Error,
-                     st.state == FrameFileState::Missing ? "frame-missing-file" : "frame-unreadable",
+                     st.state == FrameFileState::Missing ? FindingCode::FrameMissingFile : FindingCode::FrameUnreadable,
                      st.reason + ": " + where, ""});
             continue;
         }
         if (st.state == FrameFileState::Refused) {
-            out.Add({path, 0, 0, Severity::Error, st.trueFormat.empty() ? "frame-refused" : "frame-not-tga",
+            out.Add({path, 0, 0, Severity::Error, st.trueFormat.empty() ? FindingCode::FrameRefused : FindingCode::FrameNotTga,
                      "refused: " + st.reason + ": " + where +
                          "; the program takes only uncompressed true-colour TGAs (type 2, no image ID, no "
                          "colour map, origin 0, 0, 24 or 32 bits)" +
@@ -317,7 +317,7 @@ void CheckFrames(const std::string& dir, FrameSlots& frames, Findings& out) {
                           (h.b[17] & 0x20) != 0});
         std::free(img.pixels);
         if (h.b[17] & 0x20) {
-            out.Add({path, 0, 0, Severity::Warning, "frame-upside-down",
+            out.Add({path, 0, 0, Severity::Warning, FindingCode::FrameUpsideDown,
                      "stored top row first (descriptor bit 5 set): the program ignores the bit and takes the "
                      "first stored row as the bottom one, so the picture shows upside down (ImageMagick 6 "
                      "writes such files when told -auto-orient)" +
@@ -326,7 +326,7 @@ void CheckFrames(const std::string& dir, FrameSlots& frames, Findings& out) {
         }
         if (img.width != DRAWN_SIZE || img.height != DRAWN_SIZE) {
             const bool larger = img.width > DRAWN_SIZE || img.height > DRAWN_SIZE;
-            out.Add({path, 0, 0, Severity::Warning, "frame-size",
+            out.Add({path, 0, 0, Severity::Warning, FindingCode::FrameSize,
                      "is " + std::to_string(img.width) + " × " + std::to_string(img.height) +
                          " pixels: it is drawn stretched to " + std::to_string(DRAWN_SIZE) + " × " +
                          std::to_string(DRAWN_SIZE) + " (drawWidth × drawHeight)" +
@@ -339,7 +339,7 @@ void CheckFrames(const std::string& dir, FrameSlots& frames, Findings& out) {
     for (const Loaded& l : loaded) deep += l.bpp == 32;
     for (const Loaded& l : loaded) {
         if (l.bpp != 24 || deep == 0) continue;
-        out.Add({l.path, 0, 0, Severity::Warning, "frame-no-alpha",
+        out.Add({l.path, 0, 0, Severity::Warning, FindingCode::FrameNoAlpha,
                  "24-bit, without alpha, among " + std::to_string(deep) +
                      " 32-bit frames: its background is drawn opaque where the others are clear" +
                      Mend(dir, l.path, kLikeSet),
