@@ -143,6 +143,8 @@ bool OpenViewerWindow(Viewer& v, ViewerWindow& w, const std::string& title, std:
     // The panels' background is the window's clear colour, not a rectangle blended over it: on
     // llvmpipe every blended pixel costs, and the panels cover most of the window each draw.
     ImGui::GetStyle().Colors[ImGuiCol_WindowBg].w = 0.0f;
+    ImGui::GetStyle().AntiAliasedFill = false;
+    ImGui::GetStyle().AntiAliasedLines = false;
     v.font = LoadFonts();
     ImGui_ImplSDL2_InitForOpenGL(w.window, w.context);
     ImGui_ImplOpenGL2_Init();
