@@ -130,6 +130,7 @@ std::string StatusText(const Viewer& v) {
     line("font", v.font);
     line("solo", s.solo ? std::to_string(s.soloCharacter) + " " + std::to_string(s.soloSlot) + " " +
                               std::to_string(s.soloTicks) : "");
+    line("soloshift", s.solo ? std::to_string(s.soloShiftX) + " " + std::to_string(s.soloShiftY) : "");
     line("stride", v.check.stride.measured ? std::to_string(v.check.stride.scriptPx) + " " +
                                                  std::to_string(v.check.stride.framesPx) : "");
     line("asking", v.askReplace.empty() ? "" : v.askReplace.front());

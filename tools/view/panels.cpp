@@ -144,6 +144,12 @@ void RunPanel(Viewer& v, PanelRequests& req) {
         ImGui::PushStyleColor(ImGuiCol_Text, kNextColour);
         ImGui::TextWrapped("solo: character %d runs script slot %d alone, its tick %u (X returns to tick %u)",
                            s.soloCharacter, s.soloSlot, s.soloTicks, s.tick);
+        if (s.soloShiftX != 0 || s.soloShiftY != 0)
+            ImGui::TextWrapped("kept in view: shown %lld px %s and %lld px %s of where it walked (posX and posY moved back by whole screens)",
+                               static_cast<long long>(s.soloShiftX < 0 ? -s.soloShiftX : s.soloShiftX),
+                               s.soloShiftX < 0 ? "right" : "left",
+                               static_cast<long long>(s.soloShiftY < 0 ? -s.soloShiftY : s.soloShiftY),
+                               s.soloShiftY < 0 ? "down" : "up");
         ImGui::PopStyleColor();
     }
     ImGui::AlignTextToFramePadding();

@@ -327,15 +327,42 @@ void EnterSolo(Session& s, int c, int32_t slot) {
     s.soloCharacter = c;
     s.soloSlot = slot;
     s.soloTicks = 0;
+    s.soloShiftX = s.soloShiftY = 0;
     StartSoloScript(s);
     ShowAsItStands(s);
 }
+
+namespace {
+
+// The screens a quad from a to a + size lies wholly past, on a screen of side screen: the
+// whole screens to move it back by (0 while any of it shows).
+int64_t ScreensOff(int64_t a, int64_t size, int64_t screen) {
+    if (a >= screen) return a / screen;
+    if (a + size <= 0) return -((-(a + size)) / screen + 1);
+    return 0;
+}
+
+// A walk runs on alone: moved back by whole screens when it leaves, so it stays in view.
+void KeepInView(Session& s, WinObject& o) {
+    int32_t* r = o.r;
+    const int64_t x = int64_t{r[reg::posX]} + r[reg::drawOffX] + r[reg::turnOffX];
+    const int64_t y = int64_t{r[reg::posY]} + r[reg::drawOffY];
+    const int64_t mx = ScreensOff(x, r[reg::drawWidth], winX) * winX;
+    const int64_t my = ScreensOff(y, r[reg::drawHeight], winY) * winY;
+    r[reg::posX] = static_cast<int32_t>(r[reg::posX] - mx);
+    r[reg::posY] = static_cast<int32_t>(r[reg::posY] - my);
+    s.soloShiftX += mx;
+    s.soloShiftY += my;
+}
+
+}  // namespace
 
 void SoloTick(Session& s, bool draw) {
     if (!s.solo) return;
     WinObject& o = CurrentActors().OBJ[s.soloCharacter];
     AdvanceScript(&o);
     if (o.r[reg::script] != s.soloSlot) StartSoloScript(s);
+    KeepInView(s, o);
     s.soloTicks += 1;
     s.pending = ShownTick();
     ShowAsItStands(s);
