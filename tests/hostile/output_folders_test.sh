@@ -27,10 +27,11 @@ row() {
     rows=$((rows + 1))
 }
 
-# stage-record: --trace, --gif, --report and --png, each into folders that do not exist.
+# stage-record: --trace, --gif, --report, --steps and --png, each into folders that do not exist.
 row stage-record 0 new/trace/t.csv - -- --dir run --ticks 3 --trace new/trace/t.csv
 row stage-record 0 new/gif/a.gif - -- --dir run --ticks 3 --gif new/gif/a.gif
 row stage-record 0 new/report/r.jsonl - -- --dir run --ticks 3 --report new/report/r.jsonl
+row stage-record 0 new/steps/s.csv - -- --dir run --ticks 3 --steps new/steps/s.csv
 row stage-record 0 new/png/frames/tick_00003.png - -- --dir run --ticks 3 --png new/png/frames
 row stage-record 2 - "file/x/t.csv: cannot create the trace file" -- --dir run --ticks 3 --trace file/x/t.csv
 row stage-record 2 - "file: is not a folder" -- --dir run --ticks 3 --png file/frames
