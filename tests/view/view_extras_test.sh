@@ -112,5 +112,23 @@ read -r _ _ _ _ _ _ _ _ _ _ _ OX OY _ <<<"$(st obj0)"
 xdotool key g
 expect overlays 0
 
+# --- B: the background, grey or a checkerboard behind the characters; the GIF keeps black ---
+xdotool key b
+expect background grey
+shot
+[ "$(pixel 2 2)" = "#808080" ] || fail "the grey background shows $(pixel 2 2)"
+xdotool key ctrl+e
+wait_until 60 grep -q '^notice=wrote' "$STATUS" || fail "Ctrl+E: $(st notice)"
+[ "$(convert "$RUN/session.gif[0]" -crop 1x1+2+2 -depth 8 txt:- | grep -o '#[0-9A-F]\{6\}')" = "#000000" ] ||
+    fail "the GIF is not on the program's black"
+xdotool key b
+expect background checkerboard
+shot
+[ "$(pixel 2 2)" = "#666666" ] && [ "$(pixel 20 2)" = "#999999" ] || fail "no checkerboard: $(pixel 2 2) $(pixel 20 2)"
+xdotool key b
+expect background black
+shot
+[ "$(pixel 2 2)" = "#000000" ] || fail "black again shows $(pixel 2 2)"
+
 quit_view
-echo "extras: ground line and origin, loop range, clicked line across a reload, \$EDITOR, the dope sheet's cells"
+echo "extras: background, ground line and origin, loop range, clicked line across a reload, \$EDITOR, the dope sheet's cells"

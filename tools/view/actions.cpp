@@ -10,6 +10,7 @@
 #include "gfx/frames.h"
 #include "platform/key_table.h"
 #include "tools/lib/check/output.h"
+#include "tools/view/background.h"
 #include "tools/view/extras.h"
 #include "tools/view/onion.h"
 #include "tools/view/outputs.h"
@@ -102,6 +103,7 @@ void ViewerKey(Viewer& v, int vk, bool ctrl, double now) {
     case 'C': v.onionCharacter = (v.onionCharacter + 1) % TEMP_OC; break;
     case 'T': v.onionTint = (v.onionTint + 1) % kOnionTints; break;
     case 'G': v.overlays = !v.overlays; break;
+    case 'B': ChooseBackground(v, (v.background + 1) % kBackgrounds); break;
     case VK_OEM_PLUS: v.zoom = ZoomFits(v, v.zoom + 1) ? v.zoom + 1 : v.zoom; break;
     case VK_OEM_MINUS: v.zoom = v.zoom > 1 ? v.zoom - 1 : 1; break;
     case VK_F12: v.screenshotWanted = true; break;
@@ -115,6 +117,15 @@ void ViewerKey(Viewer& v, int vk, bool ctrl, double now) {
 }
 
 }  // namespace
+
+void ChooseBackground(Viewer& v, int background) {
+    if (background == v.background) return;
+    v.background = background;
+    ApplyBackground(static_cast<Background>(background));
+    // The tick shown is drawn again on it.
+    FinishReplay(v);
+    if (!v.session.solo) Seek(v.session, v.session.tick);
+}
 
 void ToggleSolo(Viewer& v, int32_t slot) {
     FinishReplay(v);
@@ -208,6 +219,7 @@ void FinishReplay(Viewer& v) {
 }
 
 void HandleRequests(Viewer& v, const PanelRequests& req, double now) {
+    if (req.background >= 0) ChooseBackground(v, req.background);
     if (req.solo) ToggleSolo(v, req.soloSlot);
     if (req.seek) {
         FinishReplay(v);

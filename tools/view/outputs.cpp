@@ -13,6 +13,7 @@
 #include "tools/lib/out/output_file.h"
 #include "tools/lib/recording/png_writer.h"
 #include "tools/lib/recording/trace.h"
+#include "tools/view/background.h"
 #include "tools/view/onion.h"
 #include "tools/view/scene_target.h"
 
@@ -62,6 +63,12 @@ bool SaveKeys(Viewer& v, std::string& error) {
 
 bool ExportGif(Viewer& v, const std::string& path, std::string& error) {
     GifMovie movie = {};
+    // The GIF is the program's run: on its own black, whatever the window shows it on.
+    ApplyBackground(kBlack);
+    struct Back {
+        int b;
+        ~Back() { ApplyBackground(static_cast<Background>(b)); }
+    } back{v.background};
     if (!GifBegin(movie, path, winX, winY)) {
         error = path + ": cannot create the GIF file (" + movie.error + ")";
         return false;
@@ -144,6 +151,7 @@ std::string StatusText(const Viewer& v) {
     line("onion", onion);
     line("oniontint", kOnionTint[v.onionTint].name);
     line("overlays", v.overlays ? "1" : "0");
+    line("background", kBackgroundNames[v.background]);
     line("frameselected", std::to_string(v.frameSelected));
     char tab[64];
     std::snprintf(tab, sizeof tab, "%d %d %d %d", int(v.framesTab[0]), int(v.framesTab[1]),

@@ -13,6 +13,7 @@
 #include "gfx/frames.h"
 #include "input/keys.h"
 #include "tools/lib/check/output.h"
+#include "tools/view/background.h"
 #include "tools/view/dope_sheet.h"
 #include "tools/view/fonts.h"
 #include "tools/view/frames_tab.h"
@@ -122,6 +123,13 @@ void RunPanel(Viewer& v, PanelRequests& req) {
         ImGui::EndCombo();
     }
     ImGui::Checkbox("ground lines and origins (G)", &v.overlays);
+    ImGui::SameLine(0, 24);
+    ImGui::AlignTextToFramePadding();
+    ImGui::TextUnformatted("background (B)");
+    for (int b = 0; b < kBackgrounds; ++b) {
+        ImGui::SameLine();
+        if (ImGui::RadioButton(kBackgroundNames[b], v.background == b)) req.background = b;
+    }
     int tick = static_cast<int>(s.tick);
     ImGui::SetNextItemWidth(-1);
     if (ImGui::SliderInt("##tick", &tick, 0, static_cast<int>(s.end), "tick %d")) {
@@ -475,7 +483,7 @@ void MessagesPanel(Viewer& v, PanelRequests& req) {
                 "Space pause/play   Period step   Comma back   Home tick 0   End last tick\n"
                 "1\u20134 speed \u00d7\u00bc \u00d7\u00bd \u00d71 \u00d72   - = zoom \u00d71 up to what fits   F1 the scene alone\n"
                 "O onion skin   K its depth 1\u20133   C its character   T its colours   X solo\n"
-                "G the ground line and the characters' origins\n"
+                "G the ground line and the characters' origins   B background: black, grey, checkerboard\n"
                 "[ ] loop range from, to   \\ no loop   E the current line in $VISUAL or $EDITOR\n"
                 "Ctrl+S save keys   Ctrl+E export GIF   F12 screenshot   Ctrl+Q quit");
             ImGui::EndTabItem();

@@ -90,6 +90,7 @@ struct Viewer {
     int onionCharacter = 0;     // C: whose
     int onionTint = 0;          // T: its colours, an index into kOnionTint (tools/view/onion.h)
     bool overlays = false;      // G: the ground line and the characters' origins over the scene
+    int background = 0;         // B: black, grey or a checkerboard (tools/view/background.h)
     Onion onionShown;           // as found for onionAt
     std::string onionAt;        // what it was found for: tick, end, loads, character, depth
     int frameSelected = 0;      // the frame slot selected in the Frames tab, 0 for none

@@ -10,6 +10,7 @@
 #include "platform/sdl/sdl_drivers.h"
 #include "platform/sdl/sdl_x11_loss.h"
 #include "tools/view/fonts.h"
+#include "tools/view/background.h"
 #include "tools/view/onion.h"
 #include "tools/view/overlays.h"
 #include "tools/view/outputs.h"
@@ -77,7 +78,7 @@ void DrawWindow(Viewer& v, const ViewerWindow& w) {
     glClearColor(0.06f, 0.06f, 0.06f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT);
     ScenePlace scene = PlaceScene(v);
-    ShowSceneTarget(scene.x, scene.y, scene.zoom, v.height);
+    ShowScene(static_cast<Background>(v.background), scene, v.height);
     if (v.onion) DrawOnion(v.onionShown, scene, v.height, v.onionTint);
     if (v.overlays) DrawOverlays(v.session.shown, scene, v.height);
     glViewport(0, 0, v.width, v.height);
