@@ -11,7 +11,7 @@
 
 #include "platform/backend.h"
 #include "platform/sdl/sdl_drivers.h"
-#include "platform/sdl/sdl_keys.h"
+#include "platform/key_table.h"
 #include "platform/sdl/sdl_x11_hints.h"
 #include "platform/sdl/sdl_x11_loss.h"
 

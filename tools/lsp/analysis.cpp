@@ -67,7 +67,7 @@ json DiagnosticOf(Analysis& a, const Finding& f, Encoding e) {
     const std::string uri = FileUri(a, f.file);
     json d = {{"range", RangeOf(text, f.line, f.column, e)},
               {"severity", LspSeverity(f.severity)},
-              {"code", f.code},
+              {"code", CodeName(f.code)},
               {"source", "stage-check"},
               {"message", f.message},
               {"data", {{"file", f.file}, {"line", f.line}, {"column", f.column}}}};

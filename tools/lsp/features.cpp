@@ -169,7 +169,7 @@ json CodeActions(const ScriptView& v, const json& range, const Analysis* a) {
                            {"kind", "quickfix"},
                            {"isPreferred", true},
                            {"diagnostics", json::array({{{"range", RangeOf(v.text, f.line, f.column, v.encoding)},
-                                                        {"code", f.code},
+                                                        {"code", CodeName(f.code)},
                                                         {"message", f.message}}})},
                            {"edit", {{"changes", {{v.uri, json::array({edit})}}}}}});
     }

@@ -9,7 +9,7 @@
 #include <chrono>
 
 #include "actors/script.h"
-#include "app/test_image.h"
+#include "app/startup_image.h"
 #include "gfx/frames.h"
 #include "tools/lsp/features.h"
 #include "tools/lsp/lens.h"

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "tools/lib/check/codes.h"
+
 enum class Severity { Note, Warning, Error };
 
 // One finding, located as compilers locate theirs: FILE:LINE:COL. line and column count from
@@ -17,7 +19,7 @@ struct Finding {
     int line;
     int column;
     Severity severity;
-    std::string code;       // stable identifier, e.g. "space-after-comma"
+    FindingCode code;       // CodeName gives its stable identifier, e.g. "space-after-comma"
     std::string message;    // what is wrong and what the program will do with it
     std::string text;       // the line itself, without its line end ("" for whole files)
     // The program writes an error line to debug.log placed at this step (stepPlace names it)
