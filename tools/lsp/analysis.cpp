@@ -136,7 +136,9 @@ std::map<std::string, json> DiagnosticsByFile(Analysis& a, Encoding e) {
         // the writer is looking; its data names the file it is about.
         const int slot = FrameSlot(f.file);
         if (slot <= 0 || f.line != 0) continue;
-        const auto [script, line] = FirstUse(a, slot);
+        const std::pair<std::string, int> use = FirstUse(a, slot);
+        const std::string& script = use.first;
+        const int line = use.second;
         if (line == 0) continue;
         // The checker's own finding on that line says it already (a frame that did not load).
         const bool said = std::any_of(a.result.findings.begin(), a.result.findings.end(), [&](const Finding& g) {
