@@ -338,7 +338,7 @@ int Stopped() {
     GifAbandon(recorder.gif);
     AbandonReport();
     const int signal = StopAsked();
-    std::fprintf(stderr, "stage-record: stopped by %s; the trace, report and GIF were not written\n",
+    std::fprintf(stderr, "stage-record: stopped by %s; the trace, steps, report and GIF were not written\n",
                  signal == SIGINT ? "SIGINT" : "SIGTERM");
     return 128 + signal;
 }
