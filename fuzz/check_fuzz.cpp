@@ -9,24 +9,8 @@
 #include <vector>
 
 #include "app/program_state.h"
-#include "diag/log.h"
 #include "fuzz/fuzz_dir.h"
 #include "tools/lib/check/check.h"
-
-// The checker never logs: the interpreter's log calls only need to link, and come only while the
-// motion check runs the program's tick with the log shut (diag/log.h's LogShut).
-int lognull = -99999;
-namespace {
-int shut = 0;
-}  // namespace
-LogShut::LogShut() { ++shut; }
-LogShut::~LogShut() { --shut; }
-void Log(const char*, const int*, bool) {
-    if (shut == 0) std::abort();
-}
-void Log(const int*, const char*, bool) {
-    if (shut == 0) std::abort();
-}
 
 namespace {
 
