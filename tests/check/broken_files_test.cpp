@@ -373,6 +373,7 @@ TEST(CheckTable, TheLanguageServerFindsWhatTheCheckerFinds) {
         const char* severities[] = {"", "error", "warning", "note"};
         for (auto& [uri, list] : byUri) {
             for (const json& d : list) {
+                if (d["data"].contains("shownAt")) continue;   // a frame's finding shown where a script draws it
                 EXPECT_EQ(FileUri(dir / d["data"]["file"].get<std::string>()), uri);
                 got.push_back(Finding4(d["data"]["file"], d["data"]["line"], d["data"]["column"],
                                        severities[d["severity"].get<int>()], d["code"], d["message"]));

@@ -12,6 +12,9 @@
 #include "tools/lib/check/check.h"
 #include "tools/lsp/positions.h"
 
+// A finding's code in JSON is its stable identifier ("space-after-comma"), never the enum's number.
+inline void to_json(nlohmann::json& j, FindingCode code) { j = CodeName(code); }
+
 // A file of the folder as the check saw it: an open buffer (uri as the client names it, its
 // version) or the file on disk.
 struct CheckedText {
@@ -36,7 +39,8 @@ nlohmann::json RangeOf(const LineIndex& text, int line, int column, Encoding e);
 // The LSP diagnostic of a finding: code, severity, range, the checker's place in data, related
 // places (the lines of a loop, the frame file a step draws, where a jump lands).
 nlohmann::json DiagnosticOf(Analysis& a, const Finding& f, Encoding e);
-// Every file with findings, with its diagnostics, in the checker's order.
+// Every file with findings, with its diagnostics, in the checker's order; a finding about a
+// frame file shows on the first script line that draws that frame as well (data.shownAt).
 std::map<std::string, nlohmann::json> DiagnosticsByFile(Analysis& a, Encoding e);
 
 #endif

@@ -318,6 +318,9 @@
 
   stage.nextFrame = () => new Promise((resolve) => frameWaiters.push(resolve));
 
+  // What waits for the end of the run shown (endRunThen); each is called once the run ends.
+  let endWaiters = [];
+
   function onRunEnded(code) {
     stage.ended = true;
     stage.exitCode = code;
@@ -325,6 +328,9 @@
     showLog();
     status('The run has ended (exit code ' + code + ').');
     $('again-line').hidden = false;
+    const waiting = endWaiters;
+    endWaiters = [];
+    for (const done of waiting) done();
   }
 
   // A fresh canvas for every run: a canvas keeps the first run's WebGL context for good.
@@ -450,15 +456,12 @@
     await runFolder(list, 'the chosen files');
   });
 
-  // Closes the run shown, if it still runs, then goes on with next.
+  // Closes the run shown, if it still runs, then goes on with next once the program has said
+  // that its run ended.
   function endRunThen(next) {
     if (mod === null || stage.ended) return next();
     return new Promise((resolve) => {
-      const wait = setInterval(() => {
-        if (!stage.ended) return;
-        clearInterval(wait);
-        resolve(next());
-      }, 20);
+      endWaiters.push(() => resolve(next()));
       mod.ccall('StageClose', null, [], []);
     });
   }

@@ -95,7 +95,7 @@ std::vector<ScriptSource> ReadScripts(const std::string& dir, const FileTexts& t
                 ReadAll(full, bytes);
             } else {
                 // The loader's own bound holds for a text in memory too.
-                bytes = held->second.substr(0, kMaxRead);
+                bytes = std::string(held->second.substr(0, kMaxRead));
             }
             size_t used = 0;
             const unsigned char* data = reinterpret_cast<const unsigned char*>(bytes.data());
