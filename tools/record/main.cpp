@@ -14,6 +14,7 @@
 
 #include "actors/actors.h"
 #include "actors/tick_hooks.h"
+#include "app/loop_clock.h"
 #include "app/window.h"
 #include "platform/headless/headless.h"
 #include "platform/system_keys.h"
@@ -250,6 +251,14 @@ void OnStep(const StepTaken& taken, void*) {
     WriteStep(tick, obj >= 0 && obj < OBJ_SLOTS ? obj : -1, taken.script, taken.step, taken.valid);
 }
 
+// Nothing happens on the virtual clock between two ticks but the main loop looking at it: the
+// clock goes straight to the next tick's due time, which the pacing has just set, so that the
+// loop does not pass through every millisecond in between. The run is the same tick for tick.
+void SkipToNextTick(void*) {
+    const unsigned due = CurrentLoop().nextDraw;
+    if (static_cast<int>(due - HeadlessClockNow()) > 0) HeadlessSetClock(due);
+}
+
 // Called at every present: record tick `index`, then post what must be taken before the next
 // tick: the timeline's events of tick index + 1, or, after the last tick, Escape.
 void OnPresent(unsigned index, unsigned, void*) {
@@ -329,7 +338,7 @@ int Stopped() {
     GifAbandon(recorder.gif);
     AbandonReport();
     const int signal = StopAsked();
-    std::fprintf(stderr, "stage-record: stopped by %s; the trace, report and GIF were not written\n",
+    std::fprintf(stderr, "stage-record: stopped by %s; the trace, steps, report and GIF were not written\n",
                  signal == SIGINT ? "SIGINT" : "SIGTERM");
     return 128 + signal;
 }
@@ -362,6 +371,7 @@ int main(int argc, char** argv) {
     HeadlessSetPresentHook(OnPresent, nullptr);
     TickHooks hooks;
     hooks.afterScene = OnScene;
+    hooks.afterTick = SkipToNextTick;
     if (!s.steps.empty()) hooks.afterStep = OnStep;
     SetTickHooks(&hooks);
     char commandLine[] = "";
