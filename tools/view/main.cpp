@@ -14,10 +14,12 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "app/window.h"
 #include "platform/sdl/sdl_drivers.h"
 #include "platform/sdl/sdl_x11_loss.h"
+#include "tools/lib/cli/command_line.h"
 #include "tools/lib/out/output_file.h"
 #include "tools/lib/recording/clashes.h"
 #include "tools/lib/recording/timeline.h"
@@ -39,23 +41,33 @@ const int kBadUsage = 2;
 const int kSettleFrames = 3;
 const double kIdleWaitMs = 50;
 
-const char kUsage[] =
-    "Usage: stage-view [OPTION]... [DIR]\n"
-    "Runs stage on the folder DIR (default .: Scripts/, Data/, PNG9/) with panels beside the scene.\n\n"
-    "  --save-keys FILE   where Ctrl+S writes the keys played so far (default DIR/session-keys.txt)\n"
-    "  --trace FILE       with Ctrl+S, also the registers of every tick played (stage-record's --trace)\n"
-    "  --export-gif FILE  where Ctrl+E writes the ticks played so far as a GIF; written on quitting too\n"
-    "  --screenshot FILE  where F12 writes the window as a PNG\n"
-    "  --status FILE      a status file (tick, state, registers) rewritten after every change\n"
-    "  --keys FILE        start from a key timeline (stage-record's --keys); the run plays it\n"
-    "  --paused           start paused at tick 0\n"
-    "  --help             show this help\n"
-    "  --version          show the version\n\n"
-    "Keys: A D, Left Right, J L and Escape go to the program. Space pause, Period step,\n"
-    "Comma back, Home tick 0, End last tick, 1-4 speed x1/4 x1/2 x1 x2, - = zoom x1 to x4,\n"
-    "O onion skin, K its depth, C its character, X solo,\n"
-    "F1 the scene alone at the largest whole zoom that fits,\n"
-    "Ctrl+S save keys, Ctrl+E GIF, F12 screenshot, Ctrl+Q quit.\n";
+// The options, as --help lists them (and the man page and the bash completion made from it).
+const std::vector<OptionRow> kOptions = {
+    {"--save-keys", "FILE", "where Ctrl+S writes the keys played so far (default DIR/session-keys.txt)"},
+    {"--trace", "FILE", "with Ctrl+S, also the registers of every tick played (stage-record's --trace)"},
+    {"--export-gif", "FILE", "where Ctrl+E writes the ticks played so far as a GIF; written on quitting too"},
+    {"--screenshot", "FILE", "where F12 writes the window as a PNG"},
+    {"--status", "FILE", "a status file (tick, state, registers) rewritten after every change"},
+    {"--keys", "FILE", "start from a key timeline (stage-record's --keys); the run plays it"},
+    {"--paused", nullptr, "start paused at tick 0"},
+    {"--help", nullptr, "show this help (also -h)"},
+    {"--version", nullptr, "show the version"},
+};
+
+void PrintHelp() {
+    std::fputs("Usage: stage-view [OPTION]... [DIR]\n"
+               "Runs stage on the folder DIR (default .: Scripts/, Data/, PNG9/) with panels beside the scene.\n\n",
+               stdout);
+    PrintOptionRows(stdout, kOptions, 17);
+    std::fputs("\nKeys: A D, Left Right, J L and Escape go to the program. Space pause, Period step,\n"
+               "Comma back, Home tick 0, End last tick, 1-4 speed x1/4 x1/2 x1 x2, - = zoom x1 to x4,\n"
+               "O onion skin, K its depth, C its character, X solo,\n"
+               "F1 the scene alone at the largest whole zoom that fits,\n"
+               "Ctrl+S save keys, Ctrl+E GIF, F12 screenshot, Ctrl+Q quit.\n"
+               "Exit status: 0 when closed, 1 when the run cannot start, 2 for bad usage or a folder\n"
+               "that is not a run folder (one line saying so).\n",
+               stdout);
+}
 
 struct Options {
     std::string dir = ".";
@@ -77,20 +89,15 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
         else if (a == "--status") value = &o.status;
         else if (a == "--keys") value = &o.keys;
         else if (a == "--paused") { o.paused = true; continue; }
-        else if (a == "--help") { o.help = true; continue; }
+        else if (IsHelpOption(a)) { o.help = true; continue; }
         else if (a == "--version") { o.version = true; continue; }
-        else if (a.size() > 1 && a[0] == '-') { error = "unknown option \"" + a + "\" (see --help)"; return false; }
+        else if (a.size() > 1 && a[0] == '-') { error = UnknownOption(a, kOptions); return false; }
         else if (haveDir) { error = "only one folder can be shown, got \"" + o.dir + "\" and \"" + a + "\""; return false; }
         else { o.dir = a; haveDir = true; continue; }
         if (i + 1 >= argc) { error = a + " needs a file name"; return false; }
         *value = argv[++i];
     }
     return true;
-}
-
-bool IsFolder(const std::string& path) {
-    struct stat st;
-    return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 // A timeline to start from. Its close events end the run as Escape does: the program's window
@@ -202,7 +209,7 @@ int main(int argc, char** argv) {
         return kBadUsage;
     }
     if (o.help) {
-        std::fputs(kUsage, stdout);
+        PrintHelp();
         return StdoutWritten("stage-view") ? 0 : 1;
     }
     if (o.version) {
@@ -211,8 +218,9 @@ int main(int argc, char** argv) {
     }
     static Viewer v;
     v.dir = AbsolutePath(o.dir);
-    if (!IsFolder(v.dir)) {
-        std::fprintf(stderr, "stage-view: %s: no such folder\n", o.dir.c_str());
+    const std::string folderProblem = RunFolderProblem(o.dir);
+    if (!folderProblem.empty()) {
+        std::fprintf(stderr, "stage-view: %s\n", folderProblem.c_str());
         return kBadUsage;
     }
     v.saveKeysPath = o.saveKeys.empty() ? v.dir + "/session-keys.txt" : Absolute(o.saveKeys);

@@ -42,7 +42,7 @@ std::string FindingHeading(const Finding& f) {
     return place + ": " + SeverityName(f.severity) + ": " + f.message;
 }
 
-void PrintText(std::FILE* out, const CheckResult& r) {
+void PrintFindings(std::FILE* out, const CheckResult& r) {
     for (const Finding& f : r.findings) {
         std::fprintf(out, "%s\n", FindingHeading(f).c_str());
         if (f.line > 0) {
@@ -50,6 +50,10 @@ void PrintText(std::FILE* out, const CheckResult& r) {
             if (f.column > 0) std::fprintf(out, "  %s\n", Caret(f.text, f.column).c_str());
         }
     }
+}
+
+void PrintText(std::FILE* out, const CheckResult& r) {
+    PrintFindings(out, r);
     std::fprintf(out, "%s\n", Summary(r).c_str());
 }
 
@@ -101,8 +105,10 @@ std::string JsonString(const std::string& s) {
     return o + "\"";
 }
 
-void PrintJson(std::FILE* out, const CheckResult& r) {
-    std::fprintf(out, "{\"version\":1,\"scripts\":%d,\"frames\":%d,\"errors\":%d,\"warnings\":%d,\"notes\":%d,\"findings\":[",
+void PrintJson(std::FILE* out, const CheckResult& r, const std::string& folder) {
+    std::fprintf(out, "{\"version\":1,");
+    if (!folder.empty()) std::fprintf(out, "\"folder\":%s,", JsonString(folder).c_str());
+    std::fprintf(out, "\"scripts\":%d,\"frames\":%d,\"errors\":%d,\"warnings\":%d,\"notes\":%d,\"findings\":[",
                  r.scripts, r.frames, CountFindings(r, Severity::Error), CountFindings(r, Severity::Warning),
                  CountFindings(r, Severity::Note));
     for (size_t i = 0; i < r.findings.size(); ++i) {
