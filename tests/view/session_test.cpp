@@ -292,13 +292,13 @@ TEST_F(SessionTest, LoadProblemsNameWhatTheProgramCannotLoadAndChangeNothing) {
         } else {
             ASSERT_TRUE(WriteFile(c.file, c.bytes));
         }
-        Script before = CurrentActors().OSC[3];
-        int failures = CurrentActors().scrLoadFail;
+        Script before = CurrentScripts().OSC[3];
+        int failures = CurrentScripts().scrLoadFail;
         std::vector<std::string> problems = LoadProblems();
         ASSERT_EQ(problems.size(), 1u) << c.file;
         EXPECT_EQ(problems[0].rfind(std::string(c.file) + ": error: ", 0), 0u) << problems[0];
-        EXPECT_EQ(std::memcmp(&before, &CurrentActors().OSC[3], sizeof before), 0);
-        EXPECT_EQ(CurrentActors().scrLoadFail, failures);
+        EXPECT_EQ(std::memcmp(&before, &CurrentScripts().OSC[3], sizeof before), 0);
+        EXPECT_EQ(CurrentScripts().scrLoadFail, failures);
         ASSERT_TRUE(WriteFile(c.file, saved));
     }
 }

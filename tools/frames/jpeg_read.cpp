@@ -31,7 +31,9 @@ void OnMessage(j_common_ptr cinfo, int level) {
 bool Decode(jpeg_decompress_struct& cinfo, Errors& errors, const std::vector<uint8_t>& bytes, Picture& out,
             std::string& why, uint64_t maxPixels, std::vector<uint8_t>& row) {
     if (setjmp(errors.jump)) {
-        why = std::string("is not a readable JPEG (") + errors.message + ")";
+        // Data that ended early is a warning first (libjpeg reads on as if an end marker came).
+        why = std::string(errors.warned ? "is cut short or damaged: the JPEG data ends early (" : "is not a readable JPEG (") +
+              errors.message + ")";
         return false;
     }
     jpeg_create_decompress(&cinfo);

@@ -56,9 +56,18 @@ bool ReadPicture(const std::string& path, Picture& out, std::string& why) {
 
 bool DecodePicture(const std::vector<uint8_t>& bytes, Picture& out, std::string& why, uint64_t maxPixels) {
     static const uint8_t kPngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-    if (bytes.size() >= 8 && std::memcmp(bytes.data(), kPngSignature, 8) == 0)
-        return DecodePng(bytes, out, why, maxPixels);
-    if (bytes.size() >= 3 && bytes[0] == 0xff && bytes[1] == 0xd8 && bytes[2] == 0xff)
-        return DecodeJpeg(bytes, out, why, maxPixels);
+    static const uint8_t kJpegStart[3] = {0xff, 0xd8, 0xff};
+    const size_t n = bytes.size();
+    if (n >= 8 && std::memcmp(bytes.data(), kPngSignature, 8) == 0) return DecodePng(bytes, out, why, maxPixels);
+    if (n >= 3 && std::memcmp(bytes.data(), kJpegStart, 3) == 0) return DecodeJpeg(bytes, out, why, maxPixels);
+    // A file cut inside the first bytes that name its kind.
+    if (n > 0 && n < 8 && std::memcmp(bytes.data(), kPngSignature, n) == 0) {
+        why = "is cut short: the PNG signature ends early";
+        return false;
+    }
+    if (n > 1 && n < 3 && std::memcmp(bytes.data(), kJpegStart, n) == 0) {
+        why = "is cut short: the JPEG start ends early";
+        return false;
+    }
     return DecodeOther(bytes, out, why, maxPixels);
 }

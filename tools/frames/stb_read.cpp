@@ -8,6 +8,7 @@
 #define STBI_FAILURE_USERMSG
 #include <stb_image.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "tools/frames/picture.h"
@@ -55,13 +56,25 @@ std::string CutFile(const std::vector<uint8_t>& b, int width, int height) {
         const uint64_t need = U32(b, 10) + stride * height;
         return b.size() >= need ? "" : Cut(need, b.size());
     }
-    return b.size() >= 18 ? CutTga(b, width, height) : "";
+    // Anything else stb_image took for a picture is a TGA, whose header is 18 bytes.
+    return b.size() >= 18 ? CutTga(b, width, height) : "is cut short: the TGA header ends early";
 }
 
 }  // namespace
 
+// A BMP cut inside its headers (the 14-byte file header and the info header whose size it
+// gives, at least 12 bytes): empty when they are whole or the bytes are no BMP.
+std::string CutBmpHeader(const std::vector<uint8_t>& b) {
+    if (b.size() < 2 || b[0] != 'B' || b[1] != 'M') return "";
+    if (b.size() < 18) return "is cut short: the BMP header ends early";
+    const uint64_t info = U32(b, 14);
+    return b.size() < 14 + std::max<uint64_t>(info, 12) ? "is cut short: the BMP header ends early" : "";
+}
+
 bool DecodeOther(const std::vector<uint8_t>& bytes, Picture& out, std::string& why, uint64_t maxPixels) {
     const int size = bytes.size() > 0x7fffffff ? 0x7fffffff : static_cast<int>(bytes.size());
+    why = CutBmpHeader(bytes);
+    if (!why.empty()) return false;
     int w = 0, h = 0, channels = 0;
     if (!stbi_info_from_memory(bytes.data(), size, &w, &h, &channels)) {
         why = "is not a picture stage-frames reads (PNG, JPEG, TGA or BMP)";

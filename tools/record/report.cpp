@@ -3,8 +3,10 @@
 #include "tools/record/report.h"
 
 #include <cstdio>
+#include <memory>
 
 #include "actors/actors.h"
+#include "app/program_state.h"
 #include "diag/log.h"
 #include "gfx/frames.h"
 #include "tools/lib/check/check.h"
@@ -57,11 +59,10 @@ void CountLine(int, const char*, int, size_t, void* user) { ++*static_cast<int*>
 // The lines the loader takes from a script file (at most one per step), read by the loader itself
 // on a state of its own.
 int LinesOf(const std::string& path) {
-    Actors scratch = {};
-    Actors* was = SetCurrentActors(&scratch);
+    const auto scratch = std::make_unique<ProgramState>();
+    ProgramScope scope(*scratch);
     int lines = 0;
     LoadScriptLines(path.c_str(), CountLine, &lines);
-    SetCurrentActors(was);
     return lines;
 }
 

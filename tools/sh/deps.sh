@@ -13,9 +13,10 @@ test_pkgs=(libgtest-dev googletest libbenchmark-dev libstb-dev xvfb xdotool x11-
            libimgui-dev nlohmann-json3-dev libjpeg62-turbo-dev fonts-dejavu-core imagemagick gimp python3-pil
            icoutils libxml2-utils help2man lintian desktop-file-utils appstream debootstrap)
 
-# The web build and its server (./run --web); the tests add Chromium, driven by playwright-core.
+# The web build and its server (./run --web); the tests add the three browser engines: Chromium
+# (playwright-core), Firefox (puppeteer-core) and WebKit's MiniBrowser (its WebDriver).
 web_pkgs=(emscripten nodejs)
-web_test_pkgs=(chromium)
+web_test_pkgs=(chromium firefox-esr webkit2gtk-driver)
 
 want=("${run_pkgs[@]}")
 case "${1:-run}" in

@@ -220,7 +220,7 @@ std::vector<std::string> StepsOf(const Script& script) {
 std::vector<std::string> LinesOfSlot(const Session& s, int32_t slot) {
     int i = ScriptFileIndex(slot);
     if (i >= 0 && s.scripts[i].loaded) return s.scripts[i].lines;
-    if (slot >= 0 && slot < OSC_SLOTS) return StepsOf(CurrentActors().OSC[slot]);
+    if (slot >= 0 && slot < OSC_SLOTS) return StepsOf(CurrentScripts().OSC[slot]);
     return {};
 }
 

@@ -73,7 +73,7 @@ std::vector<ScriptSource> ReadScripts(const std::string& dir, Findings& out) {
         s.slot = file.slot;
         s.path = file.path;
         std::string full = dir + "/" + file.path;
-        const int& scrLoadFail = CurrentActors().scrLoadFail;
+        const int& scrLoadFail = CurrentScripts().scrLoadFail;
         const int failsBefore = scrLoadFail;
         s.script = LoadScript(full.c_str());
         s.opened = scrLoadFail == failsBefore;
