@@ -2,7 +2,8 @@
 # stage-check.exe from the zip under Wine prints what the Linux stage-check prints, as text and
 # as JSON, with the same exit status and only the line ends differing: for the zip's own clean
 # folder, for the stage-check page's broken walk script, and for both in folders whose names
-# have accents, Cyrillic and Japanese letters and a space. Its --version is the Linux one's.
+# have accents, Cyrillic and Japanese letters and a space. Its --version is the Linux one's. A
+# folder it cannot check gets one line and exit status 2, and /? gives the help.
 # Usage: check_exe_wine_test.sh SESSION_DIR PREFIX ZIP HOST_STAGE_CHECK CHECK_PAGE
 SESSION_DIR=$1
 PREFIX=$2
@@ -63,4 +64,26 @@ grep -q "^0 errors" "$WORK/wine.out" || fail "the Unicode folder is not clean: $
 same_output "Unicode folder, JSON" --format json "Scène Сцена 日本"
 same_output "Unicode folder, broken example" "Ébauche Черновик 下書き"
 same_output "Unicode folder, broken example, JSON" --format json "Ébauche Черновик 下書き"
+
+# The wrong-folder table, as on Linux: a folder that is missing, a file, or one holding none of
+# Scripts/, Data/ and PNG9/ gets one line naming it and exit status 2; /? and -h give the help.
+mkdir -p "$RUN/Empty folder"
+touch "$RUN/a file.txt"
+for dir in "No such folder" "a file.txt" "Empty folder" "Пусто"; do
+    status=0
+    (cd "$RUN" && wine ./stage-check.exe "$dir") >"$WORK/wine.raw" 2>"$WORK/wine.err" || status=$?
+    [ "$status" = 2 ] || fail "stage-check.exe \"$dir\": exit status $status: $(cat "$WORK/wine.err")"
+    [ ! -s "$WORK/wine.raw" ] || fail "stage-check.exe \"$dir\": stdout: $(head -c 200 "$WORK/wine.raw")"
+    plain_lines <"$WORK/wine.err" | grep -v '^[0-9a-f]*:\(fixme\|err\):' >"$WORK/wine.errlines"
+    [ "$(wc -l <"$WORK/wine.errlines")" = 1 ] || fail "stage-check.exe \"$dir\": not one line: $(cat "$WORK/wine.errlines")"
+    grep -qF "stage-check: $dir" "$WORK/wine.errlines" || fail "stage-check.exe \"$dir\": the line does not name it: $(cat "$WORK/wine.errlines")"
+    echo "\"$dir\": one line, exit status 2"
+done
+(cd "$RUN" && "$HOST_CHECK" --help) >"$WORK/linux.help"
+for flag in "/?" -h --help; do
+    (cd "$RUN" && wine ./stage-check.exe "$flag") >"$WORK/wine.raw" 2>/dev/null || fail "stage-check.exe $flag: exit status $?"
+    plain_lines <"$WORK/wine.raw" | cmp -s - "$WORK/linux.help" || fail "stage-check.exe $flag is not the help"
+done
+echo "/?, -h and --help give the help"
+same_output "several folders, the worst status" . broken "Empty folder"
 echo "PASS"
