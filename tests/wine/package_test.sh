@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # The Windows zip as a user unpacks it: its name carries the project's version; it holds stage/
 # with stage.exe, stage-check.exe, README.txt, THIRD-PARTY-NOTICES.txt and the program's data,
-# nothing else; both texts have CR LF line ends; the notices hold SOIL's (from the sources the
-# build used), the mingw-w64 runtime's (from the toolchain's copyright file), zlib's and the GCC
-# runtime library exception; README.txt holds the keys, how to start the program and stage-check.exe,
-# and the script and frame reference of the docs, line for line. Both programs carry the icon
-# (the committed windows/stage.ico, 16 to 256 px), version information with the version, and the
-# manifest (per-monitor DPI awareness, UTF-8 code page, supported Windows versions), and no
-# symbols or debug information (objdump, wrestool, icotool).
+# nothing else; both texts and the scripts have CR LF line ends; the notices hold SOIL's (from
+# the sources the build used), the mingw-w64 runtime's (from the toolchain's copyright file),
+# zlib's and the GCC runtime library exception; README.txt holds the keys, how to start the
+# program and stage-check.exe, and the script and frame reference of the docs, line for line.
+# Both programs carry the icon (the committed windows/stage.ico, 16 to 256 px), version
+# information with the version and LICENSE's copyright and holder, and the manifest (per-monitor
+# DPI awareness, UTF-8 code page, supported Windows versions), and no symbols or debug
+# information (objdump, wrestool, icotool).
 # Usage: package_test.sh ZIP VERSION SOURCE_DIR SOIL_NOTICE_DIR MINGW_COPYRIGHT ZLIB_COPYRIGHT OBJDUMP
 ZIP=$1
 VERSION=$2
@@ -37,6 +38,14 @@ crlf_only() {
 plain() { tr -d '\r' <"$1" >"$WORK/plain.txt"; }
 has_line() { plain "$2"; grep -qxF -- "$1" "$WORK/plain.txt" || fail "$(basename "$2") lacks the line: $1"; }
 has_text() { plain "$2"; grep -qF -- "$1" "$WORK/plain.txt" || fail "$(basename "$2") lacks: $1"; }
+
+# The scripts, as a Windows editor saves them: CR LF, otherwise the bytes of assets/.
+for script in "$SOURCE_DIR"/assets/Scripts/*.txt; do
+    name=Scripts/$(basename "$script")
+    crlf_only "$RUN/$name" || fail "$name has other line ends than CR LF"
+    cmp -s <(tr -d '\r' <"$RUN/$name") "$script" || fail "$name is not assets/$name with CR LF"
+done
+echo "Scripts: CR LF"
 
 # The notices.
 NOTICES=$RUN/THIRD-PARTY-NOTICES.txt
@@ -92,7 +101,9 @@ for exe in stage stage-check; do
             fail "$exe.exe's icon picture $n differs from windows/stage.ico's"
     done
     info=$(wrestool -x --raw -t16 "$file" | tr -d '\000' | strings)
-    for pair in "ProductNamestage" "ProductVersion$VERSION" "FileVersion$VERSION" "OriginalFilename$exe.exe"; do
+    copyright=$(grep -m1 '^Copyright (c) ' "$SOURCE_DIR/LICENSE")
+    for pair in "ProductNamestage" "ProductVersion$VERSION" "FileVersion$VERSION" "OriginalFilename$exe.exe" \
+                "CompanyName${copyright#Copyright (c) * }" "LegalCopyright$copyright (MIT licence)"; do
         grep -q "^$pair" <<<"$info" || fail "$exe.exe's version information lacks $pair: $info"
     done
     wrestool -x --raw -t24 -n1 "$file" >"$WORK/$exe.manifest"
