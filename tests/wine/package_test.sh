@@ -50,9 +50,17 @@ echo "Scripts: CR LF"
 # The notices.
 NOTICES=$RUN/THIRD-PARTY-NOTICES.txt
 crlf_only "$NOTICES" || fail "THIRD-PARTY-NOTICES.txt has other line ends than CR LF"
+# Each SOIL source's header comment whole, line for line, and the MIT licence's text after the
+# one that names it.
 for src in SOIL.c image_DXT.c image_helper.c stb_image_aug.c; do
     has_line "$src:" "$NOTICES"
+    while IFS= read -r line; do
+        has_line "    $line" "$NOTICES"
+    done < <(tr -d '\r' <"$SOIL_DIR/$src" | awk 'NR == 1 {sub(/^[ \t]*\/\*/, "")} /\*\// {exit} {print}' |
+             sed -E 's/^[ \t]+//; s/[ \t]+$//' | grep -v '^$')
 done
+has_line "    The MIT licence it names:" "$NOTICES"
+has_line "    The above copyright notice and this permission notice shall be included in all copies or" "$NOTICES"
 for line in "Public Domain" "public domain" "MIT license" \
             "stbi-1.16 - public domain JPEG/PNG reader - http://nothings.org/stb_image.c"; do
     has_line "    $line" "$NOTICES"
