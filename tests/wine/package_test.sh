@@ -80,9 +80,15 @@ crlf_only "$README" || fail "README.txt has other line ends than CR LF"
 has_text "stage $VERSION for Windows" "$README"
 for text in "must start in its own folder" "debug.log" "stage-check.exe mydata" "--format json" \
             "0 (top)     A     D" "1 (middle)  ←     →" "2 (bottom)  J     L" "Escape" \
-            "THIRD-PARTY-NOTICES.txt"; do
+            "THIRD-PARTY-NOTICES.txt" '"Extract All..."' '"Start in"' '"Create shortcut"' \
+            "Copy stage.exe into your folder" 'stage-check.exe "C:\Users\you\Documents\my data"' \
+            "stage-check.exe /?" "waits for a key before its window closes" "xcopy /e /i Scripts"; do
     has_text "$text" "$README"
 done
+# Windows' words only: no single-quoted paths, no forward-slash paths, no Linux commands.
+plain "$README"
+! grep -nE "(^| )(cp|mv|ls|cat|sudo|apt-get) |'[A-Za-z.]*/|build/|\./stage|~/" "$WORK/plain.txt" ||
+    fail "README.txt has Linux words (above)"
 # Every prose line of the docs' reference, without its Markdown marks, is a line of README.txt.
 lines=0
 while IFS= read -r line; do
