@@ -86,4 +86,20 @@ for flag in "/?" -h --help; do
 done
 echo "/?, -h and --help give the help"
 same_output "several folders, the worst status" . broken "Empty folder"
+
+# A frame to mend, in a folder with a space: the advice in Windows' words (the path with
+# backslashes in double quotes, the steps in an image editor, no stage-frames, which the zip does
+# not hold), where Linux names stage-frames.
+data_folder "Mon dossier" ""
+printf '\x28' | dd of="$RUN/Mon dossier/Data/hk01_05.tga" bs=1 seek=17 conv=notrunc 2>/dev/null  # top row first
+(cd "$RUN" && wine ./stage-check.exe "Mon dossier") >"$WORK/wine.raw" 2>/dev/null
+plain_lines <"$WORK/wine.raw" >"$WORK/wine.out"
+grep -qF 'frame-upside-down' "$WORK/wine.out" || grep -qF 'stored top row first' "$WORK/wine.out" ||
+    fail "no finding for the upside-down frame: $(cat "$WORK/wine.out")"
+grep -qF '; mend it in an image editor: open "Mon dossier\Data\hk01_05.tga", save it over itself as a TGA file' "$WORK/wine.out" ||
+    fail "the mend is not in Windows' words: $(grep -F mend "$WORK/wine.out")"
+! grep -qE "stage-frames|'Mon" "$WORK/wine.out" || fail "the advice names stage-frames or quotes as a shell does: $(grep -E "stage-frames|'Mon" "$WORK/wine.out")"
+(cd "$RUN" && "$HOST_CHECK" "Mon dossier") | grep -qF "mend it with: stage-frames import --into 'Mon dossier' 'Mon dossier/Data/hk01_05.tga'" ||
+    fail "the Linux advice is not the stage-frames call"
+echo "a frame's mend: an image editor's steps, \"Mon dossier\\Data\\hk01_05.tga\""
 echo "PASS"

@@ -10,6 +10,7 @@
 #include "files/regular_file.h"
 #include "gfx/tga_decode.h"
 #include "tools/lib/check/frame_file.h"
+#include "tools/lib/check/mend.h"
 #include "tools/lib/check/parts.h"
 
 namespace {
@@ -143,22 +144,6 @@ struct Loaded {
     OpacityMap opacity;
 };
 
-// A word of a shell command, quoted when it holds anything but plain path characters.
-std::string ShellWord(const std::string& s) {
-    bool plain = !s.empty();
-    for (char c : s) plain = plain && (std::isalnum(static_cast<unsigned char>(c)) || std::strchr("/._-+,=:", c));
-    if (plain) return s;
-    std::string q = "'";
-    for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
-}
-
-// The stage-frames call that rewrites a frame as the program reads it.
-std::string Mend(const std::string& dir, const std::string& path, const std::string& options = "") {
-    return "; mend it with: stage-frames import --into " + ShellWord(dir) + " " + options +
-           ShellWord(dir + "/" + path);
-}
-
 // A refusal that stage-frames import can read past: another TGA type, an ID or colour map, an
 // origin, a depth other than 24 or 32. A file cut short or of size 0 needs the picture again.
 bool Mendable(TgaRefusal why, const Head& h) {
@@ -187,9 +172,8 @@ void CheckFlipped(const std::string& dir, const std::vector<Loaded>& loaded, Fin
             out.Add({l.path, 0, 0, Severity::Warning, "frame-looks-flipped",
                      "looks upside down next to the other frames (its opaque pixels match theirs better with its "
                      "rows the other way round): it was likely written by a program that stores the top row first "
-                     "and marks the file bottom-left, as ImageMagick 6's convert does; import the picture it was "
-                     "made from with stage-frames import instead" +
-                         Mend(dir, l.path, "--flip "),
+                     "and marks the file bottom-left, as ImageMagick 6's convert does" +
+                         Mend(dir, l.path, MendKind::Flip),
                      ""});
         }
     }
@@ -247,7 +231,7 @@ void CheckFrames(const std::string& dir, FrameSlots& frames, Findings& out) {
                          (st.colourMapped ? "; ImageMagick writes images of few colours colour-mapped unless "
                                             "told -type TrueColorAlpha"
                                           : "") +
-                         (st.mendable ? Mend(dir, path) : ""),
+                         (st.mendable ? Mend(dir, path, MendKind::Rewrite) : ""),
                      ""});
             continue;
         }
@@ -260,7 +244,7 @@ void CheckFrames(const std::string& dir, FrameSlots& frames, Findings& out) {
                      "stored top row first (descriptor bit 5 set): the program ignores the bit and takes the "
                      "first stored row as the bottom one, so the picture shows upside down (ImageMagick 6 "
                      "writes such files when told -auto-orient)" +
-                         Mend(dir, path),
+                         Mend(dir, path, MendKind::Rewrite),
                      ""});
         }
         if (img.width != DRAWN_SIZE || img.height != DRAWN_SIZE) {
@@ -269,7 +253,7 @@ void CheckFrames(const std::string& dir, FrameSlots& frames, Findings& out) {
                      "is " + std::to_string(img.width) + " × " + std::to_string(img.height) +
                          " pixels: it is drawn stretched to " + std::to_string(DRAWN_SIZE) + " × " +
                          std::to_string(DRAWN_SIZE) + " (drawWidth × drawHeight)" +
-                         Mend(dir, path, larger ? "--fit " : ""),
+                         Mend(dir, path, larger ? MendKind::Fit : MendKind::Rewrite),
                      ""});
         }
     }
