@@ -87,6 +87,15 @@ done
 echo "/?, -h and --help give the help"
 same_output "several folders, the worst status" . broken "Empty folder"
 
+# A Ctrl+Z byte inside a line of a CR LF script: the finding's column and caret are at the byte,
+# as on Linux.
+data_folder "ctrl-z" ""
+printf '101,5\r\n1\x1a02,3\r\n' >"$RUN/ctrl-z/Scripts/scr_idle.txt"
+same_output "Ctrl+Z inside a line" ctrl-z
+grep -qF 'Scripts/scr_idle.txt:2:2: warning: a Ctrl+Z byte' "$WORK/wine.out" || fail "the Ctrl+Z finding is not at 2:2: $(grep -F Ctrl "$WORK/wine.out")"
+grep -A2 -F 'Scripts/scr_idle.txt:2:2: warning: a Ctrl+Z byte' "$WORK/wine.out" | tail -1 | grep -qx '   ^' ||
+    fail "the caret is not under the byte: $(grep -A2 -F 'a Ctrl+Z byte' "$WORK/wine.out")"
+
 # A frame to mend, in a folder with a space: the advice in Windows' words (the path with
 # backslashes in double quotes, the steps in an image editor, no stage-frames, which the zip does
 # not hold), where Linux names stage-frames.
