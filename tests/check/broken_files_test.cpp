@@ -2,8 +2,12 @@
 // (file, line, column, severity, code); the shipped data clean; the globals it borrows left as
 // found; and the command line (exit status, --werror, --format json, bad usage).
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -12,6 +16,9 @@
 #include "actors/script_text.h"
 #include "gfx/frames.h"
 #include "check_cases.h"
+#ifdef STAGE_HAVE_LSP
+#include "lsp/lsp_client.h"
+#endif
 #include "shipped.h"
 #include "support/support.h"
 #include "tga_bytes.h"
@@ -149,9 +156,11 @@ struct Cli {
     std::string out;
 };
 
-Cli RunCheck(const std::string& args) {
+// stage-check with args, run from the folder from (the working directory when empty).
+Cli RunCheck(const std::string& args, const std::string& from = "") {
     TempDir tmp;
-    int status = RunCommand(BuildPath("stage-check") + " " + args + " > " + (tmp / "out") + " 2>&1");
+    const std::string cd = from.empty() ? "" : "cd '" + from + "' && ";
+    int status = RunCommand(cd + BuildPath("stage-check") + " " + args + " > " + (tmp / "out") + " 2>&1");
     return {status, ReadFile(tmp / "out")};
 }
 
@@ -166,7 +175,12 @@ TEST(CheckCommand, ExitStatusFormatsAndUsage) {
 
     Cli bad = RunCheck(broken.path());
     EXPECT_EQ(bad.status, 1);
-    EXPECT_EQ(bad.out.rfind("Scripts/scr_idle.txt:3:5: error: a space after the comma", 0), 0u) << bad.out;
+    EXPECT_EQ(bad.out.rfind(broken / "Scripts/scr_idle.txt:3:5: error: a space after the comma", 0), 0u) << bad.out;
+    // Places are the folder as given joined with the file: "." gives the path in the folder.
+    Cli here = RunCheck(".", broken.path());
+    EXPECT_EQ(here.out.rfind("Scripts/scr_idle.txt:3:5: error: a space after the comma", 0), 0u) << here.out;
+    Cli slash = RunCheck("'" + broken.path() + "//'");
+    EXPECT_EQ(slash.out.rfind(broken / "Scripts/scr_idle.txt:3:5: error: ", 0), 0u) << slash.out;
     EXPECT_NE(bad.out.find("\n  102, 5\n      ^\n"), std::string::npos) << bad.out;
     EXPECT_NE(bad.out.find("\n1 error, 0 warnings, 1 note in 3 scripts and 27 frames\n"), std::string::npos) << bad.out;
 
@@ -176,7 +190,8 @@ TEST(CheckCommand, ExitStatusFormatsAndUsage) {
     Cli json = RunCheck("--format json " + broken.path());
     EXPECT_EQ(json.status, 1);
     EXPECT_EQ(json.out.rfind("{\"version\":1,\"scripts\":3,\"frames\":27,\"errors\":1,\"warnings\":0,\"notes\":1,\"findings\":[", 0), 0u) << json.out;
-    EXPECT_NE(json.out.find("{\"file\":\"Scripts/scr_idle.txt\",\"line\":3,\"column\":5,\"severity\":\"error\",\"code\":\"space-after-comma\""), std::string::npos) << json.out;
+    EXPECT_NE(json.out.find("{\"file\":\"Scripts/scr_idle.txt\",\"path\":" + JsonString(broken / "Scripts/scr_idle.txt") +
+                            ",\"line\":3,\"column\":5,\"severity\":\"error\",\"code\":\"space-after-comma\""), std::string::npos) << json.out;
 
     EXPECT_EQ(RunCheck("--help").status, 0);
     EXPECT_EQ(RunCheck("--format xml .").status, 2);
@@ -241,9 +256,11 @@ TEST(CheckCommand, ThePagesExampleIsWhatItPrints) {
         const std::string output = PageBlock(page, e.output);
         ASSERT_FALSE(script.empty());
         ASSERT_FALSE(output.empty());
-        TempDir dir;
+        // Run from the folder's parent, as the page does: its places are mydata/Scripts/...
+        TempDir dir, parent;
         MakeFolder(dir, {{e.file, Bytes(script)}});
-        Cli run = RunCheck(dir.path());
+        ASSERT_EQ(symlink(dir.path().c_str(), (parent / "mydata").c_str()), 0);
+        Cli run = RunCheck("mydata", parent.path());
         EXPECT_EQ(run.status, e.status);
         EXPECT_EQ(run.out, output);
     }
@@ -285,5 +302,94 @@ TEST(CheckCommand, TheRecordPagesReportIsWhatTheRunReports) {
     }
     EXPECT_EQ(n, lines.size()) << "the page's last line is not the run's last";
 }
+
+#ifdef STAGE_HAVE_LSP
+// stage-lsp against stage-check on every folder of this file's tables and tests: with one script
+// of the folder open as a buffer holding its bytes, the server's diagnostics over all the files
+// are the checker's JSON findings, finding for finding (file, line, column, severity, code, text).
+std::vector<std::vector<FileBytes>> ServerFolders() {
+    std::vector<std::vector<FileBytes>> folders = {
+        {},
+        {{kIdle, Bytes("105,0 speedX 0\r\n106,-0\n102,1: first frame\n101,6(ticks)\n102,2frame\n101,6\n115,1\n")}},
+        {{kIdle, Bytes("105,0\n102, 5\n101,0\n115,-1\n")}, {kWalk, Bytes(kMissing)}},
+        {{kIdle, Bytes("105,0\n106,0\n102, 5\n101,6\n115,1\n")}},
+        {{"Data/hk01_02.tga", GoodTga(64, 64, 32)}},
+        {{kIdle, Bytes("101,\xED\xA0\x80\xC0\x80\n1\x80\xF4\x90\x80\x80,5\n\xE2\x82,7\n")}},
+        {{kWalk, Bytes(Shipped(kWalk))}, {"Data/hk01_05.tga", Tga(0, 1, 1, 128, 128, 8, 0, 16384)}},
+    };
+    for (const Case& c : CheckCases()) folders.push_back(c.files);
+    return folders;
+}
+
+std::string Finding4(const std::string& file, int line, int column, const std::string& severity,
+                     const std::string& code, const std::string& message) {
+    return file + ":" + std::to_string(line) + ":" + std::to_string(column) + " " + severity + " " + code + ": " + message;
+}
+
+TEST(CheckTable, TheLanguageServerFindsWhatTheCheckerFinds) {
+    using nlohmann::json;
+    LspClient client;
+    ASSERT_FALSE(client.Initialize().is_null());
+    int compared = 0, folderCount = 0;
+    for (const std::vector<FileBytes>& files : ServerFolders()) {
+        SCOPED_TRACE("folder " + std::to_string(folderCount++));
+        TempDir dir;
+        MakeFolder(dir, files);
+        Cli check = RunCheck("--format json '" + dir.path() + "'");
+        const json checked = json::parse(check.out, nullptr, false);
+        ASSERT_TRUE(checked.is_object()) << check.out;
+        std::vector<std::string> want;
+        for (const json& f : checked["findings"]) {
+            want.push_back(Finding4(f["file"], f["line"], f["column"], f["severity"], f["code"], f["message"]));
+        }
+
+        // The buffer: the first script file that is one and holds UTF-8, as an editor sends it.
+        std::string open;
+        for (const char* name : {kIdle, kWalk, kTurn}) {
+            std::string text;
+            struct stat st;
+            if (stat((dir / name).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+            text = ReadFile(dir / name);
+            if (JsonString(text).find("\xEF\xBF\xBD") != std::string::npos) continue;
+            open = name;
+            client.Kept().clear();
+            client.Notify("textDocument/didOpen", {{"textDocument", {{"uri", FileUri(dir / name)}, {"languageId", "stage"},
+                                                                     {"version", 1}, {"text", text}}}});
+            break;
+        }
+        if (open.empty()) continue;
+        const json own = client.Diagnostics(FileUri(dir / open), 1);
+        ASSERT_FALSE(own.is_null());
+        // The rest of the check's diagnostics are sent with the buffer's, before this answer.
+        client.Request("textDocument/hover", {{"textDocument", {{"uri", "file:///none"}}},
+                                              {"position", {{"line", 0}, {"character", 0}}}});
+        std::map<std::string, json> byUri = {{own["params"]["uri"], own["params"]["diagnostics"]}};
+        for (const json& m : client.Kept()) {
+            if (m.value("method", "") == "textDocument/publishDiagnostics" &&
+                m["params"]["uri"].get<std::string>().rfind(FileUri(dir.path()) + "/", 0) == 0)
+                byUri[m["params"]["uri"]] = m["params"]["diagnostics"];
+        }
+        std::vector<std::string> got;
+        const char* severities[] = {"", "error", "warning", "note"};
+        for (auto& [uri, list] : byUri) {
+            for (const json& d : list) {
+                EXPECT_EQ(FileUri(dir / d["data"]["file"].get<std::string>()), uri);
+                got.push_back(Finding4(d["data"]["file"], d["data"]["line"], d["data"]["column"],
+                                       severities[d["severity"].get<int>()], d["code"], d["message"]));
+            }
+        }
+        std::sort(want.begin(), want.end());
+        std::sort(got.begin(), got.end());
+        EXPECT_EQ(got, want);
+        compared += 1;
+        client.Notify("textDocument/didClose", {{"textDocument", {{"uri", FileUri(dir / open)}}}});
+    }
+    EXPECT_GE(compared, folderCount - 2) << "folders with no script to open are few";
+    client.Request("shutdown", nullptr);
+    client.Notify("exit", nullptr);
+    EXPECT_EQ(client.CloseAndWait(), 0);
+}
+
+#endif
 
 }  // namespace

@@ -141,6 +141,7 @@ TEST_F(Sheets, BadInputsAreRefusedAndNothingIsWritten) {
         std::string message;
         // Something made in the run folder before the call (given the folder): a place taken.
         std::function<void(const std::string&)> setup = nullptr;
+        int status = 1;   // 2: refused by the tools' output rule
     };
     const std::vector<Case> cases = {
         {"text file named .png", {dir_ / "hk01_02.png"}, dir_ / "hk01_02.png: is not a picture"},
@@ -177,11 +178,12 @@ TEST_F(Sheets, BadInputsAreRefusedAndNothingIsWritten) {
         // Checked before any file is renamed in: the good picture before it is not written either.
         {"a folder where a frame file goes",
          {SourcePath("assets/PNG9/hk01_01.png"), "--slot", "2", SourcePath("assets/PNG9/hk01_01.png")},
-         "Data/hk01_02.tga: is in the way: not a file",
+         "Data/hk01_02.tga: cannot be written (it is a folder)",
          [](const std::string& into) {
              std::filesystem::remove(into + "/Data/hk01_02.tga");
              std::filesystem::create_directory(into + "/Data/hk01_02.tga");
-         }},
+         },
+         2},
         {"a read-only frame file", {SourcePath("assets/PNG9/hk01_01.png"), "--slot", "2", SourcePath("assets/PNG9/hk01_01.png")},
          "Data/hk01_02.tga: is read-only",
          [](const std::string& into) {
@@ -198,7 +200,7 @@ TEST_F(Sheets, BadInputsAreRefusedAndNothingIsWritten) {
         std::vector<std::string> args = {"import", "--into", into.path()};
         args.insert(args.end(), c.args.begin(), c.args.end());
         const ToolRun r = RunTool("stage-frames", args);
-        EXPECT_EQ(r.status, 1) << c.what;
+        EXPECT_EQ(r.status, c.status) << c.what;
         EXPECT_NE(r.err.find(c.message), std::string::npos) << c.what << ": " << r.err;
         EXPECT_EQ(r.out, "") << c.what;
         // At most a line for each of the 27 frames and the last line.

@@ -124,8 +124,17 @@ test('a FIFO, links out of the folder and a link loop are not served; a link ins
   assert.equal((await get('/sub/')).body, 'sub\n');
   // A handler's own error (the link loop's ELOOP): 500, one line on stderr, and on it goes.
   const before = server.stderrText;
+  const line = new Promise((resolve) => {
+    const look = () => {
+      if (!server.stderrText.slice(before.length).includes('\n')) return;
+      server.stderr.off('data', look);
+      resolve(server.stderrText.slice(before.length));
+    };
+    server.stderr.on('data', look);
+  });
   assert.equal((await get('/loop.txt')).status, 500);
-  assert.match(server.stderrText.slice(before.length), /^serve\.mjs: GET \/loop\.txt: .*\n$/);
+  // The line may come after the answer: it is waited for.
+  assert.match(await line, /^serve\.mjs: GET \/loop\.txt: .*\n$/);
   assert.equal((await get('/digits.txt')).status, 200);
 });
 

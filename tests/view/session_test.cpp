@@ -233,6 +233,10 @@ TEST_F(SessionTest, MessagesArePlacedByTickCharacterAndLineAndKeptOnce) {
         EXPECT_EQ(ScriptPlace(session, m.script, m.step), "Scripts/scr_idle.txt:4");
         EXPECT_EQ(m.text + "\n", kErrInvalidAction);
     }
+    // Places are printed joined with the folder as the user gave it.
+    session.folder = "mydata/";
+    EXPECT_EQ(ScriptPlace(session, session.messages[0].script, session.messages[0].step), "mydata/Scripts/scr_idle.txt:4");
+    session.folder = ".";
     PlayTo(200);
     size_t count = session.messages.size();
     Seek(session, 3);

@@ -24,8 +24,8 @@ const int kBadUsage = 2;
 const std::vector<OptionRow> kOptions = {
     {"--werror", nullptr, "count warnings as errors"},
     {"--format", "text", "compiler-style text (default)"},
-    {"--format", "json", "one JSON document: {\"version\":1, ..., \"findings\":[{\"file\", \"line\",\n"
-                         "\"column\", \"severity\", \"code\", \"message\", \"text\", \"logged\", \"lines\"}]}"},
+    {"--format", "json", "one JSON document: {\"version\":1, ..., \"findings\":[{\"file\" (in DIR), \"path\"\n"
+                         "(as printed), \"line\", \"column\", \"severity\", \"code\", \"message\", \"text\", \"logged\", \"lines\"}]}"},
     {"--help", nullptr, "show this help (also -h)"},
     {"--version", nullptr, "show the version"},
 };
@@ -33,10 +33,10 @@ const std::vector<OptionRow> kOptions = {
 void PrintHelp() {
     std::fputs("Usage: stage-check [OPTION]... [DIR]...\n"
                "Checks the run folder DIR (default .): Scripts/, Data/ and PNG9/ as stage reads them.\n"
-               "Each finding is FILE:LINE:COL: error|warning|note: message, then the line and a caret.\n"
-               "With several folders, each file is named with its folder and each folder ends with\n"
-               "its own summary line; in JSON, the documents are the items of one array, each with\n"
-               "its \"folder\".\n\n",
+               "Each finding is FILE:LINE:COL: error|warning|note: message, then the line and a caret;\n"
+               "FILE is DIR joined with the file's path in it, so it opens from where stage-check ran.\n"
+               "With several folders, each ends with its own summary line, named by the folder; in\n"
+               "JSON, the documents are the items of one array, each with its \"folder\".\n\n",
                stdout);
     PrintOptionRows(stdout, kOptions, 16);
     std::fputs("\nExit status: 0 without errors, 1 with errors, 2 for bad usage or a folder that is not\n"
@@ -58,18 +58,13 @@ int CheckOne(const std::string& dir, bool named, bool json, bool werror) {
         return kBadUsage;
     }
     CheckResult result = CheckFolder(dir);
-    if (named) {
-        std::string prefix = dir;
-        if (prefix.back() != '/' && prefix.back() != '\\') prefix += '/';
-        for (Finding& f : result.findings) f.file = prefix + f.file;
-    }
     if (json) {
-        PrintJson(stdout, result, named ? dir : "");
+        PrintJson(stdout, result, dir, named);
     } else if (named) {
-        PrintFindings(stdout, result);
+        PrintFindings(stdout, result, dir);
         std::fprintf(stdout, "%s: %s\n", dir.c_str(), Summary(result).c_str());
     } else {
-        PrintText(stdout, result);
+        PrintText(stdout, result, dir);
     }
     int errors = CountFindings(result, Severity::Error);
     if (werror) errors += CountFindings(result, Severity::Warning);

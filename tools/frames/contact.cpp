@@ -96,9 +96,10 @@ int Contact(const std::string& from, const std::string& out) {
         font.Draw(sheet, left, top + kFrameSide + 3, std::to_string(e.slot) + "  " + name, kLabel);
     }
     const std::vector<uint8_t> png = EncodePng(sheet);
-    if (png.empty() || !WriteOutputs({{out, png}}, why)) {
+    bool ruled = false;
+    if (png.empty() || !WriteOutputs({{out, png}}, why, ruled)) {
         PrintProblems({png.empty() ? out + ": cannot be encoded" : why});
-        return kRefused;
+        return ruled ? kBadUsage : kRefused;
     }
     std::printf("stage-frames: contact sheet of %zu slots written to %s (%d empty)\n", FrameTable().size(),
                 out.c_str(), refused);

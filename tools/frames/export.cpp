@@ -85,15 +85,16 @@ int Export(const std::string& from, const std::string& sheetPath, const std::str
         std::fprintf(stderr, "stage-frames: nothing written (stage-frames import mends a frame from its picture)\n");
         return kRefused;
     }
-    std::vector<OutputFile> outputs = {{sheetPath, EncodePng(sheet)}};
+    std::vector<FrameOutput> outputs = {{sheetPath, EncodePng(sheet)}};
     if (!jsonPath.empty()) {
         const std::string text = SheetJson(sheetPath, sheet.width, sheet.height).dump(1, '\t') + "\n";
         outputs.push_back({jsonPath, std::vector<uint8_t>(text.begin(), text.end())});
     }
     std::string why;
-    if (outputs[0].bytes.empty() || !WriteOutputs(outputs, why)) {
+    bool refused = false;
+    if (outputs[0].bytes.empty() || !WriteOutputs(outputs, why, refused)) {
         PrintProblems({outputs[0].bytes.empty() ? sheetPath + ": cannot be encoded" : why});
-        return kRefused;
+        return refused ? kBadUsage : kRefused;
     }
     std::printf("stage-frames: %d frames written to %s%s%s\n", count, sheetPath.c_str(),
                 jsonPath.empty() ? "" : " and ", jsonPath.c_str());

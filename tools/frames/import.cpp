@@ -76,7 +76,7 @@ int Import(const ImportCall& call) {
         bySlot[p.slot] = &p;
         anyFull = anyFull || (p.picture.width == kFrameSide && p.picture.height == kFrameSide);
     }
-    std::vector<OutputFile> outputs;
+    std::vector<FrameOutput> outputs;
     for (const Piece& p : pieces) {
         Picture frame;
         std::string why;
@@ -92,9 +92,10 @@ int Import(const ImportCall& call) {
         return kRefused;
     }
     std::string why;
-    if (!WriteOutputs(outputs, why)) {
+    bool refused = false;
+    if (!WriteOutputs(outputs, why, refused)) {
         PrintProblems({why, "stage-frames: nothing written"});
-        return kRefused;
+        return refused ? kBadUsage : kRefused;
     }
     std::printf("stage-frames: %zu frame%s written into %s/Data\n", outputs.size(), outputs.size() == 1 ? "" : "s",
                 call.into.c_str());
@@ -102,7 +103,7 @@ int Import(const ImportCall& call) {
     // as it says: the frames just written are held to the others as stage-check holds them.
     for (const Finding& f : CheckFolder(call.into).findings) {
         if (f.code != "frame-looks-flipped") continue;
-        for (const OutputFile& o : outputs)
+        for (const FrameOutput& o : outputs)
             if (o.path == call.into + "/" + f.file)
                 std::fprintf(stderr, "%s: warning: %s\n", o.path.c_str(), f.message.c_str());
     }

@@ -1,4 +1,5 @@
-// All-or-nothing output: temporary files first (mkstemp beside the target), renames at the end.
+// All-or-nothing output: every output opened by the tools' one rule, temporary files written, renames at
+// the end.
 #include "tools/frames/output_files.h"
 
 #include <png.h>
@@ -8,6 +9,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+
+#include "tools/lib/out/output_file.h"
 
 namespace {
 
@@ -23,34 +26,17 @@ bool MakeFolders(const std::string& path, std::string& why) {
     return true;
 }
 
-bool WriteTemp(const OutputFile& f, std::string& temp, std::string& why) {
-    const size_t slash = f.path.rfind('/');
-    const std::string base = slash == std::string::npos ? f.path : f.path.substr(slash + 1);
-    const std::string dir = slash == std::string::npos ? "" : f.path.substr(0, slash + 1);
-    std::string pattern = dir + "." + base + ".XXXXXX";
-    const int fd = mkstemp(pattern.data());
-    if (fd < 0) {
-        why = f.path + ": cannot be written (" + std::strerror(errno) + ")";
-        return false;
-    }
-    temp = pattern;
+// Writes all of bytes to fd; false (why set) when a write fails.
+bool WriteAll(int fd, const std::vector<uint8_t>& bytes, const std::string& path, std::string& why) {
     size_t done = 0;
-    while (done < f.bytes.size()) {
-        const ssize_t n = write(fd, f.bytes.data() + done, f.bytes.size() - done);
+    while (done < bytes.size()) {
+        const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) {
-            why = f.path + ": cannot be written (" + std::strerror(errno) + ")";
-            close(fd);
+            why = path + ": cannot be written (" + std::strerror(errno) + ")";
             return false;
         }
         done += static_cast<size_t>(n);
-    }
-    // mkstemp makes the file readable by its owner alone; a frame is an ordinary file.
-    const mode_t mask = umask(0);
-    umask(mask);
-    if (fchmod(fd, 0666 & ~mask) != 0 || close(fd) != 0) {
-        why = f.path + ": cannot be written (" + std::strerror(errno) + ")";
-        return false;
     }
     return true;
 }
@@ -74,42 +60,66 @@ bool Encode(png_structp png, png_infop info, const Picture& pic, std::vector<uin
 }
 
 // What stops a rename from putting a file at path, checked for every file before any rename, so
-// a refusal leaves the folder as it was: a folder or other non-file in its place, or a file made
-// read-only (judged by its mode, as its owner would be, so that root is held to it too).
+// a refusal leaves the folder as it was: a file made read-only (judged by its mode, as its owner
+// would be, so that root is held to it too). What else is in the way (a folder) is the output
+// rule's (tools/lib/out).
 std::string InTheWay(const std::string& path) {
     struct stat st;
-    if (lstat(path.c_str(), &st) != 0 || S_ISLNK(st.st_mode)) return "";
-    if (!S_ISREG(st.st_mode)) return path + ": is in the way: not a file (a folder?)";
+    if (lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return "";
     if ((st.st_mode & 0222) == 0) return path + ": is read-only; make it writable (chmod u+w) to have it replaced";
     return "";
 }
 
 }  // namespace
 
-bool WriteOutputs(const std::vector<OutputFile>& files, std::string& why) {
-    std::vector<std::string> temps;
-    bool ok = true;
+bool WriteOutputs(const std::vector<FrameOutput>& files, std::string& why, bool& refused) {
     why.clear();
-    for (const OutputFile& f : files) {
+    refused = false;
+    for (const FrameOutput& f : files) {
         const std::string problem = InTheWay(f.path);
         if (!problem.empty()) why += (why.empty() ? "" : "\n") + problem;
     }
     if (!why.empty()) return false;
-    for (const OutputFile& f : files) {
+    // Every output opened first (a FIFO that nothing reads, a folder in the way refuse the call),
+    // then the temporary files written, then the outputs written through, then all renamed.
+    struct Opened {
+        int fd = -1;
         std::string temp;
-        ok = MakeFolders(f.path, why) && WriteTemp(f, temp, why);
-        if (!temp.empty()) temps.push_back(temp);
-        if (!ok) break;
+    };
+    std::vector<Opened> opened(files.size());
+    bool ok = true;
+    for (size_t i = 0; ok && i < files.size(); ++i) {
+        std::string problem;
+        ok = MakeFolders(files[i].path, why);
+        if (ok) opened[i].fd = OpenOutputFd(files[i].path, opened[i].temp, problem);
+        if (ok && opened[i].fd < 0) {
+            why = files[i].path + ": cannot be written (" + problem + ")";
+            refused = LastOutputRefused();
+            ok = false;
+        }
     }
     for (size_t i = 0; ok && i < files.size(); ++i) {
-        if (std::rename(temps[i].c_str(), files[i].path.c_str()) != 0) {
+        if (!opened[i].temp.empty()) ok = WriteAll(opened[i].fd, files[i].bytes, files[i].path, why);
+    }
+    for (size_t i = 0; ok && i < files.size(); ++i) {
+        if (opened[i].temp.empty()) ok = WriteAll(opened[i].fd, files[i].bytes, files[i].path, why);
+    }
+    for (size_t i = 0; ok && i < files.size(); ++i) {
+        if (close(opened[i].fd) != 0 && ok) {
+            why = files[i].path + ": cannot be written (" + std::strerror(errno) + ")";
+            ok = false;
+        }
+        opened[i].fd = -1;
+        if (ok && !MoveIntoPlace(opened[i].temp, files[i].path)) {
             why = files[i].path + ": cannot be put in place (" + std::strerror(errno) + ")";
             ok = false;
         }
-        if (ok) temps[i].clear();
+        if (ok) opened[i].temp.clear();
     }
-    for (const std::string& t : temps)
-        if (!t.empty()) std::remove(t.c_str());
+    for (Opened& o : opened) {
+        if (o.fd >= 0) close(o.fd);
+        DropTemp(o.temp);
+    }
     return ok;
 }
 

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -17,6 +18,8 @@
 #include "tools/lib/cli/command_line.h"
 #include "tools/lib/gif/gif_movie.h"
 #include "tools/lib/gif/gif_pace.h"
+#include "tools/lib/out/output_file.h"
+#include "tools/lib/out/temp_files.h"
 #include "tools/lib/recording/clashes.h"
 #include "tools/lib/recording/png_writer.h"
 #include "tools/record/report.h"
@@ -174,10 +177,12 @@ struct Recorder {
     std::string pngDir;          // absolute, so that --dir does not move it
     std::vector<uint8_t> frame;
     bool pngFailed = false;
+    bool pngRefused = false;     // by the output rule: exit status 2
     GifMovie gif = {};
     std::vector<uint8_t> gifFrame;
     bool gifFailed = false;
     bool ranPastEnd = false;
+    bool stopping = false;       // asked to stop: Escape posted
 };
 
 Recorder recorder;
@@ -213,8 +218,12 @@ void WriteFrame(unsigned tick) {
     std::string path = recorder.pngDir + name;
     if (!HeadlessReadFrame(recorder.frame.data(), winX, winY) ||
         !WriteFramePng(path, recorder.frame.data(), winX, winY)) {
-        std::fprintf(stderr, "stage-record: cannot write %s; no more frames are written\n", path.c_str());
+        // A place the output rule refuses (a folder, a FIFO that nothing reads) is bad usage.
+        const bool refused = LastOutputRefused();
+        std::fprintf(stderr, "stage-record: cannot write %s%s; no more frames are written\n", path.c_str(),
+                     refused ? (" (" + LastOutputError() + ")").c_str() : "");
         recorder.pngFailed = true;
+        recorder.pngRefused = refused;
     }
 }
 
@@ -237,6 +246,13 @@ void WriteTrace(unsigned tick) {
 // tick: the timeline's events of tick index + 1, or, after the last tick, Escape.
 void OnPresent(unsigned index, unsigned, void*) {
     ReportPresented(index);
+    // SIGTERM or SIGINT: the run ends here as an Escape key-down would end it.
+    if (StopAsked() != 0 && !recorder.stopping) {
+        recorder.stopping = true;
+        HeadlessPost(WM_KEYDOWN, VK_ESCAPE, 1);
+        return;
+    }
+    if (recorder.stopping) return;
     if (index > recorder.settings.ticks) {
         recorder.ranPastEnd = true;
         PostQuitMessage(0);
@@ -286,12 +302,24 @@ bool Prepare(std::string& error) {
         error = why;
         return false;
     };
-    if (!s.trace.empty() && !OpenTrace(recorder.trace, s.trace)) return refuse(s.trace + ": cannot create the trace file");
-    if (!s.gif.empty() && !GifBegin(recorder.gif, s.gif, winX, winY)) return refuse(s.gif + ": cannot create the GIF file");
-    if (!s.report.empty() && !OpenReport(s.report)) return refuse(s.report + ": cannot create the report file");
+    if (!s.trace.empty() && !OpenTrace(recorder.trace, s.trace)) return refuse(s.trace + ": cannot create the trace file (" + LastOutputError() + ")");
+    if (!s.gif.empty() && !GifBegin(recorder.gif, s.gif, winX, winY)) return refuse(s.gif + ": cannot create the GIF file (" + (recorder.gif.error.empty() ? LastOutputError() : recorder.gif.error) + ")");
+    if (!s.report.empty() && !OpenReport(s.report)) return refuse(s.report + ": cannot create the report file (" + LastOutputError() + ")");
     StartReport(s.dir);
     if (chdir(s.dir.c_str()) != 0) return refuse(s.dir + ": cannot enter the run folder");
     return true;
+}
+
+// A run stopped by a signal: every output still open is removed (what its path held stays) and
+// the status is the shell's for that signal, 128 + its number.
+int Stopped() {
+    AbandonTrace(recorder.trace);
+    GifAbandon(recorder.gif);
+    AbandonReport();
+    const int signal = StopAsked();
+    std::fprintf(stderr, "stage-record: stopped by %s; the trace, report and GIF were not written\n",
+                 signal == SIGINT ? "SIGINT" : "SIGTERM");
+    return 128 + signal;
 }
 
 }  // namespace
@@ -317,16 +345,20 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "stage-record: %s\n", folderProblem.c_str());
         return kBadUsage;
     }
+    // A first SIGTERM or SIGINT ends the run as Escape would; its outputs are then dropped.
+    StopWhenAsked();
     if (!Prepare(error)) {
         std::fprintf(stderr, "stage-record: %s\n", error.c_str());
         return kBadUsage;
     }
+    if (StopAsked() != 0) return Stopped();
     const Settings& s = recorder.settings;
     HeadlessChooseDriver(!s.png.empty() || !s.gif.empty() || s.raster, kRasterThreads);
     HeadlessSetPresentHook(OnPresent, nullptr);
     char commandLine[] = "";
     int status = WinMain(reinterpret_cast<HINSTANCE>(uintptr_t(0x400000)), nullptr, commandLine,
                          SW_SHOWNORMAL);
+    if (StopAsked() != 0) return Stopped();
     if (!CloseTrace(recorder.trace)) {
         std::fprintf(stderr, "stage-record: writing %s failed\n", recorder.settings.trace.c_str());
         if (status == 0) status = 1;
@@ -343,6 +375,6 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "stage-record: the program did not end after its last tick\n");
         if (status == 0) status = 1;
     }
-    if (recorder.pngFailed && status == 0) status = 1;
+    if (recorder.pngFailed && status == 0) status = recorder.pngRefused ? kBadUsage : 1;
     return status;
 }

@@ -23,6 +23,7 @@ struct Report {
     unsigned presented = 0;                      // the last tick presented
     bool fileLoaded[OSC_SLOTS] = {};             // slots whose script file loaded
     int fileLines[OSC_SLOTS] = {};               // the lines (steps) each of those files holds
+    std::string folder = ".";                    // the run folder as given, for the places printed
 };
 
 Report report;
@@ -50,7 +51,7 @@ std::string Place() {
         return s + ",\"source\":" + JsonString("past the end of " + std::string(path) + " (" + std::to_string(lines) +
                                                (lines == 1 ? " line)" : " lines)"));
     }
-    std::string place = std::string(path) + ":" + std::to_string(step + 1);
+    std::string place = PrintedPath(report.folder, path) + ":" + std::to_string(step + 1);
     return s + ",\"source\":" + JsonString(path) + ",\"place\":" + JsonString(place);
 }
 
@@ -101,6 +102,7 @@ void AbandonReport() {
 
 void StartReport(const std::string& dir) {
     if (report.f == nullptr) return;
+    report.folder = dir;
     CheckResult checked = CheckFolder(dir);
     for (const ScriptFile& f : SCRIPT_FILES) {
         report.fileLoaded[f.slot] = true;
@@ -114,7 +116,7 @@ void StartReport(const std::string& dir) {
         }
         if (x.code != "frame-missing-file" && x.code != "frame-unreadable" && x.code != "frame-refused") continue;
         Put("{\"tick\":0,\"frame\":" + std::to_string(FrameSlot(x.file)) + ",\"file\":" + JsonString(x.file) +
-            ",\"message\":" + JsonString(x.message) + "}");
+            ",\"path\":" + JsonString(PrintedPath(dir, x.file)) + ",\"message\":" + JsonString(x.message) + "}");
     }
     SetLogObserver(OnLog, nullptr);
 }

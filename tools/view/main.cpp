@@ -218,6 +218,7 @@ int main(int argc, char** argv) {
     }
     static Viewer v;
     v.dir = AbsolutePath(o.dir);
+    v.session.folder = o.dir;
     const std::string folderProblem = RunFolderProblem(o.dir);
     if (!folderProblem.empty()) {
         std::fprintf(stderr, "stage-view: %s\n", folderProblem.c_str());

@@ -9,6 +9,7 @@
 #include "tools/lib/check/output.h"
 #include "tools/lib/gif/gif_movie.h"
 #include "tools/lib/gif/gif_pace.h"
+#include "tools/lib/out/output_file.h"
 #include "tools/lib/recording/png_writer.h"
 #include "tools/lib/recording/trace.h"
 #include "tools/view/scene_target.h"
@@ -34,7 +35,7 @@ bool DrawGifTicks(uint32_t tick) { return IsGifTick(tick); }
 bool SaveTrace(Viewer& v, const std::string& path, std::string& error) {
     TraceFile trace;
     if (!OpenTrace(trace, path)) {
-        error = path + ": cannot create the trace file";
+        error = path + ": cannot create the trace file (" + LastOutputError() + ")";
         return false;
     }
     Replay(v.session, NeverDraw, [&](uint32_t tick) {
@@ -60,7 +61,7 @@ bool SaveKeys(Viewer& v, std::string& error) {
 bool ExportGif(Viewer& v, const std::string& path, std::string& error) {
     GifMovie movie = {};
     if (!GifBegin(movie, path, winX, winY)) {
-        error = path + ": cannot create the GIF file";
+        error = path + ": cannot create the GIF file (" + movie.error + ")";
         return false;
     }
     std::vector<uint8_t> frame(static_cast<size_t>(winX) * winY * 4);
@@ -152,7 +153,7 @@ std::string StatusText(const Viewer& v) {
     line("window", std::to_string(v.width) + " " + std::to_string(v.height));
     // The first findings as the Checker tab prints them.
     for (size_t i = 0; i < v.check.findings.size() && i < 3; ++i) {
-        line(("finding" + std::to_string(i + 1)).c_str(), FindingHeading(v.check.findings[i]));
+        line(("finding" + std::to_string(i + 1)).c_str(), FindingHeading(v.check.findings[i], v.session.folder));
     }
     char slider[64];
     std::snprintf(slider, sizeof slider, "%d %d %d %d", int(v.slider[0]), int(v.slider[1]),

@@ -20,6 +20,7 @@
 #include "diag/log.h"
 #include "gfx/draw.h"
 #include "gfx/tga_decode.h"
+#include "tools/lib/check/output.h"
 
 namespace {
 
@@ -140,7 +141,7 @@ std::string ScriptPlace(const Session& s, int32_t slot, int32_t step) {
     int i = ScriptFileIndex(slot);
     if (i < 0) return "slot " + std::to_string(slot) + " (no file), line " + line;
     if (!s.scripts[i].loaded) return "built-in default script, line " + line;
-    return std::string(SCRIPT_FILES[i].path) + ":" + line;
+    return PrintedPath(s.folder, SCRIPT_FILES[i].path) + ":" + line;
 }
 
 bool OpenProgram(Session& s) {

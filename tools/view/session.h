@@ -32,6 +32,9 @@ struct ScriptText {
 };
 
 struct Session {
+    // The folder as the user gave it: places are printed joined with it (PrintedPath), so that
+    // they open from where the viewer ran.
+    std::string folder = ".";
     // The key timeline: events of tick T are taken before tick T runs (as stage-record's --keys).
     std::vector<TimelineEvent> events;
     uint32_t tick = 0;          // the tick whose state the viewer's program state holds
@@ -110,7 +113,8 @@ bool IsProgramKey(int vk);
 // A character's left and right keys, from the program's key table.
 int LeftKey(int character);
 int RightKey(int character);
-// "Scripts/scr_walk.txt:4" for a script slot and step, or the built-in script's place.
+// "mydata/Scripts/scr_walk.txt:4" for a script slot and step (the folder as given joined with
+// the file), or the built-in script's place.
 std::string ScriptPlace(const Session& s, int32_t slot, int32_t step);
 // A script file as the program's loader reads it: whether it loads, and its lines as the loader
 // splits and cuts them, without their line ends, made printable (none when it does not load).

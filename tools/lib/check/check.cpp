@@ -3,6 +3,7 @@
 #include "tools/lib/check/check.h"
 
 #include <algorithm>
+#include <iterator>
 #include <memory>
 
 #include "actors/actors.h"
@@ -42,13 +43,15 @@ int CountFindings(const CheckResult& result, Severity severity) {
                                           [&](const Finding& f) { return f.severity == severity; }));
 }
 
-CheckResult CheckFolder(const std::string& dir) {
+CheckResult CheckFolder(const std::string& dir) { return CheckFolder(dir, FileTexts()); }
+
+CheckResult CheckFolder(const std::string& dir, const FileTexts& texts) {
     OwnProgram own;
     Findings out;
     FrameSlots frames;
     CheckFrames(dir, frames, out);
     CheckTestImage(dir, out);
-    std::vector<ScriptSource> sources = ReadScripts(dir, out);
+    std::vector<ScriptSource> sources = ReadScripts(dir, texts, out);
     CheckLetterCase(dir, out);
 
     // The interpreter runs on OSC: it holds the folder's scripts while the check runs them.
@@ -77,6 +80,7 @@ CheckResult CheckFolder(const std::string& dir) {
     }
 
     CheckResult result{std::move(out.list), static_cast<int>(sources.size()), FRAME_SLOTS, out.stride};
+    result.framesLoaded.assign(std::begin(frames.loaded), std::end(frames.loaded));
     Sort(result.findings);
     return result;
 }

@@ -218,8 +218,8 @@ bool GifBegin(GifMovie& movie, const std::string& path, int width, int height) {
     bool sizeOk = width > 0 && height > 0 && width <= 65535 && height <= 65535 &&
                   static_cast<int64_t>(width) * height <= kGifMaxPixels;
     movie.path = AbsoluteOutput(path);
-    movie.temp = TempBeside(movie.path);
-    movie.fd = sizeOk ? open(movie.temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666) : -1;
+    movie.error = sizeOk ? "" : "is too large a picture for a GIF";
+    movie.fd = sizeOk ? OpenOutputFd(movie.path, movie.temp, movie.error) : -1;
     movie.failed = movie.fd < 0;
     return !movie.failed;
 }
@@ -313,7 +313,7 @@ bool GifEnd(GifMovie& m) {
     m.changes = {};
     m.scratch = {};
     if (!(closed && ok)) {
-        unlink(m.temp.c_str());
+        DropTemp(m.temp);
         return false;
     }
     return MoveIntoPlace(m.temp, m.path);
@@ -323,6 +323,6 @@ void GifAbandon(GifMovie& m) {
     if (m.fd < 0) return;
     close(m.fd);
     m.fd = -1;
-    unlink(m.temp.c_str());
+    DropTemp(m.temp);
     m = GifMovie();
 }

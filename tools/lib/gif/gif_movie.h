@@ -30,7 +30,8 @@ struct GifFrame {
 struct GifMovie {
     int fd = -1;                     // the temporary file beside path, written whole at GifEnd
     std::string path;                // where GifEnd renames it to
-    std::string temp;
+    std::string temp;                // empty when path is written through (a device, a FIFO)
+    std::string error;               // why GifBegin failed
     int width = 0;
     int height = 0;
     std::vector<uint32_t> screen;    // the last frame given, RGBA as loaded (red in the low byte)

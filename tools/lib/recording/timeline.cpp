@@ -186,7 +186,7 @@ bool WriteTimeline(const std::string& path, const std::vector<TimelineEvent>& ev
                    const std::string& comment, std::string& error) {
     OutputFile out;
     if (!OpenOutput(out, path, "w")) {
-        error = path + ": cannot create the key timeline";
+        error = path + ": cannot create the key timeline (" + out.error + ")";
         return false;
     }
     std::FILE* f = out.f;

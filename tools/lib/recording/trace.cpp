@@ -54,7 +54,8 @@ bool OpenTrace(TraceFile& trace, const std::string& path) {
 }
 
 void WriteTraceRow(TraceFile& trace, uint32_t tick, int obj, const int32_t* registers) {
-    if (trace.f == nullptr) return;
+    // After a failed write (a signal's EINTR, a full disk) the trace is lost: nothing more is tried.
+    if (trace.f == nullptr || trace.failed) return;
     char row[64 * 12 + 32];
     char* p = PutUnsigned(row, tick);
     *p++ = ',';
