@@ -17,7 +17,8 @@ set(tool_descriptions
     "stage-record=run stage headless on a virtual clock and record it"
     "stage-view=run stage beside its registers, reloading on every save"
     "stage-frames=frames for stage from image editors, sheets and contact sheets"
-    "stage-assetgen=draw stage's frames and test image and write its scripts")
+    "stage-assetgen=draw stage's frames and test image and write its scripts"
+    "stage-lsp=the language server for stage's script files")
 set(STAGE_INSTALLED_TOOLS "")
 foreach(entry ${tool_descriptions})
   string(REPLACE "=" ";" pair "${entry}")
