@@ -86,14 +86,18 @@ typos=(
     "stage-frames --verison|--version"
 )
 [ -x "$build/stage-view" ] && typos+=("stage-view --pasued|--paused")
+typos+=("stage-lsp --stdoi|--stdio" "stage-assetgen --icno x|--icon")
 for row in "${typos[@]}"; do
     read -r -a words <<<"${row%%|*}"
     want=${row#*|}
     status=0
-    err=$(cd "$work" && env -u DISPLAY "$build/${words[0]}" "${words[@]:1}" 2>&1 >/dev/null) || status=$?
+    err=$(cd "$work" && env -u DISPLAY "$build/${words[0]}" "${words[@]:1}" 2>&1 >/dev/null </dev/null) || status=$?
     [ "$status" = 2 ] || fail "${row%%|*}: exit status $status"
     grep -qF -- "did you mean $want?" <<<"$err" || fail "${row%%|*}: names no $want: $err"
 done
+status=0
+err=$("$build/linux/stage-launch" --veiw 2>&1) || status=$?
+[ "$status" = 2 ] && grep -qF "did you mean --view?" <<<"$err" || fail "stage-launch --veiw: $status: $err"
 err=$("$build/stage-check" --zzzz 2>&1)
 grep -q "did you mean" <<<"$err" && fail "stage-check --zzzz guesses: $err"
 
