@@ -31,13 +31,6 @@ foreach(entry ${tool_descriptions})
 endforeach()
 
 install(TARGETS stage ${STAGE_INSTALLED_TOOLS} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-# The launcher finds the data from where it is installed, so any prefix works.
-file(RELATIVE_PATH STAGE_DATA_FROM_BIN ${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}
-     ${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_DATADIR}/stage)
-configure_file(${CMAKE_SOURCE_DIR}/linux/stage-launch.in ${linux_dir}/stage-launch @ONLY
-               FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
-                                WORLD_READ WORLD_EXECUTE)
-set(STAGE_LAUNCHER ${linux_dir}/stage-launch)
 install(PROGRAMS ${linux_dir}/stage-launch DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/assets/ DESTINATION ${CMAKE_INSTALL_DATADIR}/stage)
 
