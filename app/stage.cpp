@@ -8,7 +8,6 @@
 
 #include "actors/actors.h"
 #include "actors/controls.h"
-#include "actors/interpreter.h"
 #include "platform/clock.h"
 #include "app/program_state.h"
 #include "app/test_image.h"
@@ -32,15 +31,6 @@ void LogScriptOutcome() {
     } else {
         Log(kLogFailedMany, &scrLoadFail, false);
         Log(kLogFailedManyEnd, &lognull, false);
-    }
-}
-
-// Every active character's script advanced, each drawn straight after it when asked.
-void AdvanceCharacters(bool draw) {
-    WinObject* OBJ = CurrentActors().OBJ;
-    for (int i = 0; i < TEMP_OC; ++i) {
-        AdvanceScript(&OBJ[i]);
-        if (draw) DrawCurrent(&OBJ[i]);
     }
 }
 
@@ -111,18 +101,14 @@ bool TakeMessage(MSG& msg) {
 }
 
 void MainLoopPass(MSG& msg) {
-    if (!TakeMessage(msg) && ReadClock() >= CurrentLoop().nextDraw) Tick();
+    const LoopClock& loop = CurrentLoop();
+    if (!TakeMessage(msg) && ReadClock() >= loop.nextDraw) Tick();
 }
 
 void Tick() {
     ParseCommands();
     DrawGLScene();
-    FrameSwitch();
-}
-
-void TickUndrawn() {
-    ParseCommands();
-    AdvanceCharacters(false);
+    SceneDone(true);
     FrameSwitch();
 }
 

@@ -7,7 +7,6 @@ include(GNUInstallDirs)
 # The desktop's name for the program: its AppStream id and the name of its desktop entries.
 set(STAGE_APP_ID org.example.stage CACHE STRING "Reverse-DNS id of the desktop entries and metainfo")
 
-set(linux_dir ${CMAKE_BINARY_DIR}/linux)
 file(MAKE_DIRECTORY ${linux_dir}/man ${linux_dir}/completions ${linux_dir}/icons)
 
 # The tools with --help, each with its man page's one-line description. stage-view and

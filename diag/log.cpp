@@ -17,9 +17,10 @@ namespace {
 const char* const kLogName = "debug.log";
 LogObserver observer = nullptr;
 void* observerUser = nullptr;
+int shut = 0;   // LogShut objects alive
 
 void Observe(const char* text, const int* number) {
-    if (observer != nullptr) observer(text, number, observerUser);
+    if (observer != nullptr && shut == 0) observer(text, number, observerUser);
 }
 
 void WriteNumber(FILE* f, const int* number) { std::fprintf(f, "%d", *number); }
@@ -30,7 +31,7 @@ bool IsLink() {
 }
 
 // The log opened for its next message, or null (no log, or a link in its place).
-FILE* OpenToAppend() { return IsLink() ? nullptr : std::fopen(kLogName, "a"); }
+FILE* OpenToAppend() { return shut > 0 || IsLink() ? nullptr : std::fopen(kLogName, "a"); }
 
 }  // namespace
 
@@ -46,6 +47,9 @@ void CreateLog() {
     std::fputs(kLogRequired, f);
     std::fclose(f);
 }
+
+LogShut::LogShut() { ++shut; }
+LogShut::~LogShut() { --shut; }
 
 void SetLogObserver(LogObserver o, void* user) {
     observer = o;

@@ -13,8 +13,10 @@
 #include <vector>
 
 #include "actors/actors.h"
+#include "actors/tick_hooks.h"
 #include "app/window.h"
 #include "platform/headless/headless.h"
+#include "platform/system_keys.h"
 #include "tools/lib/cli/command_line.h"
 #include "tools/lib/gif/gif_movie.h"
 #include "tools/lib/gif/gif_pace.h"
@@ -182,6 +184,7 @@ struct Recorder {
     std::vector<uint8_t> gifFrame;
     bool gifFailed = false;
     bool ranPastEnd = false;
+    unsigned ticksRun = 0;       // scene passes the tick hook has seen
     bool stopping = false;       // asked to stop: Escape posted
 };
 
@@ -200,14 +203,6 @@ bool MakeDirectories(const std::string& path) {
     }
     struct stat st;
     return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
-void PostEvent(const TimelineEvent& e) {
-    switch (e.kind) {
-    case EventKind::Down: HeadlessKeyDown(e.vk); break;
-    case EventKind::Up: HeadlessKeyUp(e.vk); break;
-    case EventKind::Close: HeadlessClose(); break;
-    }
 }
 
 void WriteFrame(unsigned tick) {
@@ -238,7 +233,11 @@ void WriteGifFrame(unsigned tick) {
     GifAddFrame(recorder.gif, recorder.gifFrame.data(), kGifDelayCs);
 }
 
-void WriteTrace(unsigned tick) {
+// The trace reads the tick hook: each character's registers once the tick's scene pass is done.
+void OnScene(bool, void*) {
+    const unsigned tick = ++recorder.ticksRun;
+    // Once stopping (SIGTERM, SIGINT), no more ticks are recorded, that of the present included.
+    if (tick > recorder.settings.ticks || recorder.stopping) return;
     for (int i = 0; i < TEMP_OC; ++i) WriteTraceRow(recorder.trace, tick, i, CurrentActors().OBJ[i].r);
 }
 
@@ -249,7 +248,7 @@ void OnPresent(unsigned index, unsigned, void*) {
     // SIGTERM or SIGINT: the run ends here as an Escape key-down would end it.
     if (StopAsked() != 0 && !recorder.stopping) {
         recorder.stopping = true;
-        HeadlessPost(WM_KEYDOWN, VK_ESCAPE, 1);
+        HeadlessPost(WM_KEYDOWN, VK_ESCAPE, KeyMessageLParam(0, false, false, false, false));
         return;
     }
     if (recorder.stopping) return;
@@ -259,17 +258,18 @@ void OnPresent(unsigned index, unsigned, void*) {
         return;
     }
     if (index >= 1) {
-        WriteTrace(index);
         WriteFrame(index);
         WriteGifFrame(index);
     }
     if (index == recorder.settings.ticks) {
-        HeadlessPost(WM_KEYDOWN, VK_ESCAPE, 1);
+        // The recorder's own stop, not a key of the run: a plain Escape whatever keys the
+        // timeline holds down, so that Alt held to the end cannot make it a system key.
+        HeadlessPost(WM_KEYDOWN, VK_ESCAPE, KeyMessageLParam(0, false, false, false, false));
         return;
     }
     while (recorder.nextEvent < recorder.events.size() &&
            recorder.events[recorder.nextEvent].tick <= index + 1) {
-        PostEvent(recorder.events[recorder.nextEvent++]);
+        HeadlessPostEvent(ProgramEventOf(recorder.events[recorder.nextEvent++]));
     }
 }
 
@@ -355,6 +355,9 @@ int main(int argc, char** argv) {
     const Settings& s = recorder.settings;
     HeadlessChooseDriver(!s.png.empty() || !s.gif.empty() || s.raster, kRasterThreads);
     HeadlessSetPresentHook(OnPresent, nullptr);
+    TickHooks hooks;
+    hooks.afterScene = OnScene;
+    SetTickHooks(&hooks);
     char commandLine[] = "";
     int status = WinMain(reinterpret_cast<HINSTANCE>(uintptr_t(0x400000)), nullptr, commandLine,
                          SW_SHOWNORMAL);

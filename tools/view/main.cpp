@@ -100,14 +100,10 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
     return true;
 }
 
-// A timeline to start from. Its close events end the run as Escape does: the program's window
-// stays, so the run can be gone back into.
+// A timeline to start from. Its close events close the program's window as in stage-record; the
+// session opens it again, so the run can be gone back into.
 bool ReadKeys(const std::string& path, Session& s, std::string& error) {
-    if (!ReadTimeline(path, s.events, error)) return false;
-    for (TimelineEvent& e : s.events) {
-        if (e.kind == EventKind::Close) e = {e.tick, EventKind::Down, VK_ESCAPE, e.line};
-    }
-    return true;
+    return ReadTimeline(path, s.events, error);
 }
 
 std::string Absolute(const std::string& path) { return path.empty() ? path : AbsolutePath(path); }
