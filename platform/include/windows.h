@@ -11,6 +11,7 @@
 #define APIENTRY
 
 typedef int BOOL;
+typedef short SHORT;
 typedef unsigned char BYTE;
 typedef uint16_t WORD;
 typedef uint32_t DWORD;
@@ -319,6 +320,10 @@ LRESULT WINAPI DefWindowProcA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 BOOL WINAPI PostMessageA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 LRESULT WINAPI SendMessageA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 void WINAPI PostQuitMessage(int exitCode);                    // WM_QUIT once the pending messages are taken
+
+// The keyboard as the system has it now, whatever the queue holds: bit 15 set while the key is
+// down (the low bit, pressed since the last call, is never set here).
+SHORT WINAPI GetAsyncKeyState(int vk);
 
 // Device contexts, pixel formats and WGL. EnableOpenGL, ReleaseOpenGL and the scene pass call these.
 HDC WINAPI GetDC(HWND hwnd);

@@ -268,6 +268,9 @@ void BackendFocusWindow() {
     SDL_SetWindowInputFocus(sdl.window);
 }
 
+// SDL's keyboard state is made of the events it was given, as the record is: the keys posted.
+bool BackendKeyDown(int vk) { return CoreKeyPosted(vk); }
+
 void BackendPollEvents() {
     if (!sdl.videoUp || EndIfDisplayLost()) return;
     SDL_Event ev;
