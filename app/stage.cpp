@@ -1,5 +1,6 @@
 // WinMain and its parts: start-up in its fixed order, the non-blocking main loop that interleaves
 // window messages with ticks at 60 per second on average, and shutdown.
+#include "actors/loader.h"
 #include "app/stage.h"
 
 #include <GL/gl.h>
@@ -10,7 +11,7 @@
 #include "actors/controls.h"
 #include "platform/clock.h"
 #include "app/program_state.h"
-#include "app/test_image.h"
+#include "app/startup_image.h"
 #include "app/window.h"
 #include "diag/log.h"
 #include "diag/messages.h"
@@ -134,6 +135,7 @@ void Tick() {
     DrawGLScene();
     SceneDone(true);
     FrameSwitch();
+    TickDone();
 }
 
 int DrawGLScene() {

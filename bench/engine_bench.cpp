@@ -32,7 +32,7 @@ namespace {
 
 const uint32_t kHour = 216000;
 const char kTicks[] = "100000";
-const int kRuns = 5;
+const int kRuns = 9;
 
 // VmRSS of this process in KiB, or -1.
 long ResidentKb() {
@@ -58,8 +58,15 @@ std::vector<TimelineEvent> RandomKeys(uint32_t ticks, unsigned seed) {
     return events;
 }
 
-// Wall milliseconds of argv run to its end with its output dropped; -1 unless it exits with 0.
-double RunMs(const std::vector<std::string>& argv) {
+struct Took {
+    double wallMs = -1, cpuMs = -1;   // -1: it failed
+};
+
+double Ms(const timeval& t) { return t.tv_sec * 1e3 + t.tv_usec / 1e3; }
+
+// The wall and CPU milliseconds of argv run to its end with its output dropped; -1 unless it
+// exits with 0.
+Took Run(const std::vector<std::string>& argv) {
     std::vector<char*> args;
     for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
@@ -71,25 +78,35 @@ double RunMs(const std::vector<std::string>& argv) {
     pid_t pid = 0;
     const int rc = posix_spawn(&pid, args[0], &actions, nullptr, args.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
-    if (rc != 0) return -1;
+    if (rc != 0) return {};
     int status = 0;
-    waitpid(pid, &status, 0);
+    rusage usage = {};
+    wait4(pid, &status, 0, &usage);
     const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? ms : -1;
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return {};
+    return {ms, Ms(usage.ru_utime) + Ms(usage.ru_stime)};
 }
 
+struct Best {
+    double wallMs = 1e300, cpuMs = 1e300;
+    void Keep(const Took& t) {
+        wallMs = std::min(wallMs, t.wallMs);
+        cpuMs = std::min(cpuMs, t.cpuMs);
+    }
+};
+
 struct Pair {
-    double recorder = 1e300, bare = 1e300;
+    Best recorder, bare;
     bool failed = false;
 };
 
 // The recorder and the bare process of one build folder, in turns, the best of each kept.
 void TimeBuild(const std::string& build, const std::string& run, const std::string& scratch, Pair& best) {
-    const double rec = RunMs({build + "/stage-record", "--dir", run, "--ticks", kTicks, "--trace", scratch + "/t.csv"});
-    const double bare = RunMs({build + "/stage-bench-bare", run, kTicks, scratch + "/t-bare.csv"});
-    if (rec < 0 || bare < 0) best.failed = true;
-    if (rec >= 0) best.recorder = std::min(best.recorder, rec);
-    if (bare >= 0) best.bare = std::min(best.bare, bare);
+    const Took rec = Run({build + "/stage-record", "--dir", run, "--ticks", kTicks, "--trace", scratch + "/t.csv"});
+    const Took bare = Run({build + "/stage-bench-bare", run, kTicks, scratch + "/t-bare.csv"});
+    if (rec.wallMs < 0 || bare.wallMs < 0) best.failed = true;
+    if (rec.wallMs >= 0) best.recorder.Keep(rec);
+    if (bare.wallMs >= 0) best.bare.Keep(bare);
 }
 
 void PrintTarget(const char* what, bool met) { std::printf("  target %s: %s\n", what, met ? "met" : "MISSED"); }
@@ -143,14 +160,15 @@ int main(int argc, char** argv) {
                 double(session.snapshots.size()) * sizeof(ProgramState) / (1024 * 1024));
     PrintTarget("<= 20 MB growth", session.tick == kHour && growthKb <= 20 * 1024);
     auto pairRows = [](const char* which, const Pair& p) {
-        std::printf("  %s: stage-record %.1f ms, bare process %.1f ms: %.2fx%s\n", which, p.recorder, p.bare,
-                    p.recorder / p.bare, p.failed ? " (a run FAILED)" : "");
+        std::printf("  %s: stage-record %.1f ms wall (%.1f CPU), bare process %.1f ms wall (%.1f CPU): %.2fx wall, "
+                    "%.2fx CPU%s\n", which, p.recorder.wallMs, p.recorder.cpuMs, p.bare.wallMs, p.bare.cpuMs,
+                    p.recorder.wallMs / p.bare.wallMs, p.recorder.cpuMs / p.bare.cpuMs, p.failed ? " (a run FAILED)" : "");
     };
     std::printf("stage-record --ticks %s --trace, no images, whole process, against the bare process doing the\n"
                 "same ticks' work (best of %d each, in turns)\n", kTicks, kRuns);
     pairRows("this build", ours);
     if (!other.empty()) pairRows(other.c_str(), theirs);
-    PrintTarget("<= 1.2x the bare process", !ours.failed && ours.recorder <= 1.2 * ours.bare);
+    PrintTarget("<= 1.2x the bare process (wall)", !ours.failed && ours.recorder.wallMs <= 1.2 * ours.bare.wallMs);
     PrintMachineLoad("at the end");
     std::system(("rm -rf " + scratch).c_str());
     return 0;

@@ -17,7 +17,7 @@ set(tool_descriptions
     "stage-view=run stage beside its registers, reloading on every save"
     "stage-frames=frames for stage from image editors, sheets and contact sheets"
     "stage-assetgen=draw stage's frames and test image and write its scripts"
-    "stage-lsp=the language server for stage's script files")
+    "stage-lsp=language server for stage's script files, over stdin and stdout")
 set(STAGE_INSTALLED_TOOLS "")
 foreach(entry ${tool_descriptions})
   string(REPLACE "=" ";" pair "${entry}")
@@ -137,6 +137,21 @@ if(TARGET stage-view)
   install(FILES ${linux_dir}/${STAGE_APP_ID}.view.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 endif()
 install(FILES ${linux_dir}/${STAGE_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+
+# The editor files, where each editor looks: Vim's and Neovim's system runtime folders (Debian's
+# vim reads share/vim/vimfiles, neovim share/nvim/site), Emacs's site-lisp, and the TextMate
+# grammar for editors that are pointed at it. Installed with the server they start.
+if(TARGET stage-lsp)
+  foreach(vim_dir ${CMAKE_INSTALL_DATADIR}/vim/vimfiles ${CMAKE_INSTALL_DATADIR}/nvim/site)
+    install(DIRECTORY ${CMAKE_SOURCE_DIR}/editors/vim/ DESTINATION ${vim_dir})
+  endforeach()
+  install(FILES ${CMAKE_SOURCE_DIR}/editors/emacs/stage-script-mode.el
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/emacs/site-lisp)
+  install(FILES ${CMAKE_SOURCE_DIR}/editors/textmate/stage.tmLanguage.json
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/stage-editors/textmate)
+  # The code lens's default timeline: the demo's, where stage-lsp looks for it.
+  install(FILES ${CMAKE_SOURCE_DIR}/tools/demo/demo_keys.txt DESTINATION ${CMAKE_INSTALL_DATADIR}/stage-editors)
+endif()
 
 # The docs: the README and its pages, as linked, the copyright file (every licence of the code
 # in the binaries) and the changelog.

@@ -12,11 +12,6 @@
 #include "fuzz/fuzz_dir.h"
 #include "tools/lib/check/check.h"
 
-// The checker never logs; the interpreter's log calls only need to link.
-int lognull = -99999;
-void Log(const char*, const int*, bool) { std::abort(); }
-void Log(const int*, const char*, bool) { std::abort(); }
-
 namespace {
 
 const char* const kFiles[] = {"Scripts/scr_idle.txt", "Scripts/scr_walk.txt", "Scripts/scr_turn.txt",
@@ -64,7 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (CurrentProgram() != &callers || callers != before) std::abort();
     if (r.scripts != 3 || r.frames != 27) std::abort();
     for (const Finding& f : r.findings) {
-        if (f.line < 0 || f.column < 0 || f.code.empty() || f.message.empty()) std::abort();
+        if (f.line < 0 || f.column < 0 || static_cast<size_t>(f.code) >= kFindingCodeCount || f.message.empty()) std::abort();
     }
     return 0;
 }

@@ -6,7 +6,7 @@
 LPARAM KeyMessageLParam(int scan, bool extended, bool alt, bool wasDown, bool released) {
     uint32_t bits = 1u | (uint32_t(scan & 0xFF) << 16);
     if (extended) bits |= uint32_t(KF_EXTENDED) << 16;
-    if (alt) bits |= uint32_t(KF_ALTDOWN) << 16;
+    if (alt) bits |= static_cast<uint32_t>(kKeyAltBit);
     if (wasDown) bits |= uint32_t(KF_REPEAT) << 16;
     if (released) bits |= uint32_t(KF_UP) << 16;
     return static_cast<LPARAM>(bits);

@@ -11,7 +11,7 @@
 
 #include "platform/backend.h"
 #include "platform/sdl/sdl_drivers.h"
-#include "platform/sdl/sdl_keys.h"
+#include "platform/key_table.h"
 #include "platform/sdl/sdl_x11_hints.h"
 #include "platform/sdl/sdl_x11_loss.h"
 
@@ -109,9 +109,6 @@ void Shutdown() {
     sdl.contexts.clear();
     if (sdl.window != nullptr) SDL_DestroyWindow(sdl.window);
     sdl.window = nullptr;
-    // The errors of requests on a window another client destroyed come to the handler that
-    // expects them, before SDL puts back its own.
-    SettleX11Errors();
     if (sdl.videoUp) SDL_Quit();
     sdl.videoUp = false;
 }
@@ -134,6 +131,7 @@ std::vector<std::string> DriverCandidates() {
 
 bool StartDriver(const std::string& driver) {
     SDL_SetHint(SDL_HINT_VIDEODRIVER, driver.c_str());
+    CatchX11Errors();
     if (SDL_Init(SDL_INIT_VIDEO) != 0) return false;
     if (IsRealWindowDriver(SDL_GetCurrentVideoDriver())) return true;
     SDL_Quit();

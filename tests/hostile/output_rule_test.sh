@@ -35,6 +35,7 @@ make_device() {  # make_device PATH null|full
 # (with OUT for that path), and what the output starts with when written whole.
 outputs=(
     "record-trace|out.csv|$RECORD --dir run --ticks 30 --trace OUT|tick,obj"
+    "record-steps|steps.csv|$RECORD --dir run --ticks 30 --steps OUT|tick,obj,slot,step,valid"
     "record-report|out.jsonl|$RECORD --dir run --ticks 30 --report OUT|{"
     "record-gif|out.gif|$RECORD --dir run --ticks 30 --gif OUT|GIF89a"
     "record-png|frames/tick_00001.png|$RECORD --dir run --ticks 1 --png frames|PNG_SIGNATURE"
@@ -83,6 +84,12 @@ for row in "${outputs[@]}"; do
         if [ "$kind" = fifo-read ]; then
             cat "$out" >"$C/got" &
             reader=$!
+            # The reader counts once it waits in its open for a writer; until then a tool
+            # would rightly find nothing reading.
+            until [ "$(cat "/proc/$reader/wchan" 2>/dev/null)" = wait_for_partner ]; do
+                kill -0 "$reader" 2>/dev/null || break
+                sleep 0.01
+            done
         fi
         status=0
         if [ "$kind" = link-at-temp ]; then
@@ -93,7 +100,8 @@ for row in "${outputs[@]}"; do
         else
             timeout -s KILL 60 $command >"$C/stdout" 2>"$C/stderr" || status=$?
         fi
-        [ -n "$reader" ] && wait "$reader"
+        # A tool that never opened the FIFO leaves its reader waiting for a writer.
+        [ -n "$reader" ] && { [ "$status" = 0 ] || kill "$reader" 2>/dev/null; wait "$reader"; }
         what="$name, $kind"
         case $kind in
         device)
@@ -142,7 +150,7 @@ for stop in TERM INT; do
     for blocked in no yes; do
         new_case
         cd "$C" || exit 1
-        for f in out.csv out.jsonl out.gif; do echo "$OLD" >"$f"; done
+        for f in out.csv out.jsonl out.gif steps.csv; do echo "$OLD" >"$f"; done
         trace=out.csv
         if [ "$blocked" = yes ]; then
             mkfifo stalled.csv
@@ -150,7 +158,7 @@ for stop in TERM INT; do
             sleeper=$!
             trace=stalled.csv
         fi
-        "$RECORD" --dir run --ticks 100000000 --trace "$trace" --report out.jsonl --gif out.gif \
+        "$RECORD" --dir run --ticks 100000000 --trace "$trace" --steps steps.csv --report out.jsonl --gif out.gif \
             >"$C/stdout" 2>"$C/stderr" &
         pid=$!
         what="stage-record, SIG$stop, blocked $blocked"
@@ -168,7 +176,7 @@ for stop in TERM INT; do
         [ "$status" = $((128 + signum)) ] || fail "$what: exit status $status: $(cat "$C/stderr")"
         grep -q "stopped by SIG$stop" "$C/stderr" || fail "$what: stderr: $(cat "$C/stderr")"
         [ "$(tail -n 1 run/debug.log)" = "End of log." ] || fail "$what: the log ends: $(tail -n 2 run/debug.log)"
-        for f in out.jsonl out.gif; do [ "$(cat "$f")" = "$OLD" ] || fail "$what: $f was replaced"; done
+        for f in out.jsonl out.gif steps.csv; do [ "$(cat "$f")" = "$OLD" ] || fail "$what: $f was replaced"; done
         [ "$blocked" = no ] && { [ "$(cat out.csv)" = "$OLD" ] || fail "$what: out.csv was replaced"; }
         left=$(find "$C" -name '.*.tmp' | grep -c .)
         [ "$left" = 0 ] || fail "$what: temporary files left: $(find "$C" -name '.*.tmp')"

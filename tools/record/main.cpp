@@ -14,6 +14,7 @@
 
 #include "actors/actors.h"
 #include "actors/tick_hooks.h"
+#include "app/loop_clock.h"
 #include "app/window.h"
 #include "platform/headless/headless.h"
 #include "platform/system_keys.h"
@@ -25,6 +26,7 @@
 #include "tools/lib/recording/clashes.h"
 #include "tools/lib/recording/png_writer.h"
 #include "tools/record/report.h"
+#include "tools/record/steps.h"
 #include "tools/lib/recording/timeline.h"
 #include "tools/lib/recording/trace.h"
 #include "tools/version.h"
@@ -45,6 +47,7 @@ struct Settings {
     std::string png;
     uint32_t every = 1;
     std::string trace;
+    std::string steps;
     std::string gif;
     std::string report;
     bool raster = false;
@@ -70,6 +73,7 @@ bool SetDir(const char* v, Settings& s, std::string&) { s.dir = v; return true; 
 bool SetKeys(const char* v, Settings& s, std::string&) { s.keys = v; return true; }
 bool SetPng(const char* v, Settings& s, std::string&) { s.png = v; return true; }
 bool SetTrace(const char* v, Settings& s, std::string&) { s.trace = v; return true; }
+bool SetSteps(const char* v, Settings& s, std::string&) { s.steps = v; return true; }
 bool SetGif(const char* v, Settings& s, std::string&) { s.gif = v; return true; }
 bool SetReport(const char* v, Settings& s, std::string&) { s.report = v; return true; }
 bool SetRaster(const char*, Settings& s, std::string&) { s.raster = true; return true; }
@@ -102,6 +106,7 @@ const Option kOptions[] = {
     {"--png", "DIR", "write presented ticks as DIR/tick_00001.png, ... (640 x 480 RGB)", SetPng},
     {"--every", "K", "with --png, only ticks K, 2K, 3K, ... (default 1)", SetEvery},
     {"--trace", "FILE", "CSV of every active character's 64 registers after every tick", SetTrace},
+    {"--steps", "FILE", "CSV of every script step the interpreter takes: tick, character, script slot, step, valid", SetSteps},
     {"--gif", "FILE", "animated GIF at real speed (60 ticks/s): ticks 1, 4, 7, ... shown 5/100 s each", SetGif},
     {"--report", "FILE", "every logged message as a JSON line: tick, character, script slot, step, FILE:LINE", SetReport},
     {"--raster", nullptr, "draw every tick on llvmpipe even when no PNG or GIF is written", SetRaster},
@@ -241,6 +246,22 @@ void OnScene(bool, void*) {
     for (int i = 0; i < TEMP_OC; ++i) WriteTraceRow(recorder.trace, tick, i, CurrentActors().OBJ[i].r);
 }
 
+// --steps reads the step hook: each step of the tick being run (the one after the last scene).
+void OnStep(const StepTaken& taken, void*) {
+    const unsigned tick = recorder.ticksRun + 1;
+    if (tick > recorder.settings.ticks || recorder.stopping) return;
+    const int obj = static_cast<int>(taken.obj - CurrentActors().OBJ);
+    WriteStep(tick, obj >= 0 && obj < OBJ_SLOTS ? obj : -1, taken.script, taken.step, taken.valid);
+}
+
+// Nothing happens on the virtual clock between two ticks but the main loop looking at it: the
+// clock goes straight to the next tick's due time, which the pacing has just set, so that the
+// loop does not pass through every millisecond in between. The run is the same tick for tick.
+void SkipToNextTick(void*) {
+    const unsigned due = CurrentLoop().nextDraw;
+    if (static_cast<int>(due - HeadlessClockNow()) > 0) HeadlessSetClock(due);
+}
+
 // Called at every present: record tick `index`, then post what must be taken before the next
 // tick: the timeline's events of tick index + 1, or, after the last tick, Escape.
 void OnPresent(unsigned index, unsigned, void*) {
@@ -282,7 +303,7 @@ bool Prepare(std::string& error) {
     }
     Settings& s = recorder.settings;
     if (!s.keys.empty() && !ReadTimeline(s.keys, recorder.events, error)) return false;
-    if (!CheckOutputClashes({{"--trace", s.trace}, {"--report", s.report}, {"--gif", s.gif}}, s.png, s.dir,
+    if (!CheckOutputClashes({{"--trace", s.trace}, {"--steps", s.steps}, {"--report", s.report}, {"--gif", s.gif}}, s.png, s.dir,
                             s.keys, error)) {
         return false;
     }
@@ -298,11 +319,13 @@ bool Prepare(std::string& error) {
     auto refuse = [&](const std::string& why) {
         AbandonReport();
         AbandonTrace(recorder.trace);
+        AbandonSteps();
         GifAbandon(recorder.gif);
         error = why;
         return false;
     };
     if (!s.trace.empty() && !OpenTrace(recorder.trace, s.trace)) return refuse(s.trace + ": cannot create the trace file (" + LastOutputError() + ")");
+    if (!s.steps.empty() && !OpenSteps(s.steps)) return refuse(s.steps + ": cannot create the steps file (" + LastOutputError() + ")");
     if (!s.gif.empty() && !GifBegin(recorder.gif, s.gif, winX, winY)) return refuse(s.gif + ": cannot create the GIF file (" + (recorder.gif.error.empty() ? LastOutputError() : recorder.gif.error) + ")");
     if (!s.report.empty() && !OpenReport(s.report)) return refuse(s.report + ": cannot create the report file (" + LastOutputError() + ")");
     StartReport(s.dir);
@@ -314,10 +337,11 @@ bool Prepare(std::string& error) {
 // the status is the shell's for that signal, 128 + its number.
 int Stopped() {
     AbandonTrace(recorder.trace);
+    AbandonSteps();
     GifAbandon(recorder.gif);
     AbandonReport();
     const int signal = StopAsked();
-    std::fprintf(stderr, "stage-record: stopped by %s; the trace, report and GIF were not written\n",
+    std::fprintf(stderr, "stage-record: stopped by %s; the trace, steps, report and GIF were not written\n",
                  signal == SIGINT ? "SIGINT" : "SIGTERM");
     return 128 + signal;
 }
@@ -357,6 +381,8 @@ int main(int argc, char** argv) {
     HeadlessSetPresentHook(OnPresent, nullptr);
     TickHooks hooks;
     hooks.afterScene = OnScene;
+    hooks.afterTick = SkipToNextTick;
+    if (!s.steps.empty()) hooks.afterStep = OnStep;
     SetTickHooks(&hooks);
     char commandLine[] = "";
     int status = WinMain(reinterpret_cast<HINSTANCE>(uintptr_t(0x400000)), nullptr, commandLine,
@@ -364,6 +390,10 @@ int main(int argc, char** argv) {
     if (StopAsked() != 0) return Stopped();
     if (!CloseTrace(recorder.trace)) {
         std::fprintf(stderr, "stage-record: writing %s failed\n", recorder.settings.trace.c_str());
+        if (status == 0) status = 1;
+    }
+    if (!CloseSteps()) {
+        std::fprintf(stderr, "stage-record: writing %s failed\n", recorder.settings.steps.c_str());
         if (status == 0) status = 1;
     }
     if (!recorder.settings.gif.empty() && (!GifEnd(recorder.gif) || recorder.gifFailed)) {

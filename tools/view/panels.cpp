@@ -336,7 +336,7 @@ void CheckerTab(Viewer& v) {
     const float wrap = ImGui::GetContentRegionAvail().x;
     for (size_t i = 0; i < v.check.findings.size(); ++i) {
         const Finding& f = v.check.findings[i];
-        const std::string text = FindingHeading(f, v.session.folder) + " [" + f.code + "]";
+        const std::string text = FindingHeading(f, v.session.folder) + " [" + CodeName(f.code) + "]";
         const ImVec2 size = ImGui::CalcTextSize(text.c_str(), nullptr, false, wrap);
         const ImVec2 at = ImGui::GetCursorPos();
         ImGui::PushID(static_cast<int>(i));

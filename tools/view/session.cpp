@@ -1,6 +1,7 @@
 // The viewer's session: the program's own start-up, message pass and tick run on a state of the
 // viewer's own, tick by tick from a key timeline, with snapshots (copies of that state) for going
 // back and reloads that keep the place.
+#include "actors/loader.h"
 #include "tools/view/session.h"
 
 #include <windows.h>

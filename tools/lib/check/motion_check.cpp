@@ -294,7 +294,7 @@ bool Drift(const std::vector<ScriptSource>& sources, const std::vector<WinObject
                   std::to_string(tick + (afterWalk ? 1 : 0));
     }
     if (!leaves.empty()) m += (afterWalk ? ": walked in tick 1 only, " : ": ") + leaves;
-    out.Add({file.path, at.step + 1, 1, Severity::Warning, "drift", m, Shown(file.lines[at.step])});
+    out.Add({file.path, at.step + 1, 1, Severity::Warning, FindingCode::Drift, m, Shown(file.lines[at.step])});
     return true;
 }
 
@@ -389,7 +389,7 @@ void Stride(const std::string& dir, const std::vector<ScriptSource>& sources, co
                     std::to_string(step) + " px (" + std::to_string(shown.size()) + " frames in " +
                     std::to_string(p.length) + " ticks a cycle, each frame's lowest opaque pixel taken as the "
                     "foot on the ground)";
-    out.Add({walk->path, at.step + 1, 1, Severity::Note, "stride", m, Shown(walk->lines[at.step])});
+    out.Add({walk->path, at.step + 1, 1, Severity::Note, FindingCode::Stride, m, Shown(walk->lines[at.step])});
 }
 
 // With the right key held, a walk cycle that leaves posY changed: the character climbs or sinks
@@ -417,7 +417,7 @@ void WalkDrift(const std::vector<ScriptSource>& sources, const std::vector<WinOb
     m += std::string(": it ") + (p.dy < 0 ? "climbs" : "sinks") + " as it walks, " +
          std::to_string(p.dy < 0 ? -p.dy * 10 : p.dy * 10) + " px after 10 cycles; a walk on the ground keeps posY, " +
          (bySpeed ? "with speedY 0 (" + std::to_string(100 + reg::speedY) + ",0)" : std::string("its moves up and down taking each other back"));
-    out.Add({file.path, at.step + 1, 1, Severity::Warning, "walk-drift", m, Shown(file.lines[at.step])});
+    out.Add({file.path, at.step + 1, 1, Severity::Warning, FindingCode::WalkDrift, m, Shown(file.lines[at.step])});
 }
 
 }  // namespace

@@ -1,8 +1,8 @@
-// Keyboard translation for the SDL backend: SDL scancodes and keycodes to Windows virtual-key
-// codes, and one SDL key event to the key message Windows would post for it. Pure functions, no
-// SDL calls.
-#ifndef STAGE_PLATFORM_SDL_KEYS_H
-#define STAGE_PLATFORM_SDL_KEYS_H
+// The key table every backend with a keyboard shares (SDL's, the web's, the viewer's): physical
+// keys, numbered as SDL's scancodes (USB usages), to Windows virtual-key codes, and one key event
+// to the key message Windows would post for it. Pure functions, no SDL calls.
+#ifndef STAGE_PLATFORM_KEY_TABLE_H
+#define STAGE_PLATFORM_KEY_TABLE_H
 
 #include <windows.h>
 

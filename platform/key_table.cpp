@@ -1,7 +1,7 @@
-// The one key table of the SDL backend: each physical key's virtual-key code and PC scan code,
+// The one key table of the backends: each physical key's virtual-key code and PC scan code,
 // letters and digits by the layout's symbol, and the translation of an SDL key event into the
 // program's key event and the key message Windows would post for it.
-#include "platform/sdl/sdl_keys.h"
+#include "platform/key_table.h"
 #include "platform/system_keys.h"
 
 #include <SDL2/SDL_scancode.h>
