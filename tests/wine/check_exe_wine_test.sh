@@ -105,7 +105,8 @@ printf '\x28' | dd of="$RUN/Mon dossier/Data/hk01_05.tga" bs=1 seek=17 conv=notr
 plain_lines <"$WORK/wine.raw" >"$WORK/wine.out"
 grep -qF 'frame-upside-down' "$WORK/wine.out" || grep -qF 'stored top row first' "$WORK/wine.out" ||
     fail "no finding for the upside-down frame: $(cat "$WORK/wine.out")"
-grep -qF '; mend it in an image editor: open "Mon dossier\Data\hk01_05.tga", save it over itself as a TGA file' "$WORK/wine.out" ||
+grep -qF '; mend it in an image editor: open "Mon dossier\Data\hk01_05.tga", ' "$WORK/wine.out" &&
+    grep -qF 'then save it over itself as a TGA file of 32 bits' "$WORK/wine.out" ||
     fail "the mend is not in Windows' words: $(grep -F mend "$WORK/wine.out")"
 ! grep -qE "stage-frames|'Mon" "$WORK/wine.out" || fail "the advice names stage-frames or quotes as a shell does: $(grep -E "stage-frames|'Mon" "$WORK/wine.out")"
 (cd "$RUN" && "$HOST_CHECK" "Mon dossier") | grep -qF "mend it with: stage-frames import --into 'Mon dossier' 'Mon dossier/Data/hk01_05.tga'" ||

@@ -21,6 +21,7 @@
 #include "tools/lib/cli/command_line.h"
 #include "tools/lib/gif/gif_movie.h"
 #include "tools/lib/gif/gif_pace.h"
+#include "tools/lib/out/folders.h"
 #include "tools/lib/out/output_file.h"
 #include "tools/lib/out/temp_files.h"
 #include "tools/lib/recording/clashes.h"
@@ -200,16 +201,6 @@ std::string Absolute(const std::string& path, const std::string& base) {
     return base + "/" + path;
 }
 
-bool MakeDirectories(const std::string& path) {
-    for (size_t i = 1; i <= path.size(); ++i) {
-        if (i < path.size() && path[i] != '/') continue;
-        std::string part = path.substr(0, i);
-        if (mkdir(part.c_str(), 0777) != 0 && errno != EEXIST) return false;
-    }
-    struct stat st;
-    return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
 void WriteFrame(unsigned tick) {
     if (recorder.pngDir.empty() || recorder.pngFailed || tick % recorder.settings.every != 0) return;
     recorder.frame.resize(static_cast<size_t>(winX) * winY * 4);
@@ -309,8 +300,9 @@ bool Prepare(std::string& error) {
     }
     if (!s.png.empty()) {
         recorder.pngDir = Absolute(s.png, cwd);
-        if (!MakeDirectories(recorder.pngDir)) {
-            error = s.png + ": cannot create the PNG folder";
+        std::string why;
+        if (!MakeFolders(recorder.pngDir, why)) {
+            error = s.png + ": cannot create the PNG folder (" + why + ")";
             return false;
         }
     }

@@ -6,13 +6,9 @@
 
 #include <string>
 
-enum class MendKind {
-    Rewrite,  // saved again as the program reads it
-    Flip,     // turned upside down, then saved so
-    Fit,      // scaled down to fit, then saved so
-};
-
-// "; mend it with: ..." for the frame PATH of the folder DIR.
-std::string Mend(const std::string& dir, const std::string& path, MendKind kind);
+// "; mend it ..." for the frame PATH of the folder DIR. OPTIONS are stage-frames import's, each
+// followed by a space ("--like-set --flip "): what the mend does besides saving the frame again
+// as the program reads it.
+std::string Mend(const std::string& dir, const std::string& path, const std::string& options = "");
 
 #endif

@@ -18,9 +18,6 @@ std::string ShellWord(const std::string& s) {
 
 }  // namespace
 
-std::string Mend(const std::string& dir, const std::string& path, MendKind kind) {
-    const std::string options = kind == MendKind::Flip ? "--flip " : kind == MendKind::Fit ? "--fit " : "";
-    const std::string instead =
-        kind == MendKind::Flip ? "; import the picture it was made from with stage-frames import instead" : "";
-    return instead + "; mend it with: stage-frames import --into " + ShellWord(dir) + " " + options + ShellWord(dir + "/" + path);
+std::string Mend(const std::string& dir, const std::string& path, const std::string& options) {
+    return "; mend it with: stage-frames import --into " + ShellWord(dir) + " " + options + ShellWord(dir + "/" + path);
 }

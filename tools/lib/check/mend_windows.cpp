@@ -10,13 +10,20 @@ std::string WindowsPath(const std::string& dir, const std::string& path) {
     return p.find_first_of(" &()^;,") == std::string::npos ? p : "\"" + p + "\"";
 }
 
+bool Has(const std::string& options, const char* option) { return options.find(option) != std::string::npos; }
+
 }  // namespace
 
-std::string Mend(const std::string& dir, const std::string& path, MendKind kind) {
-    const std::string first = kind == MendKind::Flip  ? "flip it vertically, then save it"
-                              : kind == MendKind::Fit ? "scale it down to 128 x 128 pixels, then save it"
-                                                      : "save it";
-    return "; mend it in an image editor: open " + WindowsPath(dir, path) + ", " + first +
-           " over itself as a TGA file of 32 bits, uncompressed (no RLE), origin at the bottom left, then check "
-           "the folder again with stage-check.exe";
+std::string Mend(const std::string& dir, const std::string& path, const std::string& options) {
+    std::string steps;
+    if (Has(options, "--flip ")) steps += "flip it vertically, ";
+    if (Has(options, "--mirror ")) steps += "flip it horizontally, ";
+    if (Has(options, "--fit ")) steps += "scale it down to fit 128 x 128 pixels, ";
+    if (Has(options, "--like-set ")) {
+        steps += "move its figure to where the other frames of its set stand (their centre and feet line) "
+                 "and make its background clear, ";
+    }
+    return "; mend it in an image editor: open " + WindowsPath(dir, path) + ", " + steps +
+           "then save it over itself as a TGA file of 32 bits, uncompressed (no RLE), origin at the bottom "
+           "left, and check the folder again with stage-check.exe";
 }
