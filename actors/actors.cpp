@@ -1,10 +1,8 @@
-// The current characters-and-scripts value, its comparison and the stalled characters kept in it.
+// The characters' and scripts' values compared, and the stalled characters kept with the characters.
 #include "actors/actors.h"
 
 #include <algorithm>
 #include <cstring>
-
-Actors* currentActors = nullptr;
 
 namespace {
 
@@ -34,11 +32,14 @@ bool SameBytes(const T& a, const T& b) {
 }  // namespace
 
 bool operator==(const Actors& a, const Actors& b) {
-    return SameBytes(a.OBJ, b.OBJ) && SameBytes(a.OSC, b.OSC) && a.scrLoadFail == b.scrLoadFail &&
-           SameBytes(a.Line, b.Line) && SameBytes(a.stalls.obj, b.stalls.obj) &&
+    return SameBytes(a.OBJ, b.OBJ) && SameBytes(a.stalls.obj, b.stalls.obj) &&
            std::equal(a.stalls.other, a.stalls.other + STALL_OTHERS, b.stalls.other) &&
            a.stepPlace.obj == b.stepPlace.obj && a.stepPlace.script == b.stepPlace.script &&
            a.stepPlace.step == b.stepPlace.step;
+}
+
+bool operator==(const Scripts& a, const Scripts& b) {
+    return SameBytes(a.OSC, b.OSC) && a.scrLoadFail == b.scrLoadFail && SameBytes(a.Line, b.Line);
 }
 
 bool IsStalled(const WinObject* obj) {

@@ -1,10 +1,9 @@
-// The characters' and scripts' state as one value: the character table, the script table, the
-// loader's line buffer and failure count, the stalled characters and where the interpreter stands.
-// Every function of actors/ acts on the current value; a tool may make its own value current.
+// The characters' and scripts' state in two values: what a run changes (the character table, the
+// stalled characters, where the interpreter stands) and what a load sets (the script table, the
+// loader's line buffer and failure count). Both are parts of the current program (app/program_state.h).
 #ifndef STAGE_ACTORS_ACTORS_H
 #define STAGE_ACTORS_ACTORS_H
 
-#include <utility>
 #include <cstdint>
 
 #include "actors/character.h"
@@ -28,23 +27,30 @@ struct StepPlace {
     int32_t step;
 };
 
+// The characters as the run changes them. OBJ comes last: its slots past TEMP_OC, which no tick
+// writes, end the run's value, so that a snapshot can leave them out (app/program_state.h).
 struct Actors {
+    Stalls stalls;
+    StepPlace stepPlace;
     WinObject OBJ[OBJ_SLOTS];  // the character table; slots 0 to TEMP_OC - 1 are active
+};
+
+// The scripts as the load leaves them.
+struct Scripts {
     Script OSC[OSC_SLOTS];     // the script table: slots 0 idle, 2 walk, 3 turn
     int scrLoadFail;           // script files that failed to open
     char Line[LINE_SIZE];      // the line being parsed, with its line end and a NUL
-    Stalls stalls;
-    StepPlace stepPlace;
 };
 
 bool operator==(const Actors& a, const Actors& b);
 inline bool operator!=(const Actors& a, const Actors& b) { return !(a == b); }
+bool operator==(const Scripts& a, const Scripts& b);
+inline bool operator!=(const Scripts& a, const Scripts& b) { return !(a == b); }
 
-// The value the functions of actors/ act on. SetCurrentActors makes state current and returns
-// the value that was; the program makes its own current at start (app/program_state.h).
-extern Actors* currentActors;
-inline Actors& CurrentActors() { return *currentActors; }
-inline Actors* SetCurrentActors(Actors* state) { return std::exchange(currentActors, state); }
+// The current program's parts the functions of actors/ act on (defined with the program's
+// state, app/program_state.cpp).
+Actors& CurrentActors();
+Scripts& CurrentScripts();
 
 bool IsStalled(const WinObject* obj);
 // The record runs its script again from its next call; ForceScript calls it.

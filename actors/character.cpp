@@ -4,8 +4,6 @@
 
 #include "actors/actors.h"
 
-const int TEMP_OC = 3;
-
 const char* const REGISTER_NAMES[REGISTER_COUNT] = {
     nullptr,   "wait",    "frame",    "entry",    "script",    "speedX",   "speedY",  "nudgeX",
     "nudgeY",  nullptr,   nullptr,    "posX",     "posY",      "facing",   nullptr,   "step",

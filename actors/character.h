@@ -38,8 +38,8 @@ extern const char* const REGISTER_NAMES[REGISTER_COUNT];
 
 const int OBJ_SLOTS = 16;
 // Characters active: slots 0 to TEMP_OC - 1 of the character table OBJ (a member of the current
-// Actors value, actors/actors.h).
-extern const int TEMP_OC;
+// Actors value, actors/actors.h). The others stay zero and are never read.
+constexpr int TEMP_OC = 3;
 // The size the characters are drawn at from placement on (drawWidth and drawHeight).
 const int32_t DRAWN_SIZE = 128;
 

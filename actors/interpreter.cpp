@@ -67,7 +67,7 @@ bool ValidAction(int32_t code) {
 bool StepInRange(const WinObject* obj) { return StepInRange(obj->r); }
 
 bool TakeStep(int32_t* r) {
-    const Script& s = CurrentActors().OSC[r[reg::script]];
+    const Script& s = CurrentScripts().OSC[r[reg::script]];
     const int32_t code = s.codes[r[reg::step]];
     const int32_t operand = s.operands[r[reg::step]];
     const bool valid = ApplyOperation(r, code, operand);

@@ -14,7 +14,7 @@ namespace {
 // the text.
 template <class NextByte>
 int ReadLine(NextByte& next, size_t* skipped) {
-    char* Line = CurrentActors().Line;
+    char* Line = CurrentScripts().Line;
     int length = 0;
     int c = 0;
     *skipped = 0;
@@ -35,7 +35,7 @@ void IgnoreLine(int, const char*, int, size_t, void*) {}
 template <class NextByte>
 Script ReadScript(NextByte& next, ScriptLineVisitor visit, void* user) {
     if (visit == nullptr) visit = IgnoreLine;
-    const char* Line = CurrentActors().Line;
+    const char* Line = CurrentScripts().Line;
     Script s = {};
     for (int i = 0; i < SCRIPT_STEPS; ++i) {
         size_t skipped = 0;
@@ -49,7 +49,7 @@ Script ReadScript(NextByte& next, ScriptLineVisitor visit, void* user) {
 
 // One failure: counted, and the default script stands in.
 Script Failed() {
-    int& scrLoadFail = CurrentActors().scrLoadFail;
+    int& scrLoadFail = CurrentScripts().scrLoadFail;
     scrLoadFail = static_cast<int>(static_cast<unsigned>(scrLoadFail) + 1u);
     return s_def;
 }
@@ -146,6 +146,6 @@ Script LoadScriptLines(const char* path, ScriptLineVisitor visit, void* user) {
 }
 
 void LoadScripts() {
-    Script* OSC = CurrentActors().OSC;
+    Script* OSC = CurrentScripts().OSC;
     for (const ScriptFile& f : SCRIPT_FILES) OSC[f.slot] = LoadScript(f.path);
 }

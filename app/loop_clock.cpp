@@ -1,7 +1,5 @@
-// The current loop clock and the pacing.
+// The loop clock compared, and the pacing.
 #include "app/loop_clock.h"
-
-LoopClock* currentLoop = nullptr;
 
 bool operator==(const LoopClock& a, const LoopClock& b) {
     return a.Running == b.Running && a.nextDraw == b.nextDraw && a.fps60t == b.fps60t;

@@ -2,8 +2,6 @@
 #ifndef STAGE_APP_LOOP_CLOCK_H
 #define STAGE_APP_LOOP_CLOCK_H
 
-#include <utility>
-
 struct LoopClock {
     bool Running = false;        // the main loop runs while it is true
     unsigned int nextDraw = 0;   // clock reading at or after which the next tick may run
@@ -13,11 +11,8 @@ struct LoopClock {
 bool operator==(const LoopClock& a, const LoopClock& b);
 inline bool operator!=(const LoopClock& a, const LoopClock& b) { return !(a == b); }
 
-// The clock the loop and the pacing act on. SetCurrentLoop makes state current and returns the
-// value that was; the program makes its own current at start (app/program_state.h).
-extern LoopClock* currentLoop;
-inline LoopClock& CurrentLoop() { return *currentLoop; }
-inline LoopClock* SetCurrentLoop(LoopClock* state) { return std::exchange(currentLoop, state); }
+// The current program's clock, which the loop and the pacing act on (app/program_state.h).
+LoopClock& CurrentLoop();
 
 // Schedules the next tick 17, 17 or 16 ms after the last due time, in turn.
 void FrameSwitch();

@@ -1,35 +1,35 @@
-// The program's own state and the switch that makes a state current in every module.
+// The program's own state, its comparison and snapshots.
 #include "app/program_state.h"
+
+#include <cstring>
 
 ProgramState program;
 
-namespace {
-
-ProgramState* current = nullptr;
-
-}  // namespace
-
-bool operator==(const ProgramState& a, const ProgramState& b) {
-    return a.actors == b.actors && a.keys == b.keys && a.frames == b.frames && a.loop == b.loop &&
-           a.window == b.window;
+bool operator==(const Loaded& a, const Loaded& b) {
+    return a.scripts == b.scripts && a.frames == b.frames && a.test_png_tex == b.test_png_tex;
 }
 
-ProgramState* CurrentProgram() { return current; }
+bool operator==(const Run& a, const Run& b) {
+    return a.keys == b.keys && a.loop == b.loop && a.actors == b.actors;
+}
 
-ProgramState* SetCurrentProgram(ProgramState* state) {
-    ProgramState* was = current;
-    current = state;
-    SetCurrentActors(state != nullptr ? &state->actors : nullptr);
-    SetCurrentKeys(state != nullptr ? &state->keys : nullptr);
-    SetCurrentFrames(state != nullptr ? &state->frames : nullptr);
-    SetCurrentLoop(state != nullptr ? &state->loop : nullptr);
-    SetCurrentWindow(state != nullptr ? &state->window : nullptr);
-    return was;
+bool operator==(const ProgramState& a, const ProgramState& b) {
+    return a.loaded == b.loaded && a.run == b.run && a.window == b.window;
+}
+
+RunSnapshot TakeSnapshot(const Run& run) {
+    RunSnapshot snapshot;
+    std::memcpy(snapshot.bytes, &run, sizeof snapshot.bytes);
+    return snapshot;
+}
+
+void RestoreSnapshot(Run& run, const RunSnapshot& snapshot) {
+    std::memcpy(static_cast<void*>(&run), snapshot.bytes, sizeof snapshot.bytes);
+    for (int i = TEMP_OC; i < OBJ_SLOTS; ++i) run.actors.OBJ[i] = WinObject{};
 }
 
 ProgramState FreshProgram(const ProgramState& opened) {
     ProgramState fresh{};
     fresh.window = opened.window;
-    fresh.window.test_png_tex = 0;
     return fresh;
 }

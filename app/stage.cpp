@@ -24,7 +24,7 @@ namespace {
 const unsigned int kFirstTickDelay = 50;
 
 void LogScriptOutcome() {
-    int& scrLoadFail = CurrentActors().scrLoadFail;
+    int& scrLoadFail = CurrentScripts().scrLoadFail;
     if (scrLoadFail == 0) {
         Log(kLogAllLoaded, &lognull, false);
     } else if (scrLoadFail == 1) {
@@ -84,14 +84,14 @@ void LoadProgram() {
     PlaceCharacters();
     // SOIL sees the test image only once it has passed the check; otherwise it is as broken.
     if (CheckPngFile(kTestImagePath) == PngRefusal::None) {
-        CurrentWindow().test_png_tex = SOIL_load_OGL_texture(kTestImagePath, SOIL_LOAD_AUTO,
-                                                             SOIL_CREATE_NEW_ID, kTestImageFlags);
+        CurrentProgram()->loaded.test_png_tex = SOIL_load_OGL_texture(kTestImagePath, SOIL_LOAD_AUTO,
+                                                                       SOIL_CREATE_NEW_ID, kTestImageFlags);
     }
 }
 
 void UnloadProgram() {
     UnloadTextures();
-    unsigned int& test = CurrentWindow().test_png_tex;
+    unsigned int& test = CurrentProgram()->loaded.test_png_tex;
     if (test != 0) {
         GLuint name = test;
         glDeleteTextures(1, &name);
@@ -141,7 +141,7 @@ int StopProgram(const MSG& msg) {
 }
 
 int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE, LPSTR, int) {
-    SetCurrentProgram(&program);
+    ProgramScope scope(program);
     switch (OpenProgramWindow(hInstance)) {
     case WindowOpening::Opened: break;
     case WindowOpening::NoClass: return 0;

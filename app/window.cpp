@@ -6,8 +6,6 @@
 
 #include "app/keyboard.h"
 
-MainWindow* currentWindow = nullptr;
-
 const char winClassName[] = "WinClass";
 const char winTitle[] = "K52807 : WASD, Arrows, IJKL (Vorlent)";
 
@@ -21,7 +19,7 @@ const int kWindowTop = 128;
 }  // namespace
 
 bool operator==(const MainWindow& a, const MainWindow& b) {
-    return a.hwnd == b.hwnd && a.hDC == b.hDC && a.hRC == b.hRC && a.test_png_tex == b.test_png_tex;
+    return a.hwnd == b.hwnd && a.hDC == b.hDC && a.hRC == b.hRC;
 }
 
 ATOM RegisterWindowClass(HINSTANCE hInstance) {

@@ -2,7 +2,6 @@
 #ifndef STAGE_APP_WINDOW_H
 #define STAGE_APP_WINDOW_H
 
-#include <utility>
 #include <windows.h>
 
 extern const char winClassName[];
@@ -14,17 +13,13 @@ struct MainWindow {
     HWND hwnd;
     HDC hDC;
     HGLRC hRC;
-    unsigned int test_png_tex;   // the start-up test image's texture name
 };
 
 bool operator==(const MainWindow& a, const MainWindow& b);
 inline bool operator!=(const MainWindow& a, const MainWindow& b) { return !(a == b); }
 
-// The handles the window functions act on. SetCurrentWindow makes state current and returns the
-// value that was; the program makes its own current at start (app/program_state.h).
-extern MainWindow* currentWindow;
-inline MainWindow& CurrentWindow() { return *currentWindow; }
-inline MainWindow* SetCurrentWindow(MainWindow* state) { return std::exchange(currentWindow, state); }
+// The current program's handles, which the window functions act on (app/program_state.h).
+MainWindow& CurrentWindow();
 
 // Start-up steps 1 and 2: register the class (0 on failure), then create the window.
 ATOM RegisterWindowClass(HINSTANCE hInstance);

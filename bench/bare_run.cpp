@@ -13,6 +13,7 @@
 #include "actors/controls.h"
 #include "actors/interpreter.h"
 #include "actors/script.h"
+#include "app/program_state.h"
 #include "diag/log.h"
 #include "input/keys.h"
 #include "tools/lib/recording/trace.h"
@@ -28,11 +29,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "stage-bench-bare: cannot write %s or enter %s\n", argv[3], argv[1]);
         return 1;
     }
-    // The parts of the program's state the ticks' work acts on, made current as WinMain does.
-    static Actors actors;
-    static KeyTables keys;
-    SetCurrentActors(&actors);
-    SetCurrentKeys(&keys);
+    // A program state of its own, made current as WinMain does.
+    static ProgramState state;
+    ProgramScope scope(state);
     CreateLog();
     LoadScripts();
     PlaceCharacters();

@@ -18,6 +18,11 @@ target_include_directories(stage_program_api INTERFACE ${CMAKE_SOURCE_DIR}/platf
                                                        ${CMAKE_SOURCE_DIR})
 target_link_libraries(stage_program_api INTERFACE SOIL::SOIL)
 include(${CMAKE_CURRENT_LIST_DIR}/program_dirs.cmake)
+# The checker's engine, as stage-check has it, for the page's findings: against the program's
+# declarations, its objects linked into stage.js with the program's own.
+add_library(stage_core INTERFACE)
+target_link_libraries(stage_core INTERFACE stage_program_api)
+add_subdirectory(${CMAKE_SOURCE_DIR}/tools/lib/check ${CMAKE_BINARY_DIR}/tools/lib/check)
 
 set(site ${CMAKE_BINARY_DIR}/site)
 set(web ${CMAKE_SOURCE_DIR}/platform/web)
@@ -31,15 +36,16 @@ add_executable(stage ${CMAKE_SOURCE_DIR}/platform/win32_core.cpp ${CMAKE_SOURCE_
                ${web}/web_backend.cpp ${web}/web_keys.cpp ${web}/web_gl.cpp ${CMAKE_SOURCE_DIR}/tools/web/page_checks.cpp
                ${web}/web_inflate.cpp ${web}/web_main.cpp)
 target_include_directories(stage PRIVATE ${CMAKE_BINARY_DIR}/web_include)
-target_link_libraries(stage PRIVATE ${STAGE_PROGRAM_LIBS} stage_program_api)
+target_link_libraries(stage PRIVATE stage_checker ${STAGE_PROGRAM_LIBS} stage_program_api)
 stage_own(stage)
 set(stage_link_flags
   -O2 -sENVIRONMENT=web -sMODULARIZE=1 -sEXPORT_NAME=createStage
-  # The program's OpenGL 1.1 drawn on WebGL; its loop suspended while the browser paints.
-  -sLEGACY_GL_EMULATION=1 -sASYNCIFY=1
+  # The program's OpenGL 1.1 drawn on WebGL (2 where the browser has it); its loop suspended
+  # while the browser paints.
+  -sLEGACY_GL_EMULATION=1 -sMAX_WEBGL_VERSION=2 -sASYNCIFY=1
   -sALLOW_MEMORY_GROWTH=1 -sFORCE_FILESYSTEM=1 -sINVOKE_RUN=0
-  "-sEXPORTED_RUNTIME_METHODS=[FS,ccall,callMain]"
-  "-sEXPORTED_FUNCTIONS=[_main,_StageFrameRefusal,_StagePngRefusal,_StageClose]")
+  "-sEXPORTED_RUNTIME_METHODS=[FS,ccall,callMain,UTF8ToString]"
+  "-sEXPORTED_FUNCTIONS=[_main,_StageFrameRefusal,_StagePngRefusal,_StageCheck,_StageCheckOutput,_StageClose,_free]")
 target_link_options(stage PRIVATE ${stage_link_flags})
 set_target_properties(stage PROPERTIES SUFFIX .js RUNTIME_OUTPUT_DIRECTORY ${site})
 # Debian's emscripten runs its JavaScript optimiser with node, which finds Debian's node
@@ -64,7 +70,7 @@ add_custom_command(
           Scripts Data PNG9
   DEPENDS ${asset_files}
   COMMENT "Packing the program's data for the page")
-set(page_files index.html page.js page.css)
+set(page_files index.html page.js findings.js page.css)
 set(page_outputs "")
 foreach(file ${page_files})
   add_custom_command(OUTPUT ${site}/${file}

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "actors/actors.h"
+#include "app/program_state.h"
 #include "fuzz/fuzz_dir.h"
 #include "tools/lib/check/check.h"
 
@@ -37,10 +37,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
         std::string cmd = "mkdir -p '" + d + "'";
         if (std::system(cmd.c_str()) != 0) std::abort();
     }
-    static Actors callers;   // the caller's characters and scripts, which the check must not touch
-    SetCurrentActors(&callers);
-    std::memset(callers.Line, 'L', sizeof callers.Line);
-    callers.scrLoadFail = 5;
+    static ProgramState callers;   // the caller's state, which the check must not touch
+    SetCurrentProgram(&callers);
+    std::memset(callers.loaded.scripts.Line, 'L', sizeof callers.loaded.scripts.Line);
+    callers.loaded.scripts.scrLoadFail = 5;
     return 0;
 }
 
@@ -57,11 +57,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         at = end + 3;
     }
     // The check runs on a state of its own: the caller's stays as it was.
-    static Actors before;
-    Actors& callers = CurrentActors();
+    static ProgramState before;
+    ProgramState& callers = *CurrentProgram();
     before = callers;
     CheckResult r = CheckFolder(FuzzDir());
-    if (&CurrentActors() != &callers || callers != before) std::abort();
+    if (CurrentProgram() != &callers || callers != before) std::abort();
     if (r.scripts != 3 || r.frames != 27) std::abort();
     for (const Finding& f : r.findings) {
         if (f.line < 0 || f.column < 0 || f.code.empty() || f.message.empty()) std::abort();

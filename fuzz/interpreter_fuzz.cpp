@@ -11,6 +11,7 @@
 #include "actors/actors.h"
 #include "actors/controls.h"
 #include "actors/interpreter.h"
+#include "app/program_state.h"
 #include "diag/log.h"
 #include "diag/messages.h"
 #include "input/keys.h"
@@ -50,7 +51,7 @@ int32_t Code(FuzzedDataProvider& in) {
 
 // The same scripts into the program's table and the model's.
 void FillScripts(FuzzedDataProvider& in, model::World& w) {
-    Script* OSC = CurrentActors().OSC;
+    Script* OSC = CurrentScripts().OSC;
     const int slots = in.ConsumeIntegralInRange<int>(0, kMaxSlotsFilled);
     for (int k = 0; k < slots; ++k) {
         const int slot = in.ConsumeIntegralInRange<int>(0, OSC_SLOTS - 1);
@@ -118,14 +119,11 @@ void Log(const int*, const char*, bool) { logged.push_back(-1); }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // The state the interpreter and the controls act on, and the model's, both fresh.
-    static Actors actors;
-    static KeyTables keys;
+    static ProgramState state;
     static model::World world;
-    actors = Actors{};
-    keys = KeyTables{};
+    state = ProgramState{};
     world = model::World{};
-    SetCurrentActors(&actors);
-    SetCurrentKeys(&keys);
+    SetCurrentProgram(&state);
     logged.clear();
 
     FuzzedDataProvider in(data, size);

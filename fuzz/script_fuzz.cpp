@@ -10,6 +10,7 @@
 
 #include "actors/actors.h"
 #include "actors/script_text.h"
+#include "app/program_state.h"
 #include "fuzz/fuzz_dir.h"
 
 namespace {
@@ -75,8 +76,8 @@ bool Same(const Script& a, const Script& b) { return std::memcmp(&a, &b, sizeof 
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    static Actors actors;   // the loader's state: script table, line buffer, failure count
-    SetCurrentActors(&actors);
+    static ProgramState state;   // the loader's: script table, line buffer, failure count
+    SetCurrentProgram(&state);
     MakeFuzzDir("script");
     scriptPath = FuzzDir() + "/scr_fuzz.txt";
     return 0;
@@ -86,9 +87,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::FILE* f = std::fopen(scriptPath.c_str(), "wb");
     if (f == nullptr || std::fwrite(data, 1, size, f) != size || std::fclose(f) != 0) std::abort();
 
-    const int failsBefore = CurrentActors().scrLoadFail;
+    const int failsBefore = CurrentScripts().scrLoadFail;
     Script loaded = LoadScript(scriptPath.c_str());
-    if (CurrentActors().scrLoadFail != failsBefore) std::abort();  // the file opens, so it is no failure
+    if (CurrentScripts().scrLoadFail != failsBefore) std::abort();  // the file opens, so it is no failure
     if (!Same(loaded, ReadScriptBytes(data, size))) std::abort();
     if (!Same(loaded, Expected(data, size))) std::abort();
     return 0;

@@ -1,5 +1,5 @@
 // The numbered frame sets: builds the paths Data/hk0S_NN.tga and loads them into slots 1 to 27;
-// the current frame state.
+// the frame state compared.
 #include "gfx/frames.h"
 
 #include <windows.h>
@@ -9,8 +9,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-
-Frames* currentFrames = nullptr;
 
 namespace {
 

@@ -3,7 +3,6 @@
 #ifndef STAGE_GFX_FRAMES_H
 #define STAGE_GFX_FRAMES_H
 
-#include <utility>
 #include <string>
 
 #include "gfx/texture.h"
@@ -28,11 +27,9 @@ struct Frames {
 bool operator==(const Frames& a, const Frames& b);
 inline bool operator!=(const Frames& a, const Frames& b) { return !(a == b); }
 
-// The frame state drawing and loading act on. SetCurrentFrames makes state current and returns
-// the value that was; the program makes its own current at start.
-extern Frames* currentFrames;
-inline Frames& CurrentFrames() { return *currentFrames; }
-inline Frames* SetCurrentFrames(Frames* state) { return std::exchange(currentFrames, state); }
+// The current program's frame state, which drawing and loading act on; a load sets it (defined
+// with the program's state, app/program_state.cpp).
+Frames& CurrentFrames();
 
 void AddNum(int d, char* s);
 char* frameText(int set, int tens, int units);

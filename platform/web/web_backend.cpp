@@ -67,6 +67,53 @@ EM_JS(void, BindWhiteTextureToNameZero, (), {
     GL.textures[0] = white;
 });
 
+// WebGL 2 samples a texture of any sides as OpenGL 1.1 does, repeat and all; the program gets
+// such a context where the browser has one. WebGL 1 samples a texture whose sides are not powers
+// of two as black unless it is clamped to its edges and has no mipmaps: on such a context a
+// texture uploaded with such sides is clamped, and a repeat or mipmap filter asked of it later
+// becomes the plain one, so that the frame is drawn (alike but for its outermost half texel when
+// drawn scaled). Linux's drawing is not touched. Set once on the canvas's WebGL context, which
+// every context shares.
+EM_JS(void, MendTexturesOfAnySides, (), {
+    var gl = GLctx;
+    if (gl.stageAnySides || (typeof WebGL2RenderingContext !== 'undefined' && gl instanceof WebGL2RenderingContext)) {
+        return;
+    }
+    gl.stageAnySides = true;
+    var TEXTURE_2D = 0x0DE1, MIN_FILTER = 0x2801, WRAP_S = 0x2802, WRAP_T = 0x2803;
+    var CLAMP = 0x812F, NEAREST = 0x2600, LINEAR = 0x2601;
+    var powerOfTwo = function(n) { return n > 0 && (n & (n - 1)) === 0; };
+    var bound = function() { return gl.getParameter(gl.TEXTURE_BINDING_2D); };
+    // What WebGL 1 takes for such a texture in place of what was asked.
+    var allowed = function(pname, value) {
+        if (pname === WRAP_S || pname === WRAP_T) return CLAMP;
+        if (pname === MIN_FILTER) return value === NEAREST || value === 0x2700 || value === 0x2702 ? NEAREST : LINEAR;
+        return value;
+    };
+    var texImage2D = gl.texImage2D;
+    gl.texImage2D = function(target, level, internalFormat, width, height) {
+        var result = texImage2D.apply(gl, arguments);
+        var texture = target === TEXTURE_2D && level === 0 && arguments.length === 9 ? bound() : null;
+        if (texture) {
+            texture.stageAnySides = !powerOfTwo(width) || !powerOfTwo(height);
+            if (texture.stageAnySides) {
+                gl.texParameteri(TEXTURE_2D, WRAP_S, CLAMP);
+                gl.texParameteri(TEXTURE_2D, WRAP_T, CLAMP);
+                gl.texParameteri(TEXTURE_2D, MIN_FILTER, allowed(MIN_FILTER, gl.getTexParameter(TEXTURE_2D, MIN_FILTER)));
+            }
+        }
+        return result;
+    };
+    ['texParameteri', 'texParameterf'].forEach(function(name) {
+        var set = gl[name];
+        gl[name] = function(target, pname, value) {
+            var texture = target === TEXTURE_2D ? bound() : null;
+            if (texture && texture.stageAnySides) value = allowed(pname, value);
+            return set.call(gl, target, pname, value);
+        };
+    });
+});
+
 // The page learns of every present (index 0 is start-up's black frame, k is tick k); it may
 // read the drawing buffer back before the browser shows it.
 EM_JS(void, NotifyPresent, (unsigned index), {
@@ -212,12 +259,16 @@ void* BackendCreateContext() {
         }
     }
     if (slot == nullptr) return nullptr;
-    const EGLint attribs[] = {EGL_CONTEXT_CLIENT_VERSION, 2, EGL_NONE};
-    EGLContext ctx = eglCreateContext(web.display, web.config, EGL_NO_CONTEXT, attribs);
+    // WebGL 2 where the browser has it (see MendTexturesOfAnySides), else WebGL 1.
+    const EGLint webgl2[] = {EGL_CONTEXT_CLIENT_VERSION, 3, EGL_NONE};
+    const EGLint webgl1[] = {EGL_CONTEXT_CLIENT_VERSION, 2, EGL_NONE};
+    EGLContext ctx = eglCreateContext(web.display, web.config, EGL_NO_CONTEXT, webgl2);
+    if (ctx == EGL_NO_CONTEXT) ctx = eglCreateContext(web.display, web.config, EGL_NO_CONTEXT, webgl1);
     if (ctx == EGL_NO_CONTEXT) return nullptr;
     EGLContext previous = web.current;
     eglMakeCurrent(web.display, web.surface, web.surface, ctx);
     BindWhiteTextureToNameZero();
+    MendTexturesOfAnySides();
     if (previous != EGL_NO_CONTEXT) {
         eglMakeCurrent(web.display, web.surface, web.surface, previous);
     }

@@ -7,6 +7,7 @@
 
 void ResetState() {
     CurrentActors() = Actors{};
+    CurrentScripts() = Scripts{};
     CurrentKeys() = KeyTables{};
 }
 

@@ -109,12 +109,12 @@ const Case kCases[] = {
 }  // namespace
 
 TEST_F(ActorsTest, InterpreterCases) {
-    CurrentActors().OSC[1] = MakeScript({{102, 50}, {102, 6}, {101, 9}});
+    CurrentScripts().OSC[1] = MakeScript({{102, 50}, {102, 6}, {101, 9}});
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);
         std::remove("debug.log");
         ClearStalls();
-        CurrentActors().OSC[0] = MakeScript(c.script0);
+        CurrentScripts().OSC[0] = MakeScript(c.script0);
         WinObject o = StartRecord();
         for (auto [n, v] : c.before) o.r[n] = v;
         for (int t = 0; t < c.ticks; ++t) AdvanceScript(&o);
@@ -128,7 +128,7 @@ TEST_F(ActorsTest, InterpreterCases) {
 
 // Only registers a step names, or moves, or the run itself uses may change.
 TEST_F(ActorsTest, StepsOnRegisters64To99ChangeNothingElse) {
-    CurrentActors().OSC[0] = MakeScript({{164, 5}, {199, 7}, {270, 1}, {399, 1}, {101, 1}});
+    CurrentScripts().OSC[0] = MakeScript({{164, 5}, {199, 7}, {270, 1}, {399, 1}, {101, 1}});
     WinObject o = StartRecord();
     WinObject before = o;
     AdvanceScript(&o);
@@ -140,7 +140,7 @@ TEST_F(ActorsTest, StepsOnRegisters64To99ChangeNothingElse) {
 }
 
 TEST_F(ActorsTest, DefaultScriptWorkedExampleTickByTick) {
-    CurrentActors().OSC[0] = s_def;
+    CurrentScripts().OSC[0] = s_def;
     WinObject o = StartRecord();
     for (int tick = 1; tick <= 181; ++tick) {
         AdvanceScript(&o);
@@ -158,8 +158,8 @@ TEST_F(ActorsTest, DefaultScriptWorkedExampleTickByTick) {
 }
 
 TEST_F(ActorsTest, DefaultScriptInAnotherSlotHandsOverToSlotZero) {
-    CurrentActors().OSC[0] = MakeScript({{102, 9}, {101, 100}});
-    CurrentActors().OSC[2] = s_def;
+    CurrentScripts().OSC[0] = MakeScript({{102, 9}, {101, 100}});
+    CurrentScripts().OSC[2] = s_def;
     WinObject o = StartRecord();
     ForceScript(&o, 2);
     for (int tick = 1; tick <= 60; ++tick) AdvanceScript(&o);
@@ -171,7 +171,7 @@ TEST_F(ActorsTest, DefaultScriptInAnotherSlotHandsOverToSlotZero) {
 }
 
 TEST_F(ActorsTest, WaitShowsTheFrameForExactlyThatManyTicks) {
-    CurrentActors().OSC[0] = MakeScript({{102, 3}, {101, 1}, {102, 4}, {101, 2}, {102, 5}, {101, 3}, {102, 6},
+    CurrentScripts().OSC[0] = MakeScript({{102, 3}, {101, 1}, {102, 4}, {101, 2}, {102, 5}, {101, 3}, {102, 6},
                          {101, 100}});
     WinObject o = StartRecord();
     const int frames[] = {3, 4, 4, 5, 5, 5, 6, 6};
@@ -182,8 +182,8 @@ TEST_F(ActorsTest, WaitShowsTheFrameForExactlyThatManyTicks) {
 }
 
 TEST_F(ActorsTest, ForceScriptDuringAWaitRunsTheNewScriptAtOnce) {
-    CurrentActors().OSC[0] = MakeScript({{105, 2}, {102, 3}, {101, 30}});
-    CurrentActors().OSC[2] = MakeScript({{102, 8}, {103, 7}, {101, 10}});
+    CurrentScripts().OSC[0] = MakeScript({{105, 2}, {102, 3}, {101, 30}});
+    CurrentScripts().OSC[2] = MakeScript({{102, 8}, {103, 7}, {101, 10}});
     WinObject o = StartRecord();
     o.r[reg::entry] = 5;
     AdvanceScript(&o);
@@ -229,8 +229,8 @@ TEST_F(ActorsTest, PlaceCharactersFillsThreeSlotsOnly) {
 // A script that never waits costs one bounded call, logged once; the character then stands
 // stalled, moved by its speeds, until ForceScript gives it a script again, which runs at once.
 TEST_F(ActorsTest, ScriptSwitchingToItselfWithoutAWaitStallsUntilForced) {
-    CurrentActors().OSC[0] = MakeScript({{103, 0}, {200, 1}, {104, 0}, {105, 1}});
-    CurrentActors().OSC[2] = MakeScript({{102, 9}, {101, 5}});
+    CurrentScripts().OSC[0] = MakeScript({{103, 0}, {200, 1}, {104, 0}, {105, 1}});
+    CurrentScripts().OSC[2] = MakeScript({{102, 9}, {101, 5}});
     WinObject o = StartRecord();
     AdvanceScript(&o);
     EXPECT_EQ(o.r[0], (STEP_BOUND + 1) / 3);
@@ -255,8 +255,8 @@ TEST_F(ActorsTest, ScriptSwitchingToItselfWithoutAWaitStallsUntilForced) {
 // The stall belongs to the record it was reached by: OBJ slots and records of a tool's own are
 // kept apart, ClearStalls ends every stall, and a saved Stalls value restores them all.
 TEST_F(ActorsTest, StallsAreKeptPerRecordAndCanBeSavedAndCleared) {
-    CurrentActors().OSC[0] = MakeScript({{215, -1}});
-    CurrentActors().OSC[2] = MakeScript({{102, 9}, {101, 5}});
+    CurrentScripts().OSC[0] = MakeScript({{215, -1}});
+    CurrentScripts().OSC[2] = MakeScript({{102, 9}, {101, 5}});
     PlaceCharacters();
     WinObject mine[STALL_OTHERS + 1] = {};
     AdvanceScript(&CurrentActors().OBJ[1]);

@@ -85,7 +85,7 @@ TEST_F(ActorsTest, EachLineParsesToItsCodeAndOperand) {
             }
         }
     }
-    EXPECT_EQ(CurrentActors().scrLoadFail, 0);
+    EXPECT_EQ(CurrentScripts().scrLoadFail, 0);
 }
 
 TEST_F(ActorsTest, DefaultScriptIsFrameOneAndTwoThenIdle) {
@@ -113,12 +113,12 @@ TEST_F(ActorsTest, MissingFilesGetTheDefaultAndAreCounted) {
         if (c.walk) WriteFile("Scripts/scr_walk.txt", "102,12\n101,6\n104,0\n");
         if (c.turn) WriteFile("Scripts/scr_turn.txt", "102,13");
         LoadScripts();
-        EXPECT_EQ(CurrentActors().scrLoadFail, c.fails);
-        EXPECT_TRUE(SameScript(CurrentActors().OSC[0], c.idle ? idle : s_def));
-        EXPECT_TRUE(SameScript(CurrentActors().OSC[2], c.walk ? walk : s_def));
-        EXPECT_TRUE(SameScript(CurrentActors().OSC[3], c.turn ? turn : s_def));
-        EXPECT_TRUE(SameScript(CurrentActors().OSC[1], kZero));
-        for (int slot = 4; slot < OSC_SLOTS; ++slot) EXPECT_TRUE(SameScript(CurrentActors().OSC[slot], kZero));
+        EXPECT_EQ(CurrentScripts().scrLoadFail, c.fails);
+        EXPECT_TRUE(SameScript(CurrentScripts().OSC[0], c.idle ? idle : s_def));
+        EXPECT_TRUE(SameScript(CurrentScripts().OSC[2], c.walk ? walk : s_def));
+        EXPECT_TRUE(SameScript(CurrentScripts().OSC[3], c.turn ? turn : s_def));
+        EXPECT_TRUE(SameScript(CurrentScripts().OSC[1], kZero));
+        for (int slot = 4; slot < OSC_SLOTS; ++slot) EXPECT_TRUE(SameScript(CurrentScripts().OSC[slot], kZero));
     }
     EXPECT_EQ(ReadFile("debug.log"), "");  // the loader itself logs nothing
 }
@@ -126,7 +126,7 @@ TEST_F(ActorsTest, MissingFilesGetTheDefaultAndAreCounted) {
 TEST_F(ActorsTest, FilesAreLookedUpUnderTheWorkingDirectory) {
     WriteFile("elsewhere/Scripts/scr_idle.txt", "102,5\n");
     LoadScripts();
-    EXPECT_EQ(CurrentActors().scrLoadFail, 3);
+    EXPECT_EQ(CurrentScripts().scrLoadFail, 3);
 }
 
 TEST_F(ActorsTest, AFolderInPlaceOfAFileCountsAsAFailure) {
@@ -135,10 +135,10 @@ TEST_F(ActorsTest, AFolderInPlaceOfAFileCountsAsAFailure) {
     WriteFile("Scripts/scr_idle.txt", "102,5\n");
     WriteFile("Scripts/scr_turn.txt", "102,6\n");
     LoadScripts();
-    EXPECT_EQ(CurrentActors().scrLoadFail, 1);
-    EXPECT_TRUE(SameScript(CurrentActors().OSC[2], s_def));
-    EXPECT_EQ(CurrentActors().OSC[0].codes[0], 102);
-    EXPECT_EQ(CurrentActors().OSC[3].operands[0], 6);
+    EXPECT_EQ(CurrentScripts().scrLoadFail, 1);
+    EXPECT_TRUE(SameScript(CurrentScripts().OSC[2], s_def));
+    EXPECT_EQ(CurrentScripts().OSC[0].codes[0], 102);
+    EXPECT_EQ(CurrentScripts().OSC[3].operands[0], 6);
 }
 
 // A FIFO or a device is never opened (it would block or read without end): a failure, as for
@@ -149,10 +149,10 @@ TEST_F(ActorsTest, AFifoOrADeviceInPlaceOfAFileCountsAsAFailure) {
     ASSERT_EQ(symlink("/dev/zero", (dir_ + "/Scripts/scr_walk.txt").c_str()), 0);
     WriteFile("Scripts/scr_turn.txt", "102,6\n");
     LoadScripts();
-    EXPECT_EQ(CurrentActors().scrLoadFail, 2);
-    EXPECT_TRUE(SameScript(CurrentActors().OSC[0], s_def));
-    EXPECT_TRUE(SameScript(CurrentActors().OSC[2], s_def));
-    EXPECT_EQ(CurrentActors().OSC[3].operands[0], 6);
+    EXPECT_EQ(CurrentScripts().scrLoadFail, 2);
+    EXPECT_TRUE(SameScript(CurrentScripts().OSC[0], s_def));
+    EXPECT_TRUE(SameScript(CurrentScripts().OSC[2], s_def));
+    EXPECT_EQ(CurrentScripts().OSC[3].operands[0], 6);
     EXPECT_FALSE(FileExists("Scripts/scr_idle.txt"));
 }
 
@@ -220,7 +220,7 @@ TEST_F(ActorsTest, StepsFilledEqualLinesUpTo128) {
             EXPECT_EQ(s.operands[i], filled ? i + 1 : 0) << i;
         }
     }
-    EXPECT_EQ(CurrentActors().scrLoadFail, 0);
+    EXPECT_EQ(CurrentScripts().scrLoadFail, 0);
 }
 
 TEST_F(ActorsTest, EmptyFileIsNoFailureAndGivesAZeroScript) {
@@ -228,9 +228,9 @@ TEST_F(ActorsTest, EmptyFileIsNoFailureAndGivesAZeroScript) {
     WriteFile("Scripts/scr_walk.txt", "\n");
     WriteFile("Scripts/scr_turn.txt", "102,3\n");
     LoadScripts();
-    EXPECT_EQ(CurrentActors().scrLoadFail, 0);
-    EXPECT_TRUE(SameScript(CurrentActors().OSC[0], kZero));
-    EXPECT_TRUE(SameScript(CurrentActors().OSC[2], kZero));  // one blank line: one zero step
+    EXPECT_EQ(CurrentScripts().scrLoadFail, 0);
+    EXPECT_TRUE(SameScript(CurrentScripts().OSC[0], kZero));
+    EXPECT_TRUE(SameScript(CurrentScripts().OSC[2], kZero));  // one blank line: one zero step
 }
 
 TEST_F(ActorsTest, BlankAndCommaLessLinesKeepLineNumbersAsSteps) {

@@ -28,11 +28,11 @@ TEST_F(ActorsTest, MatchesTheModelOnRandomScriptsAndTimelines) {
             if (c.present[f]) WriteFile(kScriptFiles[f], c.files[f]);
         }
         LoadScripts();
-        ASSERT_EQ(CurrentActors().scrLoadFail, c.loaded.fails);
+        ASSERT_EQ(CurrentScripts().scrLoadFail, c.loaded.fails);
         for (int slot = 0; slot < OSC_SLOTS; ++slot) {
             for (int i = 0; i < SCRIPT_STEPS; ++i) {
-                ASSERT_EQ(CurrentActors().OSC[slot].codes[i], c.loaded.osc[slot].code[i]) << "slot " << slot << " step " << i;
-                ASSERT_EQ(CurrentActors().OSC[slot].operands[i], c.loaded.osc[slot].opnd[i]) << "slot " << slot << " step " << i;
+                ASSERT_EQ(CurrentScripts().OSC[slot].codes[i], c.loaded.osc[slot].code[i]) << "slot " << slot << " step " << i;
+                ASSERT_EQ(CurrentScripts().OSC[slot].operands[i], c.loaded.osc[slot].opnd[i]) << "slot " << slot << " step " << i;
             }
         }
         PlaceCharacters();

@@ -75,9 +75,10 @@ TEST(CheckAgreement, ReportedPlacesAreTheCheckersLoggedLines) {
         std::vector<int> lines = f.lines.empty() ? std::vector<int>{f.line} : f.lines;
         bool seen = f.code == "runs-past-end" &&
                     pastEnd.count("past the end of " + f.file + " (" + std::to_string(f.line) + " lines)") > 0;
+        // The report prints places as --dir gave the folder, joined with the file.
         for (int l : lines) {
-            logged.insert(f.file + ":" + std::to_string(l));
-            seen = seen || reported.count(f.file + ":" + std::to_string(l)) > 0;
+            logged.insert("run/" + f.file + ":" + std::to_string(l));
+            seen = seen || reported.count("run/" + f.file + ":" + std::to_string(l)) > 0;
         }
         EXPECT_TRUE(seen) << f.file << ":" << f.line << " " << f.code << " is never logged by the run";
     }
@@ -106,7 +107,7 @@ TEST(CheckAgreement, ReportLeavesTheDebugLogAsItIs) {
     std::vector<std::string> log = ReadLines(dir / "b/debug.log");
     ASSERT_GE(log.size(), 5u);
     EXPECT_EQ(std::vector<std::string>(log.begin() + 5, log.end()), messages);
-    EXPECT_NE(ReadFile(dir / "r.jsonl").find("{\"tick\":1,\"character\":0,\"message\":\"Error: Invalid script action format.\",\"slot\":0,\"step\":3,\"source\":\"Scripts/scr_idle.txt\",\"place\":\"Scripts/scr_idle.txt:4\"}"),
+    EXPECT_NE(ReadFile(dir / "r.jsonl").find("{\"tick\":1,\"character\":0,\"message\":\"Error: Invalid script action format.\",\"slot\":0,\"step\":3,\"source\":\"Scripts/scr_idle.txt\",\"place\":\"b/Scripts/scr_idle.txt:4\"}"),
               std::string::npos);
 }
 

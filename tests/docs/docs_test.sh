@@ -4,7 +4,7 @@
 # that tool's --help, the register table names the trace's columns, and the README's start for
 # authors (and the frames page's path from an editor) runs as shown.
 # Usage: docs_test.sh SOURCE_DIR STAGE_RECORD STAGE_CHECK STAGE_ASSETGEN [STAGE_VIEW]; STAGE_FRAMES
-# in the environment names build/stage-frames when it is built.
+# in the environment names build/stage-frames when it is built, STAGE_LAUNCH the launcher.
 set -euo pipefail
 SRC=$1
 RECORD=$(realpath "$2")
@@ -38,17 +38,18 @@ for page in "${pages[@]}"; do
     done < <(sed '/^```/,/^```/d' "$page" | grep -oE '\]\([^) ]+\)' | sed -E 's/^\]\((.*)\)$/\1/')
 done
 
-# Every option the pages name is one a tool takes (cmake's and ctest's own aside), and a command
-# line of a tool, in a code block or in backticks, uses only that tool's options.
+# Every option the pages name is one a tool takes (those of cmake, ctest and the editors aside),
+# and a command line of a tool, in a code block or in backticks, uses only that tool's options.
 declare -A HELP=([stage-record]="$("$RECORD" --help)" [stage-check]="$("$CHECK" --help)"
                  [stage-assetgen]="$("$ASSETGEN" --help)" [run]="$(bash "$SRC/run" --help)")
 if [ -n "$VIEW" ]; then HELP[stage-view]="$("$VIEW" --help)"; fi
 FRAMES=${STAGE_FRAMES:-}
 if [ -n "$FRAMES" ]; then HELP[stage-frames]="$("$FRAMES" --help)"; fi
+if [ -n "${STAGE_LAUNCH:-}" ]; then HELP[stage-launch]="$("$STAGE_LAUNCH" --help)"; fi
 listed() { grep -qE -- "(^|[^a-z-])$2([^a-z-]|\$)" <<<"${HELP[$1]}"; }
 for page in "${pages[@]}"; do
     name=${page#"$SRC"/}
-    for option in $(sed -E 's/c(make|test) [^`]*//g' "$page" | grep -oE -- '--[a-z][a-z-]+' | sort -u); do
+    for option in $(sed -E 's/(c(make|test)|nvim|vim|emacs) [^`]*//g' "$page" | grep -oE -- '--[a-z][a-z-]+' | sort -u); do
         known=no
         for tool in "${!HELP[@]}"; do if listed "$tool" "$option"; then known=yes; fi; done
         [ "$known" = yes ] || fail "$name names $option, which no tool's --help lists"

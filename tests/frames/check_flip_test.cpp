@@ -60,7 +60,7 @@ TEST_F(Flipped, ImageMagicksFileIsFlaggedAndTheNamedCommandMendsIt) {
     ASSERT_EQ(RunCommand("convert " + Quoted(work_ / "hk01_05.png") + " " + Quoted(dir_ / "Data/hk01_05.tga")), 0);
     const std::vector<std::string> lines = FindingLines(dir_.path(), "looks upside down");
     ASSERT_EQ(lines.size(), 1u);
-    EXPECT_EQ(lines[0].rfind("Data/hk01_05.tga: warning: ", 0), 0u) << lines[0];
+    EXPECT_EQ(lines[0].rfind(dir_ / "Data/hk01_05.tga: warning: ", 0), 0u) << lines[0];
     EXPECT_NE(lines[0].find("ImageMagick"), std::string::npos) << lines[0];
     const std::vector<std::string> mend = MendWords(lines[0]);
     ASSERT_FALSE(mend.empty()) << lines[0];

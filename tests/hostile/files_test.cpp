@@ -41,9 +41,9 @@ TEST(Unreadable, ScriptFileCountsAsAFailureAndGetsTheDefault) {
                   if (chdir(dir.path().c_str()) != 0) return "cannot enter the folder";
                   if (FileExists("Scripts/scr_walk.txt")) return "the file can still be opened";
                   LoadScripts();
-                  if (CurrentActors().scrLoadFail != 1) return "scrLoadFail is " + std::to_string(CurrentActors().scrLoadFail);
-                  if (!SameScript(CurrentActors().OSC[2], s_def)) return "slot 2 is not the default script";
-                  if (SameScript(CurrentActors().OSC[0], s_def) || SameScript(CurrentActors().OSC[3], s_def)) return "another slot got the default";
+                  if (CurrentScripts().scrLoadFail != 1) return "scrLoadFail is " + std::to_string(CurrentScripts().scrLoadFail);
+                  if (!SameScript(CurrentScripts().OSC[2], s_def)) return "slot 2 is not the default script";
+                  if (SameScript(CurrentScripts().OSC[0], s_def) || SameScript(CurrentScripts().OSC[3], s_def)) return "another slot got the default";
                   return "";
               }),
               "");
@@ -114,7 +114,7 @@ TEST(TruncatedScript, EveryCutKeepsTheWholeLinesAndParsesThePartOne) {
     ASSERT_GT(full.size(), 100u);
     const std::string path = dir / "scr.txt";
     WriteFile(path, full);
-    const int failsBefore = CurrentActors().scrLoadFail;
+    const int failsBefore = CurrentScripts().scrLoadFail;
     const Script whole = LoadScript(path.c_str());
     for (size_t cut = 0; cut <= full.size(); ++cut) {
         const std::string part = full.substr(0, cut);
@@ -140,7 +140,7 @@ TEST(TruncatedScript, EveryCutKeepsTheWholeLinesAndParsesThePartOne) {
             ASSERT_EQ(s.operands[i], 0) << "cut " << cut << " step " << i;
         }
     }
-    EXPECT_EQ(CurrentActors().scrLoadFail, failsBefore);
+    EXPECT_EQ(CurrentScripts().scrLoadFail, failsBefore);
 }
 
 }  // namespace

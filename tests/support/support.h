@@ -18,15 +18,14 @@
 // state current before is current again after.
 class OwnState {
   public:
-    OwnState() : state_(std::make_unique<ProgramState>()), was_(SetCurrentProgram(state_.get())) {}
-    ~OwnState() { SetCurrentProgram(was_); }
+    OwnState() : state_(std::make_unique<ProgramState>()), scope_(*state_) {}
     OwnState(const OwnState&) = delete;
     OwnState& operator=(const OwnState&) = delete;
     ProgramState& operator*() const { return *state_; }
 
   private:
     std::unique_ptr<ProgramState> state_;
-    ProgramState* was_;
+    ProgramScope scope_;
 };
 
 // A fresh folder under the temp folder, open to every user (runs as nobody write into it),

@@ -233,6 +233,10 @@ TEST_F(SessionTest, MessagesArePlacedByTickCharacterAndLineAndKeptOnce) {
         EXPECT_EQ(ScriptPlace(session, m.script, m.step), "Scripts/scr_idle.txt:4");
         EXPECT_EQ(m.text + "\n", kErrInvalidAction);
     }
+    // Places are printed joined with the folder as the user gave it.
+    session.folder = "mydata/";
+    EXPECT_EQ(ScriptPlace(session, session.messages[0].script, session.messages[0].step), "mydata/Scripts/scr_idle.txt:4");
+    session.folder = ".";
     PlayTo(200);
     size_t count = session.messages.size();
     Seek(session, 3);
@@ -292,13 +296,13 @@ TEST_F(SessionTest, LoadProblemsNameWhatTheProgramCannotLoadAndChangeNothing) {
         } else {
             ASSERT_TRUE(WriteFile(c.file, c.bytes));
         }
-        Script before = CurrentActors().OSC[3];
-        int failures = CurrentActors().scrLoadFail;
+        Script before = CurrentScripts().OSC[3];
+        int failures = CurrentScripts().scrLoadFail;
         std::vector<std::string> problems = LoadProblems();
         ASSERT_EQ(problems.size(), 1u) << c.file;
         EXPECT_EQ(problems[0].rfind(std::string(c.file) + ": error: ", 0), 0u) << problems[0];
-        EXPECT_EQ(std::memcmp(&before, &CurrentActors().OSC[3], sizeof before), 0);
-        EXPECT_EQ(CurrentActors().scrLoadFail, failures);
+        EXPECT_EQ(std::memcmp(&before, &CurrentScripts().OSC[3], sizeof before), 0);
+        EXPECT_EQ(CurrentScripts().scrLoadFail, failures);
         ASSERT_TRUE(WriteFile(c.file, saved));
     }
 }

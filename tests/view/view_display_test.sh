@@ -41,8 +41,8 @@ expect font DejaVuSans.ttf
 
 # --- A whole file's finding reads as stage-check prints it ---
 "$CHECK" "$RUN" >"$WORK/check.txt" || true
-grep -q '^Data/hk01_05.tga: error: refused: ' "$WORK/check.txt" || fail "stage-check: $(head -3 "$WORK/check.txt")"
-WHOLE=$(grep '^Data/hk01_05.tga: error: ' "$WORK/check.txt")
+grep -qF "$RUN/Data/hk01_05.tga: error: refused: " "$WORK/check.txt" || fail "stage-check: $(head -3 "$WORK/check.txt")"
+WHOLE=$(grep -F "$RUN/Data/hk01_05.tga: error: " "$WORK/check.txt")
 for n in 1 2 3; do [ "$(st finding$n)" = "$WHOLE" ] && break; done
 [ "$(st finding$n)" = "$WHOLE" ] || fail "the viewer shows the whole file's finding otherwise: $(st finding1) / $(st finding2)"
 

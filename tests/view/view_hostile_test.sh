@@ -90,7 +90,7 @@ xdotool key space
 expect_tick_at_least 60
 printf 'garbage\001\377,\n,,,\n\000\000\n' >"$RUN/Scripts/scr_walk.txt"
 expect_at_least refused 1
-st error | grep -q '^Scripts/scr_walk.txt:' || fail "the garbage script's refusal: $(st error)"
+st error | grep -qF "$RUN/Scripts/scr_walk.txt:" || fail "the garbage script's refusal: $(st error)"
 xdotool keydown d
 expect_tick_at_least $(( $(st tick) + 60 ))
 xdotool keyup d

@@ -139,7 +139,7 @@ REFUSED=$(st refused)
 FRAMES="$(st obj0)|$(st obj1)|$(st obj2)"
 sed -i '4s/.*/999,1 not an action/' "$RUN/Scripts/scr_idle.txt"
 expect_at_least refused $((REFUSED + 1))
-st error | grep -q '^Scripts/scr_idle.txt:4:1: error: ' || fail "the refusal does not name the line: $(st error)"
+st error | grep -qF "$RUN/Scripts/scr_idle.txt:4:1: error: " || fail "the refusal does not name the line: $(st error)"
 expect loads "$LOADS"
 [ "$FRAMES" = "$(st obj0)|$(st obj1)|$(st obj2)" ] || fail "a refused reload changed the run"
 read -r FX FY FW FH <<<"$(st findrow)"
@@ -185,11 +185,11 @@ RUN2="$WORK/run2"
 cp -r "$SOURCE_DIR/assets" "$RUN2"
 sed -i '4s/.*/999,1 not an action/' "$RUN2/Scripts/scr_idle.txt"
 start_view "$RUN2"
-st error | grep -q '^Scripts/scr_idle.txt:4:1: error: ' || fail "the first load's problem is not shown: $(st error)"
+st error | grep -qF "$RUN2/Scripts/scr_idle.txt:4:1: error: " || fail "the first load's problem is not shown: $(st error)"
 xdotool key period
 expect tick 1
 expect messages 3
-[ "$(st log1)" = "1 0 Scripts/scr_idle.txt:4 Error: Invalid script action format." ] ||
+[ "$(st log1)" = "1 0 $RUN2/Scripts/scr_idle.txt:4 Error: Invalid script action format." ] ||
     fail "the first log message reads '$(st log1)'"
 read -r LX LY LW LH <<<"$(st logrow)"
 [ "$LW" -gt 0 ] || fail "the log shows no row"

@@ -250,6 +250,74 @@ test('the first frame is stage-record\'s tick 1 within 2 per channel', async () 
   await close();
 });
 
+// An uncompressed 32-bit TGA of w x h, bottom row first, every pixel its own colour.
+function patternTga(w, h) {
+  const tga = Buffer.alloc(18 + w * h * 4);
+  tga[2] = 2;
+  tga.writeUInt16LE(w, 12);
+  tga.writeUInt16LE(h, 14);
+  tga[16] = 32;
+  tga[17] = 8;
+  for (let y = 0; y < h; ++y) {
+    for (let x = 0; x < w; ++x) {
+      const at = 18 + (y * w + x) * 4;
+      tga[at] = (x * 255 / Math.max(1, w - 1)) | 0;      // blue across
+      tga[at + 1] = (y * 255 / Math.max(1, h - 1)) | 0;  // green up
+      tga[at + 2] = ((x ^ y) * 37) & 255;                 // red in a grain
+      tga[at + 3] = 255;
+    }
+  }
+  return tga;
+}
+
+// The first frame's pixels lit in green where character 0 stands.
+function litInBandZero(page) {
+  return page.evaluate(() => {
+    let n = 0;
+    for (let y = 54; y < 182; ++y) for (let x = 0; x < 640; ++x) if (stage.firstFrame[(y * 640 + x) * 4 + 1] > 40) ++n;
+    return n;
+  });
+}
+
+test('frames of any sides are drawn as on Linux: 100 x 150, 33 x 17 and 128 x 128', async () => {
+  // WebGL 2 as browsers give it; then a browser with WebGL 1 only, where such a frame is at least drawn.
+  for (const webgl1 of [false, true]) {
+    const context = await browser.newContext({ viewport: { width: 1000, height: 1500 } });
+    if (webgl1) {
+      await context.addInitScript(() => {
+        const getContext = HTMLCanvasElement.prototype.getContext;
+        HTMLCanvasElement.prototype.getContext = function (kind, ...rest) {
+          return kind === 'webgl2' ? null : getContext.call(this, kind, ...rest);
+        };
+      });
+    }
+    const page = await context.newPage();
+    const errors = [];
+    page.on('pageerror', (e) => errors.push('page error: ' + e.message));
+    await page.goto(url);
+    await firstFrame(page);
+    for (const [w, h] of [[100, 150], [33, 17], [128, 128]]) {
+      const label = 'sides-' + w + 'x' + h;
+      // Every character stands in frame 1 at tick 1.
+      const folder = existsSync(join(work, label)) ? join(work, label)
+        : dataFolder(label, (dir) => writeFileSync(join(dir, 'Data', 'hk01_01.tga'), patternTga(w, h)));
+      const ref = record(folder, 1);
+      await page.setInputFiles('#pick-folder', folder);
+      await page.waitForFunction((l) => stage.source === l + '/', label);
+      await firstFrame(page);
+      const diff = await firstFrameDiff(page, ref.frame);
+      const name = (webgl1 ? 'WebGL 1: ' : '') + w + ' x ' + h;
+      console.log(name + ' frame against stage-record\'s tick 1: largest difference ' + diff.max);
+      if (!webgl1 || (w === 128 && h === 128)) assert.ok(diff.max <= 2, name + ': ' + JSON.stringify(diff));
+      // Not black: the frame's own colours show where character 0 stands.
+      const lit = await litInBandZero(page);
+      assert.ok(lit > 1000, name + ': ' + lit + ' lit pixels');
+    }
+    assert.deepEqual(errors, []);
+    await context.close();
+  }
+});
+
 test('holding D, Left and L walks characters 0, 1 and 2; the others stay', async () => {
   const { page, errors, close } = await openPage();
   await ticksFrom(page, 10);
@@ -286,7 +354,8 @@ test('a chosen folder with one changed script runs it', async () => {
   await page.setInputFiles('#pick-folder', notData);
   await page.waitForFunction(() => /holds none/.test(document.getElementById('status').textContent));
   assert.equal(await page.textContent('#status'),
-               'not-data/ holds none of Scripts/, Data/ and PNG9/: the run goes on as it was.');
+               'not-data/ holds none of Scripts/, Data/ and PNG9/ (names are matched with their case: ' +
+               'scripts/ would be Scripts/): the run goes on as it was.');
   await ticksFrom(page, 10);
   assert.equal(await page.evaluate(() => [stage.source, stage.ended].join()), 'shipped,false');
   await page.setInputFiles('#pick-folder', folder);

@@ -21,7 +21,7 @@ mv "$RUN/Scripts/scr_turn.txt" "$RUN/Scripts/SCR_TURN.TXT"
 cp -r "$RUN" "$WORK/linux"
 
 # What the checker predicts.
-found=$("$HOST/stage-check" "$RUN" || true)   # exit status 1: the turn script is missing on Linux
+found=$(cd "$RUN" && "$HOST/stage-check" . || true)   # exit status 1: the turn script is missing on Linux
 grep -q '^Scripts/scr_idle.txt:4:6: warning: a Ctrl+Z byte (26, 0x1A): the Windows program stops reading this file here; Linux reads on' <<<"$found" ||
     fail "no ctrl-z finding: $found"
 grep -q '^Scripts/scr_turn.txt: warning: found SCR_TURN.TXT: Windows would load it, Linux does not' <<<"$found" ||

@@ -76,6 +76,8 @@ IconPicture ShrinkToIcon(const Canvas& cv, int size) {
     return pic;
 }
 
+IconPicture DrawIconAt(int size) { return ShrinkToIcon(DrawFigureCanvas(IdlePose(0)), size); }
+
 std::vector<IconPicture> DrawIcon() {
     const Canvas figure = DrawFigureCanvas(IdlePose(0));
     std::vector<IconPicture> pictures;

@@ -22,6 +22,9 @@ struct IconPicture {
 // SIZE x SIZE pixels (weighted by the area each sample covers, colours by their coverage).
 IconPicture ShrinkToIcon(const Canvas& figure, int size);
 
+// The icon at one size, drawn for that size.
+IconPicture DrawIconAt(int size);
+
 // One picture per size of ICON_SIZES, in that order.
 std::vector<IconPicture> DrawIcon();
 

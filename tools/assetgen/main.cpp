@@ -1,7 +1,9 @@
 // stage-assetgen: draws the program's data (27 frames, the test image) and writes its scripts.
 // Usage: stage-assetgen OUTDIR  ->  OUTDIR/Scripts, OUTDIR/Data, OUTDIR/PNG9
 //        stage-assetgen --icon FILE  ->  the Windows build's icon (windows/stage.ico)
+//        stage-assetgen --icon-png SIZE FILE  ->  the icon at one size, for the desktop's icon theme
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -57,13 +59,27 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "stage-assetgen: could not write %s\n", argv[2]);
         return 1;
     }
+    if (argc == 4 && std::string(argv[1]) == "--icon-png") {
+        char* end = nullptr;
+        const long size = std::strtol(argv[2], &end, 10);
+        if (*argv[2] == '\0' || *end != '\0' || size < 16 || size > 256) {
+            std::fprintf(stderr, "stage-assetgen: --icon-png takes a size from 16 to 256, got \"%s\"\n", argv[2]);
+            return 2;
+        }
+        const IconPicture pic = DrawIconAt(static_cast<int>(size));
+        if (WriteBytes(argv[3], EncodePng(pic.size, pic.size, pic.rgba.data()))) return 0;
+        std::fprintf(stderr, "stage-assetgen: could not write %s\n", argv[3]);
+        return 1;
+    }
     if (argc != 2 || std::string(argv[1]) == "--help") {
         std::fprintf(argc == 2 ? stdout : stderr, "usage: stage-assetgen OUTDIR\n"
                      "       stage-assetgen --icon FILE\n"
+                     "       stage-assetgen --icon-png SIZE FILE\n"
                      "       stage-assetgen --version\n"
                      "Writes OUTDIR/Scripts/scr_{idle,walk,turn}.txt, OUTDIR/Data/hk0S_NN.tga "
                      "and OUTDIR/PNG9/hk01_01.png;\n"
-                     "with --icon, the program's icon as a .ico file (16 to 256 px).\n");
+                     "with --icon, the program's icon as a .ico file (16 to 256 px);\n"
+                     "with --icon-png, the icon drawn at SIZE x SIZE pixels as a PNG file.\n");
         return argc == 2 ? 0 : 2;
     }
     if (!WriteAll(argv[1])) {

@@ -19,11 +19,12 @@ const int kBadUsage = 2;
 void PrintHelp() {
     std::fputs("Usage: stage-check [OPTION]... [DIR]\n"
                "Checks the run folder DIR (default .): Scripts/, Data/ and PNG9/ as stage reads them.\n"
-               "Each finding is FILE:LINE:COL: error|warning|note: message, then the line and a caret.\n\n"
+               "Each finding is FILE:LINE:COL: error|warning|note: message, then the line and a caret;\n"
+               "FILE is DIR joined with the file's path in it, so it opens from where stage-check ran.\n\n"
                "  --werror         count warnings as errors\n"
                "  --format text    compiler-style text (default)\n"
-               "  --format json    one JSON document: {\"version\":1, ..., \"findings\":[{\"file\", \"line\",\n"
-               "                   \"column\", \"severity\", \"code\", \"message\", \"text\", \"logged\", \"lines\"}]}\n"
+               "  --format json    one JSON document: {\"version\":1, ..., \"findings\":[{\"file\" (in DIR), \"path\"\n"
+               "                   (as printed), \"line\", \"column\", \"severity\", \"code\", \"message\", \"text\", \"logged\", \"lines\"}]}\n"
                "  --help           show this help\n"
                "  --version        show the version\n\n"
                "Exit status: 0 without errors, 1 with errors, 2 for bad usage.\n",
@@ -66,9 +67,9 @@ int main(int argc, char** argv) {
     }
     CheckResult result = CheckFolder(dir);
     if (json) {
-        PrintJson(stdout, result);
+        PrintJson(stdout, result, dir);
     } else {
-        PrintText(stdout, result);
+        PrintText(stdout, result, dir);
     }
     if (!StdoutWritten("stage-check")) return kBadUsage;
     int errors = CountFindings(result, Severity::Error);

@@ -41,7 +41,7 @@ void PrintHelp() {
         "Nothing is written unless every input is read; files are written whole, then renamed.\n"
         "Exit status: 0 done, 1 refused input (one line FILE: what is wrong each), 2 bad usage.\n"
         "The stb headers and nlohmann-json are compiled in: their licences are in\n"
-        "stage-frames-LICENSES.txt beside this program.\n",
+        "stage-frames-LICENSES.txt beside this program, or, installed, in the package's copyright file.\n",
         stdout);
 }
 

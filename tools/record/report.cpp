@@ -3,8 +3,10 @@
 #include "tools/record/report.h"
 
 #include <cstdio>
+#include <memory>
 
 #include "actors/actors.h"
+#include "app/program_state.h"
 #include "diag/log.h"
 #include "gfx/frames.h"
 #include "tools/lib/check/check.h"
@@ -21,6 +23,7 @@ struct Report {
     unsigned presented = 0;                      // the last tick presented
     bool fileLoaded[OSC_SLOTS] = {};             // slots whose script file loaded
     int fileLines[OSC_SLOTS] = {};               // the lines (steps) each of those files holds
+    std::string folder = ".";                    // the run folder as given, for the places printed
 };
 
 Report report;
@@ -48,7 +51,7 @@ std::string Place() {
         return s + ",\"source\":" + JsonString("past the end of " + std::string(path) + " (" + std::to_string(lines) +
                                                (lines == 1 ? " line)" : " lines)"));
     }
-    std::string place = std::string(path) + ":" + std::to_string(step + 1);
+    std::string place = PrintedPath(report.folder, path) + ":" + std::to_string(step + 1);
     return s + ",\"source\":" + JsonString(path) + ",\"place\":" + JsonString(place);
 }
 
@@ -57,11 +60,10 @@ void CountLine(int, const char*, int, size_t, void* user) { ++*static_cast<int*>
 // The lines the loader takes from a script file (at most one per step), read by the loader itself
 // on a state of its own.
 int LinesOf(const std::string& path) {
-    Actors scratch = {};
-    Actors* was = SetCurrentActors(&scratch);
+    const auto scratch = std::make_unique<ProgramState>();
+    ProgramScope scope(*scratch);
     int lines = 0;
     LoadScriptLines(path.c_str(), CountLine, &lines);
-    SetCurrentActors(was);
     return lines;
 }
 
@@ -100,6 +102,7 @@ void AbandonReport() {
 
 void StartReport(const std::string& dir) {
     if (report.f == nullptr) return;
+    report.folder = dir;
     CheckResult checked = CheckFolder(dir);
     for (const ScriptFile& f : SCRIPT_FILES) {
         report.fileLoaded[f.slot] = true;
@@ -113,7 +116,7 @@ void StartReport(const std::string& dir) {
         }
         if (x.code != "frame-missing-file" && x.code != "frame-unreadable" && x.code != "frame-refused") continue;
         Put("{\"tick\":0,\"frame\":" + std::to_string(FrameSlot(x.file)) + ",\"file\":" + JsonString(x.file) +
-            ",\"message\":" + JsonString(x.message) + "}");
+            ",\"path\":" + JsonString(PrintedPath(dir, x.file)) + ",\"message\":" + JsonString(x.message) + "}");
     }
     SetLogObserver(OnLog, nullptr);
 }

@@ -7,15 +7,17 @@ set -euo pipefail
 run_pkgs=(build-essential cmake pkg-config libsdl2-dev libsoil-dev libgl1-mesa-dev libglu1-mesa-dev
           libgl1-mesa-dri libegl-dev libegl-mesa0 libpng-dev libgif-dev libimagequant-dev libx11-dev
           zlib1g-dev)
-# The tests, benchmarks and fuzz targets on top.
+# The tests, benchmarks and fuzz targets on top, and the Debian package's man pages and checks.
 test_pkgs=(libgtest-dev googletest libbenchmark-dev libstb-dev xvfb xdotool x11-utils x11-xkb-utils
            openbox g++-mingw-w64-x86-64 libz-mingw-w64-dev clang libclang-rt-14-dev wine wine64
            libimgui-dev nlohmann-json3-dev libjpeg62-turbo-dev fonts-dejavu-core imagemagick gimp python3-pil
-           icoutils libxml2-utils)
+           icoutils libxml2-utils help2man lintian desktop-file-utils appstream debootstrap neovim vim
+           emacs-nox elpa-eglot xterm)
 
-# The web build and its server (./run --web); the tests add Chromium, driven by playwright-core.
+# The web build and its server (./run --web); the tests add the three browser engines: Chromium
+# (playwright-core), Firefox (puppeteer-core) and WebKit's MiniBrowser (its WebDriver).
 web_pkgs=(emscripten nodejs)
-web_test_pkgs=(chromium)
+web_test_pkgs=(chromium firefox-esr webkit2gtk-driver)
 
 want=("${run_pkgs[@]}")
 case "${1:-run}" in

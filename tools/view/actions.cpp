@@ -120,7 +120,7 @@ void LoadFolder(Viewer& v, bool first, double now) {
     std::vector<std::string> problems = LoadProblems();
     for (const Finding& f : v.check.findings) {
         if (f.severity != Severity::Error) continue;
-        problems.push_back(FindingHeading(f));
+        problems.push_back(FindingHeading(f, v.session.folder));
     }
     v.loadErrors = problems;
     v.loadRefused = !first && !problems.empty();

@@ -33,7 +33,7 @@ std::string RefusedReason(const Viewer& v, const char* path) {
 std::vector<std::pair<std::string, int>> LinesSetting(int slot) {
     std::vector<std::pair<std::string, int>> lines;
     for (const ScriptFile& f : SCRIPT_FILES) {
-        const Script& s = CurrentActors().OSC[f.slot];
+        const Script& s = CurrentScripts().OSC[f.slot];
         for (int step = 0; step < SCRIPT_STEPS; ++step) {
             if (s.codes[step] == kSetFrame && s.operands[step] == slot) lines.push_back({f.path, step + 1});
         }

@@ -211,6 +211,7 @@ int main(int argc, char** argv) {
     }
     static Viewer v;
     v.dir = AbsolutePath(o.dir);
+    v.session.folder = o.dir;
     if (!IsFolder(v.dir)) {
         std::fprintf(stderr, "stage-view: %s: no such folder\n", o.dir.c_str());
         return kBadUsage;

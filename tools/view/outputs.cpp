@@ -153,7 +153,7 @@ std::string StatusText(const Viewer& v) {
     line("window", std::to_string(v.width) + " " + std::to_string(v.height));
     // The first findings as the Checker tab prints them.
     for (size_t i = 0; i < v.check.findings.size() && i < 3; ++i) {
-        line(("finding" + std::to_string(i + 1)).c_str(), FindingHeading(v.check.findings[i]));
+        line(("finding" + std::to_string(i + 1)).c_str(), FindingHeading(v.check.findings[i], v.session.folder));
     }
     char slider[64];
     std::snprintf(slider, sizeof slider, "%d %d %d %d", int(v.slider[0]), int(v.slider[1]),

@@ -220,7 +220,7 @@ std::vector<std::string> StepsOf(const Script& script) {
 std::vector<std::string> LinesOfSlot(const Session& s, int32_t slot) {
     int i = ScriptFileIndex(slot);
     if (i >= 0 && s.scripts[i].loaded) return s.scripts[i].lines;
-    if (slot >= 0 && slot < OSC_SLOTS) return StepsOf(CurrentActors().OSC[slot]);
+    if (slot >= 0 && slot < OSC_SLOTS) return StepsOf(CurrentScripts().OSC[slot]);
     return {};
 }
 
@@ -327,7 +327,7 @@ void CheckerTab(Viewer& v) {
     const float wrap = ImGui::GetContentRegionAvail().x;
     for (size_t i = 0; i < v.check.findings.size(); ++i) {
         const Finding& f = v.check.findings[i];
-        const std::string text = FindingHeading(f) + " [" + f.code + "]";
+        const std::string text = FindingHeading(f, v.session.folder) + " [" + f.code + "]";
         const ImVec2 size = ImGui::CalcTextSize(text.c_str(), nullptr, false, wrap);
         const ImVec2 at = ImGui::GetCursorPos();
         ImGui::PushID(static_cast<int>(i));

@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 
 #include "actors/controls.h"
 #include "actors/interpreter.h"
@@ -19,6 +20,7 @@
 #include "diag/log.h"
 #include "gfx/draw.h"
 #include "gfx/tga_decode.h"
+#include "tools/lib/check/output.h"
 
 namespace {
 
@@ -116,12 +118,13 @@ bool IsProgramKey(int vk) {
 
 ScriptText ShownScript(const char* path) {
     ScriptText text = {false, {}};
-    // Loaded on a value of its own, so the failure count and line buffer shown stay as they are.
-    Actors scratch = {};
-    Actors* was = SetCurrentActors(&scratch);
-    LoadScriptLines(path, KeepShownLine, &text);
-    SetCurrentActors(was);
-    text.loaded = scratch.scrLoadFail == 0;
+    // Loaded on a state of its own, so the failure count and line buffer shown stay as they are.
+    const auto scratch = std::make_unique<ProgramState>();
+    {
+        ProgramScope scope(*scratch);
+        LoadScriptLines(path, KeepShownLine, &text);
+    }
+    text.loaded = scratch->loaded.scripts.scrLoadFail == 0;
     if (!text.loaded) text.lines.clear();
     return text;
 }
@@ -138,7 +141,7 @@ std::string ScriptPlace(const Session& s, int32_t slot, int32_t step) {
     int i = ScriptFileIndex(slot);
     if (i < 0) return "slot " + std::to_string(slot) + " (no file), line " + line;
     if (!s.scripts[i].loaded) return "built-in default script, line " + line;
-    return std::string(SCRIPT_FILES[i].path) + ":" + line;
+    return PrintedPath(s.folder, SCRIPT_FILES[i].path) + ":" + line;
 }
 
 bool OpenProgram(Session& s) {
@@ -177,7 +180,7 @@ void Reload(Session& s, double budgetMs) {
     viewed = FreshProgram(viewed);
     LoadProgram();
     for (int i = 0; i < SCRIPT_FILE_COUNT; ++i) s.scripts[i] = ShownScript(SCRIPT_FILES[i].path);
-    s.snapshots.assign(1, viewed);
+    s.snapshots.assign(1, TakeSnapshot(viewed.run));
     s.tick = 0;
     s.end = 0;
     s.runEnded = false;
@@ -225,7 +228,7 @@ bool PlayTick(Session& s, bool draw) {
     if (t > s.end) s.end = t;
     if (t > s.loggedUpTo) s.loggedUpTo = t;
     if (t % kSnapshotEvery == 0 && s.snapshots.size() == t / kSnapshotEvery) {
-        s.snapshots.push_back(viewed);
+        s.snapshots.push_back(TakeSnapshot(viewed.run));
     }
     return true;
 }
@@ -234,7 +237,7 @@ void Seek(Session& s, uint32_t t) {
     if (t > s.end) t = s.end;
     size_t k = t == 0 ? 0 : (t - 1) / kSnapshotEvery;
     if (k >= s.snapshots.size()) k = s.snapshots.size() - 1;
-    viewed = s.snapshots[k];
+    RestoreSnapshot(viewed.run, s.snapshots[k]);
     s.tick = static_cast<uint32_t>(k) * kSnapshotEvery;
     if (t == 0) {
         // Before tick 1 the characters stand as start-up left them: drawn so, not advanced.
@@ -262,7 +265,7 @@ void StartSoloScript(Session& s) {
 
 void EnterSolo(Session& s, int c, int32_t slot) {
     if (s.solo || s.replaying || c < 0 || c >= TEMP_OC || slot < 0 || slot >= OSC_SLOTS) return;
-    s.soloKept = viewed;
+    s.soloKept = viewed.run;
     s.solo = true;
     s.soloCharacter = c;
     s.soloSlot = slot;
@@ -285,27 +288,27 @@ void SoloTick(Session& s, bool draw) {
 void LeaveSolo(Session& s) {
     if (!s.solo) return;
     s.solo = false;
-    viewed = s.soloKept;
+    viewed.run = s.soloKept;
     Seek(s, s.tick);
 }
 
 std::vector<WinObject> CharacterTicks(Session& s, int c, uint32_t from, uint32_t to) {
     std::vector<WinObject> out;
     if (c < 0 || c >= TEMP_OC || s.replaying) return out;
-    const ProgramState kept = viewed;
+    const Run kept = viewed.run;
     const uint32_t tick = s.tick, end = s.end, loggedUpTo = s.loggedUpTo;
     const bool runEnded = s.runEnded;
     const size_t snapshots = s.snapshots.size(), messages = s.messages.size();
     const uint64_t dropped = s.messagesDropped;
     size_t k = from == 0 ? 0 : (from - 1) / kSnapshotEvery;
     if (k >= s.snapshots.size()) k = s.snapshots.size() - 1;
-    viewed = s.snapshots[k];
+    RestoreSnapshot(viewed.run, s.snapshots[k]);
     s.tick = static_cast<uint32_t>(k) * kSnapshotEvery;
     while (s.tick < from && PlayTick(s, false)) {
     }
     if (s.tick == from) out.push_back(CurrentActors().OBJ[c]);
     while (s.tick >= from && s.tick < to && PlayTick(s, false)) out.push_back(CurrentActors().OBJ[c]);
-    viewed = kept;
+    viewed.run = kept;
     s.tick = tick;
     s.end = end;
     s.loggedUpTo = loggedUpTo;
@@ -317,7 +320,7 @@ std::vector<WinObject> CharacterTicks(Session& s, int c, uint32_t from, uint32_t
 }
 
 void Rewind(Session& s) {
-    viewed = s.snapshots[0];
+    RestoreSnapshot(viewed.run, s.snapshots[0]);
     s.tick = 0;
 }
 

@@ -32,12 +32,15 @@ struct ScriptText {
 };
 
 struct Session {
+    // The folder as the user gave it: places are printed joined with it (PrintedPath), so that
+    // they open from where the viewer ran.
+    std::string folder = ".";
     // The key timeline: events of tick T are taken before tick T runs (as stage-record's --keys).
     std::vector<TimelineEvent> events;
     uint32_t tick = 0;          // the tick whose state the viewer's program state holds
     uint32_t end = 0;           // the last tick played so far
     bool runEnded = false;      // Escape (or a quit) ended the run after tick `end`
-    std::vector<ProgramState> snapshots;   // snapshots[k]: the state after tick k * kSnapshotEvery
+    std::vector<RunSnapshot> snapshots;    // snapshots[k]: the run after tick k * kSnapshotEvery
     std::vector<LoggedMessage> messages;   // ticks 1 to `end`, in order
     uint64_t messagesDropped = 0;
     uint32_t loggedUpTo = 0;    // messages are recorded for ticks past this one only
@@ -47,12 +50,12 @@ struct Session {
     uint32_t replayTo = 0;      // the tick it replays to (the last tick played before)
     uint32_t replayShow = 0;    // the tick it then shows (the tick shown before)
     // Solo: one script slot run on one character alone, the others hidden and still; the
-    // session's own state waits in soloKept meanwhile.
+    // session's own run waits in soloKept meanwhile.
     bool solo = false;
     int soloCharacter = 0;
     int32_t soloSlot = 0;
     uint32_t soloTicks = 0;
-    ProgramState soloKept;
+    Run soloKept;
 };
 
 // Starts running script slot `slot` on character c alone, from its first step, keeping the
@@ -110,7 +113,8 @@ bool IsProgramKey(int vk);
 // A character's left and right keys, from the program's key table.
 int LeftKey(int character);
 int RightKey(int character);
-// "Scripts/scr_walk.txt:4" for a script slot and step, or the built-in script's place.
+// "mydata/Scripts/scr_walk.txt:4" for a script slot and step (the folder as given joined with
+// the file), or the built-in script's place.
 std::string ScriptPlace(const Session& s, int32_t slot, int32_t step);
 // A script file as the program's loader reads it: whether it loads, and its lines as the loader
 // splits and cuts them, without their line ends, made printable (none when it does not load).

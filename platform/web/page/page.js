@@ -6,6 +6,7 @@
 (function () {
   const W = 640, H = 480;
   const FOLDERS = ['Scripts', 'Data', 'PNG9'];
+  const FOLDER_OF = Object.fromEntries(FOLDERS.map((f) => [f.toLowerCase(), f]));
   const RUN_DIR = '/run';
   const LOG_NAME = RUN_DIR + '/debug.log';
   const LOG_SHOWN = 200000;  // characters of debug.log kept on the page; the download has all
@@ -35,7 +36,11 @@
     ended: false,
     exitCode: null,
     notes: [],             // the lines naming missing or refused files
+    findings: null,        // stage-check's JSON document on the run's folder
+    checkText: '',         // and its text
+    checkTime: null,       // ms the page's checks took
     source: null,          // 'shipped' or the folder's name
+    runs: 0,               // runs started since the page loaded
     nextFrame: null,       // () => Promise of the next present's pixels
     log: () => readLog(0),
   };
@@ -92,11 +97,12 @@
 
   // --- An author's own folder ---
 
-  // The path the program reads a file by: from its Scripts/, Data/ or PNG9/ on, or null.
+  // The path a file has in the run's folder: from its Scripts/, Data/ or PNG9/ on (those names
+  // in any letter case, as they are, so that the checker can say what the program misses), or null.
   function programPath(path) {
     const parts = path.split('/').filter((p) => p !== '');
     for (let i = 0; i < parts.length - 1; ++i) {
-      if (FOLDERS.includes(parts[i])) return parts.slice(i).join('/');
+      if (FOLDER_OF[parts[i].toLowerCase()]) return parts.slice(i).join('/');
     }
     return null;
   }
@@ -112,7 +118,8 @@
 
   async function readAll(list) {
     const files = new Map();
-    for (const { path, file } of list) files.set(path, new Uint8Array(await file.arrayBuffer()));
+    // A folder (which only a drop shows) is null: the run's folder has it as a folder.
+    for (const { path, file } of list) files.set(path, file === null ? null : new Uint8Array(await file.arrayBuffer()));
     return files;
   }
 
@@ -127,6 +134,7 @@
       out.push({ path, file });
       return;
     }
+    out.push({ path, file: null });
     const reader = entry.createReader();
     for (let batch = await entriesOf(reader); batch.length > 0; batch = await entriesOf(reader)) {
       for (const child of batch) await walk(child, path + '/', out);
@@ -146,8 +154,12 @@
       if (p !== null) kept.push({ path: p, file });
     }
     if (shipped === null) return;
-    if (kept.length === 0) {
-      status(label + ' holds none of Scripts/, Data/ and PNG9/: the run goes on as it was.');
+    if (!kept.some(({ path }) => FOLDERS.includes(path.split('/')[0]))) {
+      // Folders there in other letter case: their right names.
+      const near = [...new Set(kept.map(({ path }) => path.split('/')[0]))].sort();
+      const hint = near.length === 0 ? '' : ' (names are matched with their case: ' +
+        near.map((n) => n + '/ would be ' + FOLDER_OF[n.toLowerCase()] + '/').join(', ') + ')';
+      status(label + ' holds none of Scripts/, Data/ and PNG9/' + hint + ': the run goes on as it was.');
       return;
     }
     const files = await readAll(kept);
@@ -307,8 +319,10 @@
 
   async function startRun(files, label) {
     current = { files, label };
+    stage.runs += 1;
     Object.assign(stage, { presents: 0, presentTimes: [], firstFrameTime: null, firstFrame: null,
-                           ended: false, exitCode: null, notes: [], source: label });
+                           ended: false, exitCode: null, notes: [], source: label,
+                           findings: null, checkText: '', checkTime: null });
     frameWaiters = [];
     $('again-line').hidden = true;
     $('shipped').hidden = label === 'shipped';
@@ -325,9 +339,16 @@
       preRun: [function () {
         const FS = instance.FS;
         FS.mkdir(RUN_DIR);
-        for (const folder of FOLDERS) FS.mkdir(RUN_DIR + '/' + folder);
+        // The folders as the files have them, and none more: the checker sees what was given.
         for (const [path, bytes] of files) {
-          try { FS.writeFile(RUN_DIR + '/' + path, bytes); } catch (e) { /* a nested path: not read */ }
+          const parts = path.split('/');
+          try {
+            for (let i = 1; i <= parts.length; ++i) {
+              const dir = RUN_DIR + '/' + parts.slice(0, i).join('/');
+              if ((i < parts.length || bytes === null) && !FS.analyzePath(dir).exists) FS.mkdir(dir);
+            }
+            if (bytes !== null) FS.writeFile(RUN_DIR + '/' + path, bytes);
+          } catch (e) { /* a name the file system takes no file by (a file where a folder is) */ }
         }
         FS.chdir(RUN_DIR);
       }],
@@ -336,6 +357,10 @@
       printErr: (text) => console.warn(text),
     };
     await createStage(instance);
+    // Checked from inside the folder, as stage-check run there: its paths are paths in the folder.
+    const check = await stageFindings.check(instance, '.');
+    Object.assign(stage, { findings: check.json, checkText: check.text, checkTime: check.ms });
+    stageFindings.show(check, files);
     await noteFiles(instance, files);
     mod = instance;
     logTimer = setInterval(showLog, 200);
@@ -355,19 +380,24 @@
   document.addEventListener('drop', async (e) => {
     e.preventDefault();
     drop.classList.remove('over');
-    const list = [];
+    // What the drop holds is only there while the event is handled: taken at once.
+    const entries = Array.from(e.dataTransfer.items).map((item) => item.webkitGetAsEntry && item.webkitGetAsEntry())
+      .filter((entry) => entry);
+    const loose = Array.from(e.dataTransfer.files);
+    let list = [];
     let label = 'the dropped files';
-    for (const item of Array.from(e.dataTransfer.items)) {
-      const entry = item.webkitGetAsEntry && item.webkitGetAsEntry();
-      if (entry) {
+    try {
+      for (const entry of entries) {
         if (entry.isDirectory) label = entry.name + '/';
         await walk(entry, '', list);
       }
+    } catch (error) {
+      // Entries the browser cannot read back (a drop made by a page's script): the files alone.
+      list = [];
+      label = 'the dropped files';
     }
     // A browser that gives no entries gives the files alone.
-    if (list.length === 0) {
-      for (const file of Array.from(e.dataTransfer.files)) list.push({ path: file.name, file });
-    }
+    if (list.length === 0) list = loose.map((file) => ({ path: file.name, file }));
     await runFolder(list, label);
   });
 

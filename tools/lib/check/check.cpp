@@ -3,20 +3,21 @@
 #include "tools/lib/check/check.h"
 
 #include <algorithm>
+#include <iterator>
 #include <memory>
 
 #include "actors/actors.h"
+#include "app/program_state.h"
 #include "app/test_image.h"
 #include "tools/lib/check/parts.h"
 
 namespace {
 
-// The check runs the program's loader and interpreter on a characters-and-scripts value of its
-// own, made current while it runs: whatever the caller had current is not touched.
-struct OwnActors {
-    std::unique_ptr<Actors> mine = std::make_unique<Actors>();
-    Actors* was = SetCurrentActors(mine.get());
-    ~OwnActors() { SetCurrentActors(was); }
+// The check runs the program's loader and interpreter on a program state of its own, made
+// current while it runs: whatever the caller had current is not touched.
+struct OwnProgram {
+    std::unique_ptr<ProgramState> mine = std::make_unique<ProgramState>();
+    ProgramScope scope{*mine};
 };
 
 // Findings in file order (the script files, the frames, the test image), then line and column.
@@ -42,17 +43,19 @@ int CountFindings(const CheckResult& result, Severity severity) {
                                           [&](const Finding& f) { return f.severity == severity; }));
 }
 
-CheckResult CheckFolder(const std::string& dir) {
-    OwnActors own;
+CheckResult CheckFolder(const std::string& dir) { return CheckFolder(dir, FileTexts()); }
+
+CheckResult CheckFolder(const std::string& dir, const FileTexts& texts) {
+    OwnProgram own;
     Findings out;
     FrameSlots frames;
     CheckFrames(dir, frames, out);
     CheckTestImage(dir, out);
-    std::vector<ScriptSource> sources = ReadScripts(dir, out);
+    std::vector<ScriptSource> sources = ReadScripts(dir, texts, out);
     CheckLetterCase(dir, out);
 
     // The interpreter runs on OSC: it holds the folder's scripts while the check runs them.
-    Script* OSC = CurrentActors().OSC;
+    Script* OSC = CurrentScripts().OSC;
     for (const ScriptSource& s : sources) OSC[s.slot] = s.script;
     auto reach = std::make_unique<Reach>();
     Findings found;
@@ -77,6 +80,7 @@ CheckResult CheckFolder(const std::string& dir) {
     }
 
     CheckResult result{std::move(out.list), static_cast<int>(sources.size()), FRAME_SLOTS, out.stride};
+    result.framesLoaded.assign(std::begin(frames.loaded), std::end(frames.loaded));
     Sort(result.findings);
     return result;
 }

@@ -3,6 +3,7 @@
 #ifndef STAGE_TOOLS_LIB_CHECK_CHECK_H
 #define STAGE_TOOLS_LIB_CHECK_CHECK_H
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,14 @@ struct Finding {
     // the end, one of the steps in lines.
     bool logged = false;
     std::vector<int> lines = {};  // for loops and runs past the end: every line (from 1) involved
+    // The edit that mends it, where the checker knows one: replace length bytes of the line
+    // from column column (from 1) with text. column 0: none.
+    struct Mend {
+        int column = 0;
+        int length = 0;
+        std::string text;
+        std::string title;   // "replace 'O' with '0'"
+    } mend = {};
 };
 
 // The walk's stride as the checker measures it for its "stride" note: the pixels the walk script
@@ -40,12 +49,19 @@ struct CheckResult {
     int scripts;                     // script files looked at (3)
     int frames;                      // frame files looked at (27)
     StrideFigure stride = {};        // measured whether or not it gives a note
+    std::vector<bool> framesLoaded = {};  // by slot (0 to 27): the frame file fills it when loaded
 };
 
 // Checks dir without changing the working directory. It loads and runs the scripts on a
 // characters-and-scripts value of its own and logs nothing, so a tool can check a folder while
 // it runs the program.
 CheckResult CheckFolder(const std::string& dir);
+
+// The script files' texts held in memory by path in the folder ("Scripts/scr_walk.txt"): an
+// editor's unsaved buffers. CheckFolder with texts reads those scripts from them, as the loader
+// would read a file holding these bytes, and everything else from dir.
+using FileTexts = std::map<std::string, std::string>;
+CheckResult CheckFolder(const std::string& dir, const FileTexts& texts);
 
 // The number of findings of a severity.
 int CountFindings(const CheckResult& result, Severity severity);

@@ -72,7 +72,7 @@ void Advance(Sim& s, std::vector<StepAt>& steps) {
         }
         if (!StepInRange(&s.o)) break;
         const StepAt here{r[reg::script], r[reg::step]};
-        const int32_t code = CurrentActors().OSC[here.slot].codes[here.step];
+        const int32_t code = CurrentScripts().OSC[here.slot].codes[here.step];
         TakeStep(r);
         if (ValidAction(code) && code % 100 == reg::speedX) s.speedWriter[0] = here;
         if (ValidAction(code) && code % 100 == reg::speedY) s.speedWriter[1] = here;
@@ -211,7 +211,7 @@ std::string Moves(int64_t d, const char* plus, const char* minus) {
 StepAt FirstMover(const std::vector<ScriptSource>& sources, const Pass& p, bool x) {
     for (size_t t = p.first + 1; t <= p.first + p.length; ++t) {
         for (StepAt at : p.steps[t]) {
-            const int32_t n = CurrentActors().OSC[at.slot].codes[at.step] % 100;
+            const int32_t n = CurrentScripts().OSC[at.slot].codes[at.step] % 100;
             const bool moves = x ? (n == reg::speedX || n == reg::nudgeX || n == reg::posX)
                                  : (n == reg::speedY || n == reg::nudgeY || n == reg::posY);
             if (moves && InFile(sources, at)) return at;

@@ -35,16 +35,24 @@ std::string Summary(const CheckResult& r) {
     return s + " in " + Count(r.scripts, "script") + " and " + Count(r.frames, "frame");
 }
 
-std::string FindingHeading(const Finding& f) {
-    std::string place = f.file;
+std::string PrintedPath(const std::string& folder, const std::string& file) {
+    std::string dir = folder;
+    // A trailing separator goes ("mydata/", and "mydata\\" as Windows users write it).
+    while (dir.size() > 1 && (dir.back() == '/' || dir.back() == '\\')) dir.pop_back();
+    if (dir.empty() || dir == ".") return file;
+    return dir == "/" ? "/" + file : dir + "/" + file;
+}
+
+std::string FindingHeading(const Finding& f, const std::string& folder) {
+    std::string place = PrintedPath(folder, f.file);
     if (f.line > 0) place += ":" + std::to_string(f.line);
     if (f.line > 0 && f.column > 0) place += ":" + std::to_string(f.column);
     return place + ": " + SeverityName(f.severity) + ": " + f.message;
 }
 
-void PrintText(std::FILE* out, const CheckResult& r) {
+void PrintText(std::FILE* out, const CheckResult& r, const std::string& folder) {
     for (const Finding& f : r.findings) {
-        std::fprintf(out, "%s\n", FindingHeading(f).c_str());
+        std::fprintf(out, "%s\n", FindingHeading(f, folder).c_str());
         if (f.line > 0) {
             std::fprintf(out, "  %s\n", f.text.c_str());
             if (f.column > 0) std::fprintf(out, "  %s\n", Caret(f.text, f.column).c_str());
@@ -101,7 +109,7 @@ std::string JsonString(const std::string& s) {
     return o + "\"";
 }
 
-void PrintJson(std::FILE* out, const CheckResult& r) {
+void PrintJson(std::FILE* out, const CheckResult& r, const std::string& folder) {
     std::fprintf(out, "{\"version\":1,\"scripts\":%d,\"frames\":%d,\"errors\":%d,\"warnings\":%d,\"notes\":%d,\"findings\":[",
                  r.scripts, r.frames, CountFindings(r, Severity::Error), CountFindings(r, Severity::Warning),
                  CountFindings(r, Severity::Note));
@@ -109,8 +117,8 @@ void PrintJson(std::FILE* out, const CheckResult& r) {
         const Finding& f = r.findings[i];
         std::string lines;
         for (size_t k = 0; k < f.lines.size(); ++k) lines += (k ? "," : "") + std::to_string(f.lines[k]);
-        std::fprintf(out, "%s\n{\"file\":%s,\"line\":%d,\"column\":%d,\"severity\":\"%s\",\"code\":%s,\"message\":%s,\"text\":%s,\"logged\":%s,\"lines\":[%s]}",
-                     i ? "," : "", JsonString(f.file).c_str(), f.line, f.column, SeverityName(f.severity),
+        std::fprintf(out, "%s\n{\"file\":%s,\"path\":%s,\"line\":%d,\"column\":%d,\"severity\":\"%s\",\"code\":%s,\"message\":%s,\"text\":%s,\"logged\":%s,\"lines\":[%s]}",
+                     i ? "," : "", JsonString(f.file).c_str(), JsonString(PrintedPath(folder, f.file)).c_str(), f.line, f.column, SeverityName(f.severity),
                      JsonString(f.code).c_str(), JsonString(f.message).c_str(),
                      JsonString(f.text).c_str(), f.logged ? "true" : "false", lines.c_str());
     }

@@ -92,7 +92,8 @@ struct Reach {
 // The parts, in the order CheckFolder runs them.
 void CheckFrames(const std::string& dir, FrameSlots& frames, Findings& out);
 void CheckTestImage(const std::string& dir, Findings& out);
-std::vector<ScriptSource> ReadScripts(const std::string& dir, Findings& out);
+// A script whose path is in texts is read from its bytes there instead of from dir.
+std::vector<ScriptSource> ReadScripts(const std::string& dir, const FileTexts& texts, Findings& out);
 // How the file was saved, from its bytes as read: UTF-16, or lines ended by CR alone
 // (tools/lib/check/saved_as.cpp). Sets s.utf16 and s.loneCr.
 void CheckSavedAs(const std::string& bytes, ScriptSource& s, Findings& out);

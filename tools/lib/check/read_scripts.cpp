@@ -66,17 +66,22 @@ void FindCtrlZ(const std::string& bytes, ScriptSource& s) {
 
 }  // namespace
 
-std::vector<ScriptSource> ReadScripts(const std::string& dir, Findings& out) {
+std::vector<ScriptSource> ReadScripts(const std::string& dir, const FileTexts& texts, Findings& out) {
     std::vector<ScriptSource> sources;
     for (const ScriptFile& file : SCRIPT_FILES) {
         ScriptSource s;
         s.slot = file.slot;
         s.path = file.path;
         std::string full = dir + "/" + file.path;
-        const int& scrLoadFail = CurrentActors().scrLoadFail;
+        const auto held = texts.find(file.path);
+        const int& scrLoadFail = CurrentScripts().scrLoadFail;
         const int failsBefore = scrLoadFail;
-        s.script = LoadScript(full.c_str());
-        s.opened = scrLoadFail == failsBefore;
+        if (held == texts.end()) {
+            s.script = LoadScript(full.c_str());
+            s.opened = scrLoadFail == failsBefore;
+        } else {
+            s.opened = true;
+        }
         if (!s.opened) {
             errno = 0;
             std::FILE* f = OpenRegularFile(full.c_str(), "rb");
@@ -85,10 +90,16 @@ std::vector<ScriptSource> ReadScripts(const std::string& dir, Findings& out) {
             ReportUnopened(s, openErrno, out);
         } else {
             std::string bytes;
-            ReadAll(full, bytes);
+            if (held == texts.end()) {
+                ReadAll(full, bytes);
+            } else {
+                // The loader's own bound holds for a text in memory too.
+                bytes = held->second.substr(0, kMaxRead);
+            }
             size_t used = 0;
             const unsigned char* data = reinterpret_cast<const unsigned char*>(bytes.data());
-            ReadScriptText(data, bytes.size(), KeepLine, &s, &used);
+            Script read = ReadScriptText(data, bytes.size(), KeepLine, &s, &used);
+            if (held != texts.end()) s.script = read;
             s.after = bytes.substr(used);
             s.bytesAfter = s.after.size();
             FindCtrlZ(bytes, s);

@@ -1,6 +1,7 @@
 // What each line of a script file became: the line read against the format a writer means
 // (CODE,OPERAND then an optional note), worded with what the program's parser made of it.
 #include <cstdint>
+#include <utility>
 #include <cstring>
 
 #include "actors/interpreter.h"
@@ -39,12 +40,19 @@ struct LineCheck {
     int32_t code = 0;
     int32_t operand = 0;
     bool described = false;
+    Finding::Mend mend = {};   // the mend the next finding carries
 
     // A finding about this line at column col (from 1).
     void Report(int col, Severity severity, const std::string& id, const std::string& message, bool logged = false) {
         Finding f{s.path, step + 1, col, severity, id, message, text};
         f.logged = logged;
+        f.mend = std::exchange(mend, Finding::Mend{});
         out.Add(f);
+    }
+
+    // The next finding's mend: length bytes from column col become with.
+    void Mends(int col, int length, const std::string& with, const std::string& title) {
+        mend = {col, length, with, title};
     }
 
     // The finding that says what the step became: an error, or a warning when no run takes it;
@@ -91,6 +99,9 @@ bool CheckCode(LineCheck& c, const std::string& part) {
             std::string m = "a " + Blank(ch) + (trailing ? " before the comma" : " in the code") +
                             " counts as a digit of value " + Value(static_cast<signed char>(ch) - 48) +
                             ": the code becomes " + Value(c.code);
+            const size_t run = part.find_first_not_of(" \t", i);
+            const int length = static_cast<int>((run == std::string::npos ? part.size() : run) - i);
+            c.Mends(col, length, "", "remove the " + Blank(ch) + (length > 1 ? "s" : "") + " from the code");
             c.Became(col, BlankCode(ch, trailing ? "before-comma" : "in-code"), m);
             return false;
         }
@@ -100,8 +111,14 @@ bool CheckCode(LineCheck& c, const std::string& part) {
                                     : "byte " + Value(static_cast<unsigned char>(ch));
             std::string m = shown + " among the digits of the code counts as a digit of value " +
                             Value(static_cast<signed char>(ch) - 48) + ": the code becomes " + Value(c.code);
-            if (ch == 'O' || ch == 'o') m += " (the letter O, not the digit 0?)";
-            if (ch == 'l' || ch == 'I') m += " (a letter, not the digit 1?)";
+            if (ch == 'O' || ch == 'o') {
+                m += " (the letter O, not the digit 0?)";
+                c.Mends(col, 1, "0", std::string("replace '") + ch + "' with '0'");
+            }
+            if (ch == 'l' || ch == 'I') {
+                m += " (a letter, not the digit 1?)";
+                c.Mends(col, 1, "1", std::string("replace '") + ch + "' with '1'");
+            }
             c.Became(col, "letter-in-code", m);
             return false;
         }
@@ -134,6 +151,10 @@ void CheckOperand(LineCheck& c, const std::string& rest, int col0) {
         size_t to = from;
         while (to < rest.size() && (IsDigit(rest[to]) || (to == from && rest[to] == '-'))) ++to;
         const std::string meant = rest.substr(from, to - from);
+        if (!meant.empty() && meant != "-") {
+            c.Mends(col0, static_cast<int>(from), "",
+                    "remove the " + Blank(rest[0]) + (from > 1 ? "s" : "") + " after the comma");
+        }
         c.Became(col0, BlankCode(rest[0], "after-comma"),
                  "a " + Blank(rest[0]) + " after the comma ends the operand before it starts: the operand is 0" +
                      (meant.empty() || meant == "-" ? std::string() : ", not " + meant));
@@ -212,6 +233,7 @@ bool CheckWideComma(LineCheck& c, const std::string& body, size_t comma) {
     m += comma == std::string::npos ? "the line has no comma, so it is stored as code 0, operand 0"
                                     : "its bytes count as digits of the code, which becomes " + Value(c.code);
     m += "; you most likely meant " + StepText(meant) + ": type the comma as ASCII ','";
+    c.Mends(static_cast<int>(at) + 1, static_cast<int>(length), ",", std::string("replace ") + name + " with ','");
     c.Became(static_cast<int>(at) + 1, "wide-comma", m);
     return true;
 }
@@ -237,6 +259,7 @@ bool CheckNoBreakSpace(LineCheck& c, const std::string& body, size_t comma) {
         m += "after the comma: the operand does not start with a digit or a minus sign, so it is 0";
     }
     m += "; you most likely meant " + meant + ": delete it";
+    c.Mends(static_cast<int>(at) + 1, static_cast<int>(length), "", "delete the no-break space");
     c.Became(static_cast<int>(at) + 1, "no-break-space", m);
     return true;
 }
@@ -320,6 +343,7 @@ std::vector<bool> CheckScriptLines(const ScriptSource& s, const FrameSlots& fram
         while (!body.empty() && (body.back() == '\n' || body.back() == '\r')) body.pop_back();
         size_t comma = body.find(',');
         if (i == 0 && body.compare(0, 3, kBom) == 0) {
+            c.Mends(1, 3, "", "remove the byte-order mark");
             c.Became(1, "bom",
                      "the file starts with a UTF-8 byte-order mark (bytes 239, 187, 191), which the program "
                      "reads as part of the first line: " +

@@ -118,8 +118,8 @@ std::string Runner::Places(const std::vector<StepRef>& steps) const {
 void Runner::ReportLoop(const std::vector<StepRef>& loop, bool repeated, int32_t entry) {
     bool anyInvalid = false, switches = false;
     for (StepRef r : loop) {
-        if (!ValidAction(CurrentActors().OSC[r.slot].codes[r.step])) anyInvalid = true;
-        if (CurrentActors().OSC[r.slot].codes[r.step] % 100 == reg::script) switches = true;
+        if (!ValidAction(CurrentScripts().OSC[r.slot].codes[r.step])) anyInvalid = true;
+        if (CurrentScripts().OSC[r.slot].codes[r.step] % 100 == reg::script) switches = true;
     }
     std::set<std::pair<int32_t, int32_t>> distinct;
     for (StepRef r : loop) distinct.insert({r.slot, r.step});
@@ -137,7 +137,7 @@ void Runner::ReportLoop(const std::vector<StepRef>& loop, bool repeated, int32_t
         for (StepRef r : loop) {
             if (LineOf(r) != &src) continue;
             lines.insert(r.step + 1);
-            const int32_t n = CurrentActors().OSC[r.slot].codes[r.step] % 100;
+            const int32_t n = CurrentScripts().OSC[r.slot].codes[r.step] % 100;
             if (!at.Valid() || r.step > at.step) at = r;
             if ((n == reg::step || n == reg::script) && (!jump.Valid() || r.step > jump.step)) jump = r;
         }
@@ -273,7 +273,7 @@ void Runner::RunCall(const Start& st) {
         trail.push_back(here);
         keys.push_back(key);
         reach.ran[here.slot][here.step] = true;
-        const int32_t code = CurrentActors().OSC[here.slot].codes[here.step];
+        const int32_t code = CurrentScripts().OSC[here.slot].codes[here.step];
         const int32_t n = code % 100;
         std::vector<int32_t>& entries = reach.entries[here.slot][here.step];
         if (n == reg::script && entries.size() < kMaxEntriesKept) entries.push_back(r[reg::entry]);
@@ -334,7 +334,7 @@ void CheckSpeeds(const ScriptSource& s, const WinObject& placed, Findings& out) 
     for (int taken = 0; taken < kMaxCallSteps && o.r[reg::wait] <= 0; ++taken) {
         if (!StepInRange(&o) || o.r[reg::script] != s.slot) return;
         last = {o.r[reg::script], o.r[reg::step]};
-        const int32_t code = CurrentActors().OSC[last.slot].codes[last.step];
+        const int32_t code = CurrentScripts().OSC[last.slot].codes[last.step];
         TakeStep(o.r);
         if (ValidAction(code) && code % 100 == reg::speedX) wroteX = true;
         if (ValidAction(code) && code % 100 == reg::speedY) wroteY = true;

@@ -1,0 +1,229 @@
+// The three browser engines the page's tests drive, each as its users' tools drive it and none
+// downloaded, behind one small interface: Chromium (Debian's chromium, playwright-core), Firefox
+// (Debian's firefox-esr, puppeteer-core over WebDriver BiDi) and WebKit (Debian's MiniBrowser
+// through WebKitWebDriver, plain W3C WebDriver). Firefox and WebKit draw WebGL only on a display:
+// they get an Xvfb of their own.
+import { spawn } from 'node:child_process';
+import { existsSync, readFileSync, readdirSync, statSync } from 'node:fs';
+import { createServer } from 'node:net';
+import { join, relative } from 'node:path';
+
+export const ENGINES = ['chromium', 'firefox', 'webkit'];
+const MINIBROWSER = '/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser';
+
+// Whether the engine's browser and driver are installed here.
+export function engineInstalled(name) {
+  if (name === 'chromium') return ['/usr/lib/chromium/chromium', '/usr/bin/chromium'].some(existsSync);
+  if (name === 'firefox') return existsSync('/usr/bin/firefox-esr');
+  return existsSync('/usr/bin/WebKitWebDriver') && existsSync(MINIBROWSER);
+}
+
+// Every file under dir, as { path (relative, with /), bytes }.
+export function filesUnder(dir) {
+  const out = [];
+  const walk = (at) => {
+    for (const name of readdirSync(at).sort()) {
+      const full = join(at, name);
+      if (statSync(full).isDirectory()) walk(full);
+      else out.push({ path: relative(dir, full).split('\\').join('/'), bytes: readFileSync(full) });
+    }
+  };
+  walk(dir);
+  return out;
+}
+
+// An X display of our own, its number read back from Xvfb once it is ready.
+function startXvfb() {
+  const child = spawn('Xvfb', ['-displayfd', '3', '-screen', '0', '1600x1600x24', '-nolisten', 'tcp'],
+                      { stdio: ['ignore', 'ignore', 'inherit', 'pipe'] });
+  return new Promise((resolve, reject) => {
+    let out = '';
+    child.stdio[3].on('data', (d) => {
+      out += d;
+      if (out.includes('\n')) resolve({ display: ':' + out.trim(), stop: () => child.kill('SIGTERM') });
+    });
+    child.on('exit', (code) => reject(new Error('Xvfb exited with ' + code)));
+  });
+}
+
+function freePort() {
+  return new Promise((resolve) => {
+    const s = createServer();
+    s.listen(0, '127.0.0.1', () => {
+      const { port } = s.address();
+      s.close(() => resolve(port));
+    });
+  });
+}
+
+// Polls cond(arg) in the page until it is truthy; its value.
+async function poll(page, cond, arg, timeout) {
+  const until = Date.now() + timeout;
+  for (;;) {
+    const v = await page.evaluate(cond, arg);
+    if (v) return v;
+    if (Date.now() > until) throw new Error('timed out waiting for ' + cond.toString().slice(0, 200));
+    await new Promise((r) => setTimeout(r, 25));
+  }
+}
+
+// Drops files on the page as a drop made in the page: { path, bytes } as loose files.
+function dropScript(list) {
+  return { list: list.map(({ path, bytes }) => [path.split('/').pop(), Buffer.from(bytes).toString('base64')]) };
+}
+async function dropLoose({ list }) {
+  const transfer = new DataTransfer();
+  for (const [name, b64] of list) {
+    transfer.items.add(new File([Uint8Array.from(atob(b64), (c) => c.charCodeAt(0))], name));
+  }
+  document.getElementById('drop').dispatchEvent(new DragEvent('drop', { dataTransfer: transfer, bubbles: true }));
+  return true;
+}
+
+// --- Chromium, through playwright-core ---
+
+async function chromiumEngine() {
+  const { chromium } = await import('playwright-core');
+  const args = ['--disable-background-networking', '--disable-component-update', '--disable-sync', '--no-first-run'];
+  if (process.getuid() === 0) args.push('--no-sandbox');
+  const executablePath = ['/usr/lib/chromium/chromium', '/usr/bin/chromium'].find(existsSync);
+  const browser = await chromium.launch({ executablePath, headless: true, args });
+  return {
+    name: 'chromium',
+    choosesFolders: true,
+    async newPage({ width = 1000, height = 1500 } = {}) {
+      const context = await browser.newContext({ viewport: { width, height } });
+      const page = await context.newPage();
+      const errors = [];
+      page.on('pageerror', (e) => errors.push('page error: ' + e.message));
+      return {
+        errors,
+        goto: (url) => page.goto(url),
+        evaluate: (fn, arg) => page.evaluate(fn, arg),
+        waitFor: (fn, arg, timeout = 30000) => page.waitForFunction(fn, arg, { timeout }).then((h) => h.jsonValue()),
+        chooseFolder: (selector, dir) => page.setInputFiles(selector, dir),
+        dropFiles: (list) => page.evaluate(dropLoose, dropScript(list)),
+        close: () => context.close(),
+      };
+    },
+    close: () => browser.close(),
+  };
+}
+
+// --- Firefox, through puppeteer-core over WebDriver BiDi ---
+
+async function firefoxEngine(display) {
+  const { default: puppeteer } = await import('puppeteer-core');
+  const browser = await puppeteer.launch({
+    browser: 'firefox', executablePath: '/usr/bin/firefox-esr', headless: false,
+    env: { ...process.env, DISPLAY: display, MOZ_HEADLESS: '' },
+    extraPrefsFirefox: { 'webgl.force-enabled': true, 'browser.shell.checkDefaultBrowser': false },
+  });
+  return {
+    name: 'firefox',
+    choosesFolders: false,
+    async newPage({ width = 1000, height = 1500 } = {}) {
+      const page = await browser.newPage();
+      await page.setViewport({ width, height });
+      const errors = [];
+      page.on('pageerror', (e) => errors.push('page error: ' + e.message));
+      return {
+        errors,
+        goto: (url) => page.goto(url),
+        evaluate: (fn, arg) => page.evaluate(fn, arg),
+        waitFor: (fn, arg, timeout = 30000) => page.waitForFunction(fn, { timeout, polling: 25 }, arg).then((h) => h.jsonValue()),
+        chooseFolder: null,
+        dropFiles: (list) => page.evaluate(dropLoose, dropScript(list)),
+        close: () => page.close(),
+      };
+    },
+    close: () => browser.close(),
+  };
+}
+
+// --- WebKit: MiniBrowser through WebKitWebDriver, plain W3C WebDriver over HTTP ---
+
+async function webkitEngine(display) {
+  const port = await freePort();
+  const driver = spawn('WebKitWebDriver', ['--port=' + port], { env: { ...process.env, DISPLAY: display },
+                                                                 stdio: ['ignore', 'pipe', 'inherit'] });
+  const base = 'http://127.0.0.1:' + port;
+  const call = async (method, path, body) => {
+    const r = await fetch(base + path, { method, headers: { 'Content-Type': 'application/json' },
+                                         body: body === undefined ? undefined : JSON.stringify(body) });
+    const json = await r.json();
+    if (!r.ok) throw new Error('WebDriver ' + path + ': ' + JSON.stringify(json.value));
+    return json.value;
+  };
+  // Ready when it answers /status.
+  for (let until = Date.now() + 15000; ;) {
+    try {
+      if ((await call('GET', '/status')).ready) break;
+    } catch (e) { /* not listening yet */ }
+    if (Date.now() > until) throw new Error('WebKitWebDriver did not start');
+    await new Promise((r) => setTimeout(r, 50));
+  }
+  const sessions = [];
+  return {
+    name: 'webkit',
+    choosesFolders: false,
+    async newPage({ width = 1000, height = 1500 } = {}) {
+      const { sessionId } = await call('POST', '/session', { capabilities: { alwaysMatch: {
+        browserName: 'MiniBrowser',
+        'webkitgtk:browserOptions': { binary: MINIBROWSER, args: ['--automation'] } } } });
+      sessions.push(sessionId);
+      const s = '/session/' + sessionId;
+      await call('POST', s + '/window/rect', { width, height }).catch(() => {});
+      const errors = [];
+      // fn(arg) run in the page, its promise awaited; errors come back as errors.
+      const evaluate = async (fn, arg) => {
+        const script = 'const done = arguments[1];' +
+          'Promise.resolve().then(() => (' + fn.toString() + ')(arguments[0]))' +
+          '.then((v) => done({ v: v === undefined ? null : v }), (e) => done({ e: String(e && e.stack || e) }));';
+        const out = await call('POST', s + '/execute/async', { script, args: [arg === undefined ? null : arg] });
+        if (out && out.e !== undefined) throw new Error(out.e);
+        return out ? out.v : null;
+      };
+      const page = {
+        errors,
+        goto: async (url) => {
+          await call('POST', s + '/url', { url });
+          // Uncaught errors, as the page's own listener sees them.
+          await evaluate(() => {
+            window.stageTestErrors = [];
+            addEventListener('error', (e) => stageTestErrors.push('page error: ' + e.message));
+            addEventListener('unhandledrejection', (e) => stageTestErrors.push('page error: ' + e.reason));
+          });
+        },
+        evaluate,
+        waitFor: (fn, arg, timeout = 30000) => poll(page, fn, arg, timeout),
+        chooseFolder: null,
+        dropFiles: (list) => evaluate(dropLoose, dropScript(list)),
+        close: async () => {
+          errors.push(...((await evaluate(() => window.stageTestErrors || [])) || []));
+          await call('DELETE', s);
+        },
+      };
+      return page;
+    },
+    async close() {
+      for (const id of sessions) await call('DELETE', '/session/' + id).catch(() => {});
+      driver.kill('SIGTERM');
+    },
+  };
+}
+
+let xvfb = null;
+
+// The engine, launched; engine.close() ends it (and the display, after the last one).
+export async function launchEngine(name) {
+  if (name === 'chromium') return chromiumEngine();
+  if (xvfb === null) xvfb = await startXvfb();
+  const engine = name === 'firefox' ? await firefoxEngine(xvfb.display) : await webkitEngine(xvfb.display);
+  return engine;
+}
+
+export function stopDisplays() {
+  if (xvfb !== null) xvfb.stop();
+  xvfb = null;
+}

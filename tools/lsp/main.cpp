@@ -1,0 +1,102 @@
+// stage-lsp: the language server for stage's script files, over stdin and stdout (JSON-RPC with
+// Content-Length framing). Only protocol messages reach stdout; the log goes to stderr.
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <mutex>
+#include <string>
+
+#include "tools/lsp/jsonrpc.h"
+#include "tools/lsp/server.h"
+#include "tools/version.h"
+
+namespace {
+
+// The protocol's own output: the original stdout, which nothing else writes to.
+int protocolOut = -1;
+std::mutex outMutex;
+
+bool WriteAll(int fd, const std::string& bytes) {
+    size_t done = 0;
+    while (done < bytes.size()) {
+        ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        done += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+void Send(const nlohmann::json& message) {
+    const std::string framed = rpc::Framed(rpc::Dump(message));
+    std::lock_guard<std::mutex> lock(outMutex);
+    WriteAll(protocolOut, framed);
+}
+
+void Log(const std::string& line) {
+    std::lock_guard<std::mutex> lock(outMutex);
+    std::fprintf(stderr, "stage-lsp: %s\n", line.c_str());
+}
+
+size_t ReadStdin(char* buffer, size_t max) {
+    for (;;) {
+        ssize_t n = read(0, buffer, max);
+        if (n < 0 && errno == EINTR) continue;
+        return n > 0 ? static_cast<size_t>(n) : 0;
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a == "--version") {
+            std::printf("stage-lsp %s\n", STAGE_VERSION);
+            return 0;
+        }
+        if (a == "--help") {
+            std::printf("Usage: stage-lsp [--stdio]\n"
+                        "The language server for stage's script files: speaks LSP on stdin and stdout, logs on stderr.\n"
+                        "Diagnostics are stage-check's findings on the open buffers and the run folder they belong to.\n\n"
+                        "  --stdio     talk over stdin and stdout (the only way; accepted for clients that pass it)\n"
+                        "  --help      show this help\n"
+                        "  --version   show the version\n");
+            return 0;
+        }
+        if (a != "--stdio") {
+            std::fprintf(stderr, "stage-lsp: unknown option \"%s\" (see --help)\n", a.c_str());
+            return 2;
+        }
+    }
+    // Anything printed by accident goes to stderr; the protocol keeps stdout for itself.
+    std::fflush(stdout);
+    protocolOut = dup(1);
+    if (protocolOut < 0 || dup2(2, 1) < 0) {
+        std::fprintf(stderr, "stage-lsp: cannot set up stdout: %s\n", std::strerror(errno));
+        return 1;
+    }
+    int code = 1;
+    {
+        Server server(Send, Log);
+        rpc::FrameReader reader(ReadStdin);
+        rpc::Dispatcher& d = server.Dispatcher();
+        while (!d.Exited()) {
+            rpc::Frame f = reader.Next();
+            if (f.kind == rpc::Frame::End) {
+                if (!f.problem.empty()) Log(f.problem);
+                break;
+            }
+            if (f.kind == rpc::Frame::Skipped) {
+                d.Skipped(f.problem);
+                continue;
+            }
+            d.Handle(f.body);
+        }
+        code = d.ExitCode();
+        if (!d.Exited()) code = 1;
+    }
+    return code;
+}
