@@ -2,6 +2,10 @@
 // by another client is noted, never turned into an exit from inside Xlib.
 #include "platform/sdl/sdl_x11_loss.h"
 
+#include <signal.h>
+
+#include <csetjmp>
+
 #include "platform/sdl/sdl_x11_window.h"
 
 namespace {
@@ -12,6 +16,9 @@ bool windowDestroyed = false;
 Window watched = 0;
 Display* watchedDisplay = nullptr;
 XErrorHandler previousErrorHandler = nullptr;
+// Where a guarded call returns to when the connection is lost inside it.
+std::jmp_buf guardJump;
+volatile bool guarded = false;
 
 // Called first on an I/O error (the server closed the connection or died).
 int OnIOError(Display*) {
@@ -20,8 +27,16 @@ int OnIOError(Display*) {
 }
 
 // Called after OnIOError in place of Xlib's exit: returning leaves the display marked broken, so
-// that every later request on it does nothing.
-void OnIOErrorExit(Display*, void*) { displayLost = true; }
+// that every later request on it does nothing. A call waiting for an event (XIfEvent) would wait
+// on for ever, reading nothing: inside a guarded call, the loss jumps out of it (past Xlib's and
+// SDL's C frames only; the connection is never used again, so what they held stays unused).
+void OnIOErrorExit(Display*, void*) {
+    displayLost = true;
+    if (guarded) {
+        guarded = false;
+        std::longjmp(guardJump, 1);
+    }
+}
 
 // Once another client destroyed the window, errors of the requests still made on it (and on the
 // GL drawable it was) are expected until the run ends; before that, any other error goes to the
@@ -42,6 +57,9 @@ void WatchX11Window(SDL_Window* window) {
     windowDestroyed = false;
     if (installed) return;
     installed = true;
+    // A request written to a server that just died fails with EPIPE, which Xlib takes as the lost
+    // connection; the signal's default would kill the process first.
+    signal(SIGPIPE, SIG_IGN);
     XSetIOErrorHandler(OnIOError);
     XSetIOErrorExitHandler(watchedDisplay, OnIOErrorExit, nullptr);
     previousErrorHandler = XSetErrorHandler(OnError);
@@ -63,4 +81,42 @@ void SettleX11Errors() {
 }
 
 bool X11DisplayLost() { return displayLost; }
+
+bool GuardX11(void (*call)(void*), void* data) {
+    if (displayLost) return false;
+    if (setjmp(guardJump) != 0) return false;
+    guarded = true;
+    call(data);
+    guarded = false;
+    return !displayLost;
+}
 bool X11WindowDestroyed() { return windowDestroyed; }
+
+namespace {
+
+struct Poll {
+    SDL_Event* event;
+    int got;
+};
+
+void PollOne(void* p) {
+    Poll* poll = static_cast<Poll*>(p);
+    poll->got = SDL_PollEvent(poll->event);
+}
+void WaitSome(void* ms) { SDL_WaitEventTimeout(nullptr, *static_cast<int*>(ms)); }
+void Show(void* w) { SDL_ShowWindow(static_cast<SDL_Window*>(w)); }
+void Hide(void* w) { SDL_HideWindow(static_cast<SDL_Window*>(w)); }
+void Destroy(void* w) { SDL_DestroyWindow(static_cast<SDL_Window*>(w)); }
+void QuitAll(void*) { SDL_Quit(); }
+
+}  // namespace
+
+int GuardedPollEvent(SDL_Event* event) {
+    Poll poll = {event, 0};
+    return GuardX11(PollOne, &poll) ? poll.got : 0;
+}
+
+void GuardedWaitEventTimeout(int ms) { GuardX11(WaitSome, &ms); }
+void GuardedShowWindow(SDL_Window* window, bool show) { GuardX11(show ? Show : Hide, window); }
+void GuardedDestroyWindow(SDL_Window* window) { GuardX11(Destroy, window); }
+void GuardedQuit() { GuardX11(QuitAll, nullptr); }

@@ -316,7 +316,7 @@ int main(int argc, char** argv) {
         double now = SDL_GetTicks();
         BindSceneTarget();
         SDL_Event ev;
-        while (SDL_PollEvent(&ev)) {
+        while (GuardedPollEvent(&ev)) {
             NoteX11Event(ev);
             ImGui_ImplSDL2_ProcessEvent(&ev);
             HandleEvent(v, ev, now);
@@ -351,7 +351,7 @@ int main(int argc, char** argv) {
         // at the folder.
         double wait = !v.paused ? v.tickDue - SDL_GetTicks() : settle > 0 ? 0 : kIdleWaitMs;
         if (v.session.replaying) wait = 0;
-        if (wait > 1) SDL_WaitEventTimeout(nullptr, static_cast<int>(wait < kIdleWaitMs ? wait : kIdleWaitMs));
+        if (wait > 1) GuardedWaitEventTimeout(static_cast<int>(wait < kIdleWaitMs ? wait : kIdleWaitMs));
     }
 
     if (X11DisplayLost()) {
@@ -370,11 +370,11 @@ int main(int argc, char** argv) {
     ImGui_ImplSDL2_Shutdown();
     ImGui::DestroyContext();
     SDL_GL_DeleteContext(context);
-    SDL_DestroyWindow(window);
+    GuardedDestroyWindow(window);
     // The errors of requests on a window another client destroyed come to the handler that
     // expects them, before SDL puts back its own.
     SettleX11Errors();
-    SDL_Quit();
+    GuardedQuit();
     RemoveRunFolder(run);
     return 0;
 }
