@@ -2,6 +2,7 @@
 // by another client is noted, never turned into an exit from inside Xlib.
 #include "platform/sdl/sdl_x11_loss.h"
 
+#include <dlfcn.h>
 #include <signal.h>
 
 #include <csetjmp>
@@ -19,6 +20,9 @@ XErrorHandler previousErrorHandler = nullptr;
 // Where a guarded call returns to when the connection is lost inside it.
 std::jmp_buf guardJump;
 volatile bool guarded = false;
+// GLX's request number of SwapBuffers (X_GLXSwapBuffers in GL/glxproto.h).
+const int kGlxSwapBuffers = 11;
+int glxOpcode = 0;   // GLX's major opcode on the watched display, asked once (never in a handler)
 
 // Called first on an I/O error (the server closed the connection or died).
 int OnIOError(Display*) {
@@ -46,6 +50,11 @@ int OnError(Display* display, XErrorEvent* error) {
     if (aboutOurs && (error->error_code == BadWindow || error->error_code == BadDrawable)) {
         windowDestroyed = true;
     }
+    // A swap refused for its drawable (GLXBadDrawable) is the window gone under the GL drawable
+    // that stands for it: only our window is ever swapped.
+    if (glxOpcode != 0 && error->request_code == glxOpcode && error->minor_code == kGlxSwapBuffers) {
+        windowDestroyed = true;
+    }
     if (windowDestroyed) return 0;
     return previousErrorHandler != nullptr ? previousErrorHandler(display, error) : 0;
 }
@@ -55,6 +64,8 @@ int OnError(Display* display, XErrorEvent* error) {
 void WatchX11Window(SDL_Window* window) {
     if (!X11WindowOf(window, &watchedDisplay, &watched)) return;
     windowDestroyed = false;
+    int event = 0, error = 0;
+    if (glxOpcode == 0 && !XQueryExtension(watchedDisplay, "GLX", &glxOpcode, &event, &error)) glxOpcode = 0;
     if (installed) return;
     installed = true;
     // A request written to a server that just died fails with EPIPE, which Xlib takes as the lost
@@ -104,6 +115,7 @@ void PollOne(void* p) {
     poll->got = SDL_PollEvent(poll->event);
 }
 void WaitSome(void* ms) { SDL_WaitEventTimeout(nullptr, *static_cast<int*>(ms)); }
+void Pump(void*) { SDL_PumpEvents(); }
 void Show(void* w) { SDL_ShowWindow(static_cast<SDL_Window*>(w)); }
 void Hide(void* w) { SDL_HideWindow(static_cast<SDL_Window*>(w)); }
 void Destroy(void* w) { SDL_DestroyWindow(static_cast<SDL_Window*>(w)); }
@@ -117,6 +129,29 @@ int GuardedPollEvent(SDL_Event* event) {
 }
 
 void GuardedWaitEventTimeout(int ms) { GuardX11(WaitSome, &ms); }
+void GuardedPumpEvents() { GuardX11(Pump, nullptr); }
 void GuardedShowWindow(SDL_Window* window, bool show) { GuardX11(show ? Show : Hide, window); }
 void GuardedDestroyWindow(SDL_Window* window) { GuardX11(Destroy, window); }
 void GuardedQuit() { GuardX11(QuitAll, nullptr); }
+
+// Xlib's XGetGeometry with every result set to zero first. Mesa's software GLX asks it for the
+// window's size whenever it draws and takes the size it returns even when the call failed, and
+// on a connection lost at that moment that is whatever its stack held: the next frame cleared a
+// buffer gigabytes large, for seconds. With zeros it draws into nothing. The program exports
+// this one symbol (see CMakeLists.txt), so that the GL libraries it loads find it before Xlib's.
+extern "C" Status XGetGeometry(Display* display, Drawable drawable, Window* root, int* x, int* y,
+                               unsigned int* width, unsigned int* height, unsigned int* border,
+                               unsigned int* depth) {
+    using Real = Status (*)(Display*, Drawable, Window*, int*, int*, unsigned int*, unsigned int*, unsigned int*,
+                            unsigned int*);
+    static Real real = reinterpret_cast<Real>(dlsym(RTLD_NEXT, "XGetGeometry"));
+    if (root != nullptr) *root = 0;
+    if (x != nullptr) *x = 0;
+    if (y != nullptr) *y = 0;
+    if (width != nullptr) *width = 0;
+    if (height != nullptr) *height = 0;
+    if (border != nullptr) *border = 0;
+    if (depth != nullptr) *depth = 0;
+    if (real == nullptr || displayLost) return 0;
+    return real(display, drawable, root, x, y, width, height, border, depth);
+}

@@ -29,6 +29,7 @@ bool GuardX11(void (*call)(void*), void* data);
 // GuardedPollEvent is SDL_PollEvent's result, 0 once the display is lost.
 int GuardedPollEvent(SDL_Event* event);
 void GuardedWaitEventTimeout(int ms);
+void GuardedPumpEvents();
 void GuardedShowWindow(SDL_Window* window, bool show);
 void GuardedDestroyWindow(SDL_Window* window);
 void GuardedQuit();

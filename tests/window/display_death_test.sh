@@ -92,7 +92,8 @@ try_on() {
     local took=$(( $(now_ms) - last ))
     if ! gone "$pid"; then
         echo "FAIL $order: still running 2 s after the last event ($(ps -o stat=,pcpu= -p "$pid"))"
-        if [ -n "${STAGE_DEATH_GDB:-}" ]; then gdb -p "$pid" -batch -ex 'thread apply all bt' >"$STAGE_DEATH_GDB.$pid" 2>&1; fi
+        # STAGE_DEATH_HANG_BT=PREFIX (by hand): the backtrace of a program still running goes to PREFIX.PID.
+        if [ -n "${STAGE_DEATH_HANG_BT:-}" ]; then gdb -p "$pid" -batch -ex 'thread apply all bt' >"$STAGE_DEATH_HANG_BT.$pid" 2>&1; fi
         kill -KILL "$pid"
         wait "$pid" 2>/dev/null
         wait $wm $xvfb 2>/dev/null

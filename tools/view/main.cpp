@@ -67,9 +67,16 @@ struct Options {
 
 bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
     bool haveDir = false;
+    bool optionsEnded = false;   // after "--", the argument is the folder, whatever its name
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         std::string* value = nullptr;
+        if (optionsEnded) {
+            if (haveDir) { error = "only one folder can be shown, got \"" + o.dir + "\" and \"" + a + "\""; return false; }
+            o.dir = a;
+            haveDir = true;
+            continue;
+        }
         if (a == "--save-keys") value = &o.saveKeys;
         else if (a == "--trace") value = &o.trace;
         else if (a == "--export-gif") value = &o.gif;
@@ -79,7 +86,8 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
         else if (a == "--paused") { o.paused = true; continue; }
         else if (a == "--help") { o.help = true; continue; }
         else if (a == "--version") { o.version = true; continue; }
-        else if (a.size() > 1 && a[0] == '-') { error = "unknown option \"" + a + "\" (see --help)"; return false; }
+        else if (a == "--" && !optionsEnded) { optionsEnded = true; continue; }
+        else if (a.size() > 1 && a[0] == '-' && !optionsEnded) { error = "unknown option \"" + a + "\" (see --help)"; return false; }
         else if (haveDir) { error = "only one folder can be shown, got \"" + o.dir + "\" and \"" + a + "\""; return false; }
         else { o.dir = a; haveDir = true; continue; }
         if (i + 1 >= argc) { error = a + " needs a file name"; return false; }
@@ -158,7 +166,7 @@ void ShowExportProgress(Viewer& v, uint32_t done, uint32_t total) {
     SDL_GL_SwapWindow(mainWindow);
     BindSceneTarget();
     // The window manager sees a window that still answers.
-    SDL_PumpEvents();
+    GuardedPumpEvents();
 }
 
 void DrawWindow(Viewer& v, SDL_Window* window) {
@@ -326,6 +334,8 @@ int main(int argc, char** argv) {
         if (X11DisplayLost()) break;
         // A window another client destroyed ends the session as its close box does.
         if (X11WindowDestroyed()) v.quit = true;
+        // Quitting (Ctrl+Q, the close box, SIGTERM) draws no frame more.
+        if (v.quit) break;
         WatchFolder(v, now);
         Play(v, now);
         SDL_GL_GetDrawableSize(window, &v.width, &v.height);
@@ -340,6 +350,11 @@ int main(int argc, char** argv) {
             HandleRequests(v, req, now);
             if (req.drawAgain) settle = kSettleFrames;
             UnbindSceneTarget();
+            // The connection looked at just before the window is drawn: OpenGL asks the server
+            // for the window's size when it draws, and on a connection lost at that moment
+            // Mesa goes on with a size it never got.
+            GuardedPumpEvents();
+            if (X11DisplayLost()) break;
             DrawWindow(v, window);
             draws += 1;
             shown = StatusText(v);
