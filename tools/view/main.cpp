@@ -14,6 +14,8 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "app/window.h"
 #include "platform/sdl/sdl_drivers.h"
@@ -233,6 +235,17 @@ int main(int argc, char** argv) {
     if (!o.keys.empty() && !ReadKeys(o.keys, v.session, error)) {
         std::fprintf(stderr, "stage-view: %s\n", error.c_str());
         return kBadUsage;
+    }
+    // An output that can never be written is refused now; a FIFO or a device is written through
+    // when its time comes (a FIFO that nothing reads then gets a notice).
+    for (const auto& [option, path] : std::vector<std::pair<const char*, std::string>>{
+             {"--save-keys", v.saveKeysPath}, {"--trace", v.tracePath}, {"--export-gif", v.gifPath},
+             {"--screenshot", v.screenshotPath}, {"--status", v.statusPath}}) {
+        const std::string why = OutputRefusal(path);
+        if (!why.empty()) {
+            std::fprintf(stderr, "stage-view: %s %s: cannot be written (%s)\n", option, path.c_str(), why.c_str());
+            return kBadUsage;
+        }
     }
     // The timeline read may be saved over (Ctrl+S after --keys FILE --save-keys FILE).
     if (!CheckOutputClashes({{"--save-keys", v.saveKeysPath}, {"--trace", v.tracePath}, {"--export-gif", v.gifPath},
