@@ -4,16 +4,38 @@
 
 #include "actors/actors.h"
 
-const char* const REGISTER_NAMES[REGISTER_COUNT] = {
-    nullptr,   "wait",    "frame",    "entry",    "script",    "speedX",   "speedY",  "nudgeX",
-    "nudgeY",  nullptr,   nullptr,    "posX",     "posY",      "facing",   nullptr,   "step",
-    nullptr,   nullptr,   "drawOffX", "turnOffX", "drawOffY",  nullptr,    nullptr,   nullptr,
-    nullptr,   nullptr,   nullptr,    nullptr,    nullptr,     nullptr,    nullptr,   nullptr,
-    nullptr,   nullptr,   nullptr,    nullptr,    nullptr,     nullptr,    nullptr,   nullptr,
-    nullptr,   nullptr,   "drawWidth", "drawHeight", nullptr,  nullptr,    nullptr,   nullptr,
-    nullptr,   nullptr,   nullptr,    nullptr,    nullptr,     nullptr,    nullptr,   nullptr,
-    nullptr,   nullptr,   nullptr,    nullptr,    nullptr,     nullptr,    nullptr,   nullptr,
+namespace {
+
+// REGISTER_NAMES as a value, filled from the list of named registers at compile time.
+struct RegisterNames {
+    const char* name[REGISTER_COUNT];
 };
+
+constexpr RegisterNames NameRegisters() {
+    RegisterNames names = {};
+#define STAGE_REGISTER_NAME(register_name, number)                                                  \
+    static_assert(number > 0 && number < REGISTER_COUNT, "a register number is 1 to 63");         \
+    names.name[number] = #register_name;
+    STAGE_NAMED_REGISTERS(STAGE_REGISTER_NAME)
+#undef STAGE_REGISTER_NAME
+    return names;
+}
+
+constexpr RegisterNames kRegisterNames = NameRegisters();
+
+// Each number named once: the list has as many names as the table holds.
+constexpr int NamedCount() {
+    int n = 0;
+    for (const char* name : kRegisterNames.name) n += name != nullptr;
+    return n;
+}
+#define STAGE_REGISTER_ONE(name, number) +1
+static_assert(NamedCount() == 0 STAGE_NAMED_REGISTERS(STAGE_REGISTER_ONE), "two registers share a number");
+#undef STAGE_REGISTER_ONE
+
+}  // namespace
+
+const char* const (&REGISTER_NAMES)[REGISTER_COUNT] = kRegisterNames.name;
 
 void PlaceCharacters() {
     WinObject start = {};

@@ -10,31 +10,34 @@ struct WinObject {
     int32_t r[64];
 };
 
-// Register numbers. The free registers (0, 9, 10, 14, 16, 17, 21-41, 44-63) are scripts' own.
+// The named registers, each once: its name (as scripts' writers know it) and its number. The
+// free registers (0, 9, 10, 14, 16, 17, 21-41, 44-63) are scripts' own.
+//   wait      ticks still to wait; the script runs on only while it is <= 0
+//   frame     texture slot drawn
+//   entry     step a script-switching step starts the new script at
+//   script    script slot run (0 idle, 2 walk, 3 turn)
+//   speedX    forward pixels per tick, times facing
+//   speedY    upward pixels per tick
+//   nudgeX    writing it moves posX by the operand times facing
+//   nudgeY    writing it moves posY up by the operand
+//   facing    1 right (drawn as stored), -1 left (mirrored)
+//   step      next step of the script, 0 to 127
+#define STAGE_NAMED_REGISTERS(X)                                                                  \
+    X(wait, 1) X(frame, 2) X(entry, 3) X(script, 4) X(speedX, 5) X(speedY, 6) X(nudgeX, 7)       \
+    X(nudgeY, 8) X(posX, 11) X(posY, 12) X(facing, 13) X(step, 15) X(drawOffX, 18)               \
+    X(turnOffX, 19) X(drawOffY, 20) X(drawWidth, 42) X(drawHeight, 43)
+
+// Register numbers by name: reg::wait is 1.
 namespace reg {
-constexpr int wait = 1;        // ticks still to wait; the script runs on only while it is <= 0
-constexpr int frame = 2;       // texture slot drawn
-constexpr int entry = 3;       // step a script-switching step starts the new script at
-constexpr int script = 4;      // script slot run (0 idle, 2 walk, 3 turn)
-constexpr int speedX = 5;      // forward pixels per tick, times facing
-constexpr int speedY = 6;      // upward pixels per tick
-constexpr int nudgeX = 7;      // writing it moves posX by the operand times facing
-constexpr int nudgeY = 8;      // writing it moves posY up by the operand
-constexpr int posX = 11;
-constexpr int posY = 12;
-constexpr int facing = 13;     // 1 right (drawn as stored), -1 left (mirrored)
-constexpr int step = 15;       // next step of the script, 0 to 127
-constexpr int drawOffX = 18;
-constexpr int turnOffX = 19;
-constexpr int drawOffY = 20;
-constexpr int drawWidth = 42;
-constexpr int drawHeight = 43;
+#define STAGE_REGISTER_NUMBER(name, number) constexpr int name = number;
+STAGE_NAMED_REGISTERS(STAGE_REGISTER_NUMBER)
+#undef STAGE_REGISTER_NUMBER
 }  // namespace reg
 
-// The registers' names as scripts' writers know them (wait, frame, posX, ...), by number; null
-// for the free registers. Tools label traces and panels with them.
+// The registers' names by number, from the same list; null for the free registers. Tools label
+// traces and panels with them.
 const int REGISTER_COUNT = 64;
-extern const char* const REGISTER_NAMES[REGISTER_COUNT];
+extern const char* const (&REGISTER_NAMES)[REGISTER_COUNT];
 
 const int OBJ_SLOTS = 16;
 // Characters active: slots 0 to TEMP_OC - 1 of the character table OBJ (a member of the current

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "actors/actors.h"
+#include "actors/tick_hooks.h"
 #include "input/keys.h"
 
 const unsigned char KC[16][8] = {
@@ -69,4 +70,6 @@ void ParseCommands() {
     WinObject* OBJ = CurrentActors().OBJ;
     for (int i = 0; i < TEMP_OC; ++i) Control(&OBJ[i], KC[i]);
     ReleaseKeys();
+    const TickHooks* hooks = CurrentTickHooks();
+    if (hooks != nullptr && hooks->afterControls != nullptr) hooks->afterControls(hooks->user);
 }

@@ -2,6 +2,7 @@
 // then counts the wait down and moves the character by its speeds.
 #include "actors/interpreter.h"
 
+#include "actors/tick_hooks.h"
 #include "diag/log.h"
 #include "diag/messages.h"
 
@@ -53,7 +54,12 @@ void RunStep(int32_t* r) {
     StepPlace& stepPlace = CurrentActors().stepPlace;
     stepPlace.script = r[reg::script];
     stepPlace.step = r[reg::step];
-    if (!TakeStep(r)) Log(kErrInvalidAction, &lognull, false);
+    const bool valid = TakeStep(r);
+    if (!valid) Log(kErrInvalidAction, &lognull, false);
+    const TickHooks* hooks = CurrentTickHooks();
+    if (hooks != nullptr && hooks->afterStep != nullptr) {
+        hooks->afterStep({stepPlace.obj, stepPlace.script, stepPlace.step, valid}, hooks->user);
+    }
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 // The script table, the built-in default script and the loader that reads the script files
 // into the table at start-up: one line of a file is one step, "code,operand".
+#include "actors/loader.h"
+
 #include <cstdio>
 
 #include "actors/actors.h"

@@ -1,9 +1,12 @@
-// Scripts: the record, the script table, the built-in default script and the loader.
+// Scripts: the record, the script files and the built-in default script (the loader that reads
+// the files is actors/loader.h).
 #ifndef STAGE_ACTORS_SCRIPT_H
 #define STAGE_ACTORS_SCRIPT_H
 
 #include <cstddef>
 #include <cstdint>
+
+#include "files/run_folders.h"
 
 const int SCRIPT_STEPS = 128;
 const int OSC_SLOTS = 64;
@@ -23,22 +26,12 @@ struct ScriptFile {
 };
 const int SCRIPT_FILE_COUNT = 3;
 const ScriptFile SCRIPT_FILES[SCRIPT_FILE_COUNT] = {
-    {0, "Scripts/scr_idle.txt"}, {2, "Scripts/scr_walk.txt"}, {3, "Scripts/scr_turn.txt"}};
+    {0, STAGE_SCRIPTS_FOLDER "/scr_idle.txt"},
+    {2, STAGE_SCRIPTS_FOLDER "/scr_walk.txt"},
+    {3, STAGE_SCRIPTS_FOLDER "/scr_turn.txt"}};
 
 // The script table OSC, the line buffer and the failure count are members of the current
 // Actors value (actors/actors.h).
 extern const Script s_def;      // the built-in default script: stands in for a file that cannot be opened
-
-bool FileExists(const char* path);
-// Reads a script file, or counts a failure (scrLoadFail) and gives s_def when it cannot be read.
-Script LoadScript(const char* path);
-// Sees each line as the loader takes it, for tools that place what a line became: the step it
-// fills, the bytes kept in Line (length of them, with the line end, at most LINE_SIZE - 1) and how
-// many bytes of a longer line were skipped after them (its LF included).
-typedef void (*ScriptLineVisitor)(int step, const char* line, int length, size_t skipped, void* user);
-// LoadScript, calling visit (when not null) after each line is parsed.
-Script LoadScriptLines(const char* path, ScriptLineVisitor visit, void* user);
-// Start-up: loads the idle, walk and turn files into slots 0, 2 and 3.
-void LoadScripts();
 
 #endif

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "actors/script.h"
+#include "actors/loader.h"
 
 // The most bytes read from one script file, far past 128 lines of 127 characters: the rest of a
 // longer file is ignored, as if the file ended there.

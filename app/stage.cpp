@@ -1,5 +1,6 @@
 // WinMain and its parts: start-up in its fixed order, the non-blocking main loop that interleaves
 // window messages with ticks at 60 per second on average, and shutdown.
+#include "actors/loader.h"
 #include "app/stage.h"
 
 #include <GL/gl.h>
@@ -8,10 +9,9 @@
 
 #include "actors/actors.h"
 #include "actors/controls.h"
-#include "actors/interpreter.h"
 #include "platform/clock.h"
 #include "app/program_state.h"
-#include "app/test_image.h"
+#include "app/startup_image.h"
 #include "app/window.h"
 #include "diag/log.h"
 #include "diag/messages.h"
@@ -32,15 +32,6 @@ void LogScriptOutcome() {
     } else {
         Log(kLogFailedMany, &scrLoadFail, false);
         Log(kLogFailedManyEnd, &lognull, false);
-    }
-}
-
-// Every active character's script advanced, each drawn straight after it when asked.
-void AdvanceCharacters(bool draw) {
-    WinObject* OBJ = CurrentActors().OBJ;
-    for (int i = 0; i < TEMP_OC; ++i) {
-        AdvanceScript(&OBJ[i]);
-        if (draw) DrawCurrent(&OBJ[i]);
     }
 }
 
@@ -111,18 +102,14 @@ bool TakeMessage(MSG& msg) {
 }
 
 void MainLoopPass(MSG& msg) {
-    if (!TakeMessage(msg) && ReadClock() >= CurrentLoop().nextDraw) Tick();
+    const LoopClock& loop = CurrentLoop();
+    if (!TakeMessage(msg) && ReadClock() >= loop.nextDraw) Tick();
 }
 
 void Tick() {
     ParseCommands();
     DrawGLScene();
-    FrameSwitch();
-}
-
-void TickUndrawn() {
-    ParseCommands();
-    AdvanceCharacters(false);
+    SceneDone(true);
     FrameSwitch();
 }
 

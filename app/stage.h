@@ -31,13 +31,18 @@ void MainLoopPass(MSG& msg);
 // translated and dispatched to the window procedure. True when a message was taken.
 bool TakeMessage(MSG& msg);
 
-// One tick: the controls, the scene pass and the pacing.
+// One tick: the controls, the scene pass, the tick hooks' afterScene (actors/tick_hooks.h) and
+// the pacing.
 void Tick();
 // The tick without its picture, for tools replaying ticks already shown: the same controls, the
 // same scripts advanced in the same order, the same pacing; nothing drawn or presented.
 void TickUndrawn();
 // One scene pass: clear, advance and draw every active character, present. Returns 1.
 int DrawGLScene();
+// Every active character's script advanced in slot order, each drawn straight after it when asked.
+void AdvanceCharacters(bool draw);
+// The end of a tick's scene pass: the tick hooks' afterScene (drawn: the tick was drawn).
+void SceneDone(bool drawn);
 
 // Shutdown: "End of log." appended and the context released. Returns the exit code, the wParam
 // of the last message taken.

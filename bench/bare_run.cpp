@@ -12,6 +12,7 @@
 #include "actors/character.h"
 #include "actors/controls.h"
 #include "actors/interpreter.h"
+#include "actors/loader.h"
 #include "actors/script.h"
 #include "app/program_state.h"
 #include "diag/log.h"

@@ -7,7 +7,6 @@ include(GNUInstallDirs)
 # The desktop's name for the program: its AppStream id and the name of its desktop entries.
 set(STAGE_APP_ID org.example.stage CACHE STRING "Reverse-DNS id of the desktop entries and metainfo")
 
-set(linux_dir ${CMAKE_BINARY_DIR}/linux)
 file(MAKE_DIRECTORY ${linux_dir}/man ${linux_dir}/completions ${linux_dir}/icons)
 
 # The tools with --help, each with its man page's one-line description. stage-view and
@@ -17,7 +16,8 @@ set(tool_descriptions
     "stage-record=run stage headless on a virtual clock and record it"
     "stage-view=run stage beside its registers, reloading on every save"
     "stage-frames=frames for stage from image editors, sheets and contact sheets"
-    "stage-assetgen=draw stage's frames and test image and write its scripts")
+    "stage-assetgen=draw stage's frames and test image and write its scripts"
+    "stage-lsp=language server for stage's script files, over stdin and stdout")
 set(STAGE_INSTALLED_TOOLS "")
 foreach(entry ${tool_descriptions})
   string(REPLACE "=" ";" pair "${entry}")
@@ -30,13 +30,6 @@ foreach(entry ${tool_descriptions})
 endforeach()
 
 install(TARGETS stage ${STAGE_INSTALLED_TOOLS} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-# The launcher finds the data from where it is installed, so any prefix works.
-file(RELATIVE_PATH STAGE_DATA_FROM_BIN ${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}
-     ${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_DATADIR}/stage)
-configure_file(${CMAKE_SOURCE_DIR}/linux/stage-launch.in ${linux_dir}/stage-launch @ONLY
-               FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
-                                WORLD_READ WORLD_EXECUTE)
-set(STAGE_LAUNCHER ${linux_dir}/stage-launch)
 install(PROGRAMS ${linux_dir}/stage-launch DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/assets/ DESTINATION ${CMAKE_INSTALL_DATADIR}/stage)
 
@@ -144,6 +137,21 @@ if(TARGET stage-view)
   install(FILES ${linux_dir}/${STAGE_APP_ID}.view.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 endif()
 install(FILES ${linux_dir}/${STAGE_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+
+# The editor files, where each editor looks: Vim's and Neovim's system runtime folders (Debian's
+# vim reads share/vim/vimfiles, neovim share/nvim/site), Emacs's site-lisp, and the TextMate
+# grammar for editors that are pointed at it. Installed with the server they start.
+if(TARGET stage-lsp)
+  foreach(vim_dir ${CMAKE_INSTALL_DATADIR}/vim/vimfiles ${CMAKE_INSTALL_DATADIR}/nvim/site)
+    install(DIRECTORY ${CMAKE_SOURCE_DIR}/editors/vim/ DESTINATION ${vim_dir})
+  endforeach()
+  install(FILES ${CMAKE_SOURCE_DIR}/editors/emacs/stage-script-mode.el
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/emacs/site-lisp)
+  install(FILES ${CMAKE_SOURCE_DIR}/editors/textmate/stage.tmLanguage.json
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/stage-editors/textmate)
+  # The code lens's default timeline: the demo's, where stage-lsp looks for it.
+  install(FILES ${CMAKE_SOURCE_DIR}/tools/demo/demo_keys.txt DESTINATION ${CMAKE_INSTALL_DATADIR}/stage-editors)
+endif()
 
 # The docs: the README and its pages, as linked, the copyright file (every licence of the code
 # in the binaries) and the changelog.

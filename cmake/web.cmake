@@ -30,10 +30,12 @@ set(web ${CMAKE_SOURCE_DIR}/platform/web)
 file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/web_include/SDL2/SDL_scancode.h
      CONTENT "#include <SDL/SDL_scancode.h>\n")
 
-add_executable(stage ${CMAKE_SOURCE_DIR}/platform/win32_core.cpp ${CMAKE_SOURCE_DIR}/platform/win32_files.cpp
+add_executable(stage ${CMAKE_SOURCE_DIR}/platform/win32_core.cpp ${CMAKE_SOURCE_DIR}/platform/program_events.cpp
+               ${CMAKE_SOURCE_DIR}/platform/win32_files.cpp
                ${CMAKE_SOURCE_DIR}/platform/system_keys.cpp
-               ${CMAKE_SOURCE_DIR}/platform/sdl/sdl_keys.cpp
+               ${CMAKE_SOURCE_DIR}/platform/key_table.cpp
                ${web}/web_backend.cpp ${web}/web_keys.cpp ${web}/web_gl.cpp ${CMAKE_SOURCE_DIR}/tools/web/page_checks.cpp
+               ${CMAKE_SOURCE_DIR}/tools/web/page_facts.cpp
                ${web}/web_inflate.cpp ${web}/web_main.cpp)
 target_include_directories(stage PRIVATE ${CMAKE_BINARY_DIR}/web_include)
 target_link_libraries(stage PRIVATE stage_checker ${STAGE_PROGRAM_LIBS} stage_program_api)
@@ -45,7 +47,7 @@ set(stage_link_flags
   -sLEGACY_GL_EMULATION=1 -sMAX_WEBGL_VERSION=2 -sASYNCIFY=1
   -sALLOW_MEMORY_GROWTH=1 -sFORCE_FILESYSTEM=1 -sINVOKE_RUN=0
   "-sEXPORTED_RUNTIME_METHODS=[FS,ccall,callMain,UTF8ToString]"
-  "-sEXPORTED_FUNCTIONS=[_main,_StageFrameRefusal,_StagePngRefusal,_StageCheck,_StageCheckOutput,_StageClose,_free]")
+  "-sEXPORTED_FUNCTIONS=[_main,_StageFrameRefusal,_StagePngRefusal,_StagePageFacts,_StageCheck,_StageCheckOutput,_StageClose,_free]")
 target_link_options(stage PRIVATE ${stage_link_flags})
 set_target_properties(stage PROPERTIES SUFFIX .js RUNTIME_OUTPUT_DIRECTORY ${site})
 # Debian's emscripten runs its JavaScript optimiser with node, which finds Debian's node
@@ -53,7 +55,15 @@ set_target_properties(stage PROPERTIES SUFFIX .js RUNTIME_OUTPUT_DIRECTORY ${sit
 set_property(TARGET stage PROPERTY RULE_LAUNCH_LINK "${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs")
 
 # The page and the program's data: Scripts/, Data/ and PNG9/ in one gzipped tar, which the page
-# unpacks itself (a plain static server sends it as it is).
+# unpacks itself (a plain static server sends it as it is). The folders' names as the program
+# has them (files/run_folders.h).
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/files/run_folders.h)
+file(STRINGS ${CMAKE_SOURCE_DIR}/files/run_folders.h folder_lines REGEX "^#define STAGE_[A-Z_]+_FOLDER ")
+set(run_folders "")
+foreach(line ${folder_lines})
+  string(REGEX REPLACE "^#define [A-Z_]+ \"([^\"]+)\".*" "\\1" folder "${line}")
+  list(APPEND run_folders ${folder})
+endforeach()
 file(GLOB_RECURSE asset_files CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/assets/*)
 # stage-files.txt: every file the program reads, so that the page can name those a folder lacks.
 file(GLOB_RECURSE asset_names RELATIVE ${CMAKE_SOURCE_DIR}/assets CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/assets/*)
@@ -67,7 +77,7 @@ add_custom_command(
   COMMAND ${CMAKE_COMMAND} -E make_directory ${site}
   COMMAND ${CMAKE_COMMAND} -E chdir ${CMAKE_SOURCE_DIR}/assets
           ${CMAKE_COMMAND} -E tar czf ${site}/stage-data.tar.gz --format=gnutar --mtime=2000-01-01
-          Scripts Data PNG9
+          ${run_folders}
   DEPENDS ${asset_files}
   COMMENT "Packing the program's data for the page")
 set(page_files index.html page.js findings.js page.css)
@@ -92,5 +102,7 @@ add_dependencies(site stage)
 
 # Tests of the page in Chromium; STAGE_HOST_BUILD_DIR, the Linux build, gives stage-record.
 set(STAGE_HOST_BUILD_DIR "" CACHE PATH "The Linux build folder, for stage-record")
-enable_testing()
-add_subdirectory(${CMAKE_SOURCE_DIR}/tests/web ${CMAKE_BINARY_DIR}/tests/web)
+if(BUILD_TESTING)
+  enable_testing()
+  add_subdirectory(${CMAKE_SOURCE_DIR}/tests/web ${CMAKE_BINARY_DIR}/tests/web)
+endif()

@@ -30,8 +30,13 @@ if(MINGW)
   target_link_options(stage PRIVATE -static -static-libgcc -static-libstdc++)
 endif()
 
-# stage-check.exe: the same checks as on Linux, from the same sources. The checker takes what it
-# needs of the program from stage_core, an archive of the folders' objects as on Linux.
+# With the tools (STAGE_TOOLS) the rest is built: stage-check.exe, the same checks as on Linux
+# from the same sources, the zip of the two, and (BUILD_TESTING) the tests under Wine.
+if(NOT STAGE_TOOLS)
+  return()
+endif()
+# The checker takes what it needs of the program from stage_core, an archive of the folders'
+# objects as on Linux.
 add_library(stage_core STATIC)
 target_link_libraries(stage_core PUBLIC ${STAGE_PROGRAM_LIBS} stage_inflate)
 add_subdirectory(${CMAKE_SOURCE_DIR}/tools/lib/out ${CMAKE_BINARY_DIR}/tools/lib/out)
@@ -45,7 +50,7 @@ endif()
 include(${CMAKE_CURRENT_LIST_DIR}/windows_package.cmake)
 
 # Tests of stage.exe under Wine, on the Linux machine that cross-built it.
-if(CMAKE_CROSSCOMPILING AND CMAKE_HOST_UNIX)
+if(BUILD_TESTING AND CMAKE_CROSSCOMPILING AND CMAKE_HOST_UNIX)
   enable_testing()
   add_subdirectory(${CMAKE_SOURCE_DIR}/tests/wine ${CMAKE_BINARY_DIR}/tests/wine)
 endif()

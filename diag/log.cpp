@@ -25,9 +25,10 @@ LogObserver observer = nullptr;
 void* observerUser = nullptr;
 HANDLE logFile = INVALID_HANDLE_VALUE;   // the run's log, held from CreateLog to CloseLog
 bool dropping = false;                    // the run could not have its log: messages are dropped
+int shut = 0;   // LogShut objects alive
 
 void Observe(const char* text, const int* number) {
-    if (observer != nullptr) observer(text, number, observerUser);
+    if (observer != nullptr && shut == 0) observer(text, number, observerUser);
 }
 
 bool IsLink() {
@@ -43,7 +44,7 @@ void WriteTo(HANDLE file, const std::string& bytes) {
 // A message goes to the run's log when it holds one; nowhere when its log could not be had;
 // and outside a run (before CreateLog, after CloseLog) to "debug.log" as it is, opened for it.
 void Write(const std::string& bytes) {
-    if (bytes.empty() || dropping) return;
+    if (bytes.empty() || dropping || shut > 0) return;
     if (logFile != INVALID_HANDLE_VALUE) {
         WriteTo(logFile, bytes);
         return;
@@ -95,6 +96,9 @@ void CloseLog() {
     CloseHandle(logFile);
     logFile = INVALID_HANDLE_VALUE;
 }
+
+LogShut::LogShut() { ++shut; }
+LogShut::~LogShut() { --shut; }
 
 void SetLogObserver(LogObserver o, void* user) {
     observer = o;

@@ -22,4 +22,15 @@ void Log(const int* number, const char* text, bool newline);
 typedef void (*LogObserver)(const char* text, const int* number, void* user);
 void SetLogObserver(LogObserver observer, void* user);
 
+// A tool that runs the program's steps for what it learns of them, not as a run (the checker),
+// keeps the log shut meanwhile: while a LogShut lives, Log writes nothing and the observer sees
+// nothing. They nest.
+class LogShut {
+public:
+    LogShut();
+    ~LogShut();
+    LogShut(const LogShut&) = delete;
+    LogShut& operator=(const LogShut&) = delete;
+};
+
 #endif

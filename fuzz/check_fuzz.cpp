@@ -64,7 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (CurrentProgram() != &callers || callers != before) std::abort();
     if (r.scripts != 3 || r.frames != 27) std::abort();
     for (const Finding& f : r.findings) {
-        if (f.line < 0 || f.column < 0 || f.code.empty() || f.message.empty()) std::abort();
+        if (f.line < 0 || f.column < 0 || static_cast<size_t>(f.code) >= kFindingCodeCount || f.message.empty()) std::abort();
     }
     return 0;
 }

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "actors/actors.h"
+#include "actors/loader.h"
 #include "actors/script_text.h"
 #include "app/program_state.h"
 #include "fuzz/fuzz_dir.h"

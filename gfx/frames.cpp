@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "files/run_folders.h"
+
 namespace {
 
 char Digit(unsigned d) {
@@ -19,8 +21,9 @@ char Digit(unsigned d) {
 
 // The name frameText gives, written into out (at least 17 bytes).
 void WriteFrameName(int set, int tens, int units, char* out) {
-    std::memcpy(out, "Data/hk01_", 11);
-    out[8] = Digit(static_cast<unsigned>(set));
+    static const char kStem[] = STAGE_FRAMES_FOLDER "/hk01_";
+    std::memcpy(out, kStem, sizeof kStem);
+    out[sizeof kStem - 3] = Digit(static_cast<unsigned>(set));  // the 1 of hk01_
     AddNum(tens, out);
     AddNum(units, out);
     std::strcat(out, ".tga");

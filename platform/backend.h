@@ -1,9 +1,12 @@
 // The interface between the Win32 core (win32_core.cpp) and the one backend linked into a binary:
-// sdl/ for a real window, headless/ for an offscreen run. Depends on windows.h only.
+// sdl/ for a real window, headless/ for an offscreen run. Depends on windows.h and the event
+// entry's record only.
 #ifndef STAGE_PLATFORM_BACKEND_H
 #define STAGE_PLATFORM_BACKEND_H
 
 #include <windows.h>
+
+#include "platform/program_events.h"
 
 // --- Window, messages and clock ---
 
@@ -37,5 +40,8 @@ void BackendSwapBuffers();
 
 // The program's window, or null before CreateWindowExA and after DestroyWindow.
 HWND CoreMainWindow();
+// The keyboard record the event entry keeps (platform/program_events.cpp); started afresh when the
+// window opens.
+EventKeyboard& CoreKeyboard();
 
 #endif

@@ -7,6 +7,7 @@
 #include <strings.h>
 
 #include "platform/clock.h"
+#include "platform/program_events.h"
 #include "platform/system_keys.h"
 #include "backend.h"
 
@@ -33,7 +34,9 @@ struct Core {
     std::deque<MSG> queue;
     bool quitPending = false;
     int quitCode = 0;
-    WPARAM menuKey = 0;  // Alt or F10 when it was the last key down the default handling saw
+    // The keyboard as the posted events left it (platform/program_events.h); its menuKey is Alt or
+    // F10 when it was the last key down the default handling saw.
+    EventKeyboard keyboard = {};
 };
 
 Core core;
@@ -68,6 +71,8 @@ LRESULT Deliver(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
 }  // namespace
 
 HWND CoreMainWindow() { return core.window.alive ? kWindow : nullptr; }
+
+EventKeyboard& CoreKeyboard() { return core.keyboard; }
 
 unsigned int ReadClock(void) { return BackendClock(); }
 
@@ -110,6 +115,9 @@ HWND WINAPI CreateWindowExA(DWORD, LPCSTR className, LPCSTR title, DWORD style, 
     }
     core.window.alive = true;
     core.window.focused = false;
+    const uintptr_t menuKey = core.keyboard.menuKey;
+    core.keyboard = EventKeyboard{};
+    core.keyboard.menuKey = menuKey;
     core.window.proc = cls->wc.lpfnWndProc;
     SendMessageA(kWindow, WM_CREATE, 0, 0);
     return kWindow;
@@ -143,6 +151,8 @@ BOOL WINAPI DestroyWindow(HWND hwnd) {
     return TRUE;
 }
 
+BOOL WINAPI IsWindow(HWND hwnd) { return IsLive(hwnd) ? TRUE : FALSE; }
+
 BOOL WINAPI PostMessageA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if (hwnd != nullptr && !IsLive(hwnd)) return FALSE;
     MSG msg = {};
@@ -167,16 +177,15 @@ void WINAPI PostQuitMessage(int exitCode) {
 
 // Posted messages come first, then the backend's new input, then the quit message: WM_QUIT
 // comes out only once everything pending before it has been taken.
-BOOL WINAPI PeekMessageA(LPMSG out, HWND hwnd, UINT filterMin, UINT filterMax, UINT removeMsg) {
-    if (out == nullptr) return FALSE;
-    for (int pass = 0; pass < 2; ++pass) {
-        for (auto it = core.queue.begin(); it != core.queue.end(); ++it) {
-            if (!Matches(*it, hwnd, filterMin, filterMax)) continue;
-            *out = *it;
-            if (removeMsg & PM_REMOVE) core.queue.erase(it);
-            return TRUE;
-        }
-        if (pass == 0) BackendPollEvents();
+namespace {
+
+// The first queued message that matches, or the quit message once none is left.
+__attribute__((noinline)) BOOL TakeQueued(LPMSG out, HWND hwnd, UINT filterMin, UINT filterMax, UINT removeMsg) {
+    for (auto it = core.queue.begin(); it != core.queue.end(); ++it) {
+        if (!Matches(*it, hwnd, filterMin, filterMax)) continue;
+        *out = *it;
+        if (removeMsg & PM_REMOVE) core.queue.erase(it);
+        return TRUE;
     }
     if (core.quitPending && hwnd == nullptr && InRange(WM_QUIT, filterMin, filterMax)) {
         MSG msg = {};
@@ -188,6 +197,23 @@ BOOL WINAPI PeekMessageA(LPMSG out, HWND hwnd, UINT filterMin, UINT filterMax, U
         return TRUE;
     }
     return FALSE;
+}
+
+}  // namespace
+
+// The queue is looked at once the backend has posted what is pending, and before that when it
+// holds anything (which is then taken first). Most calls find it empty both times and no quit
+// pending (the main loop waiting for its next tick): they take the short way.
+BOOL WINAPI PeekMessageA(LPMSG out, HWND hwnd, UINT filterMin, UINT filterMax, UINT removeMsg) {
+    if (out == nullptr) return FALSE;
+    if (!core.queue.empty()) {
+        for (auto it = core.queue.begin(); it != core.queue.end(); ++it) {
+            if (Matches(*it, hwnd, filterMin, filterMax)) return TakeQueued(out, hwnd, filterMin, filterMax, removeMsg);
+        }
+    }
+    BackendPollEvents();
+    if (core.queue.empty() && !core.quitPending) return FALSE;
+    return TakeQueued(out, hwnd, filterMin, filterMax, removeMsg);
 }
 
 // Characters are not generated: the program reads key messages only.
@@ -207,18 +233,18 @@ LRESULT WINAPI DefWindowProcA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
         DestroyWindow(hwnd);
         return 0;
     case WM_SYSKEYDOWN:
-        core.menuKey = (wParam == VK_MENU || wParam == VK_F10) ? wParam : 0;
+        core.keyboard.menuKey = (wParam == VK_MENU || wParam == VK_F10) ? wParam : 0;
         if (wParam == VK_F4 && (lParam & kKeyAltBit)) SendMessageA(hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
         return 0;
     case WM_KEYDOWN:
-        core.menuKey = 0;
+        core.keyboard.menuKey = 0;
         return 0;
     // Alt or F10 pressed and released alone asks for the keyboard menu. There are no menus here,
     // so the command reaches the window procedure and its default handling does nothing more.
     case WM_SYSKEYUP:
     case WM_KEYUP: {
-        bool alone = wParam != 0 && wParam == core.menuKey;
-        core.menuKey = 0;
+        bool alone = wParam != 0 && wParam == core.keyboard.menuKey;
+        core.keyboard.menuKey = 0;
         if (alone) SendMessageA(hwnd, WM_SYSCOMMAND, SC_KEYMENU, 0);
         return 0;
     }

@@ -5,9 +5,14 @@
 
 namespace {
 
-EglCalls egl;
-bool tried = false;
-bool loaded = false;
+// The library's entry points and whether they were looked for and found, in one place.
+struct EglLibrary {
+    EglCalls egl;
+    bool tried = false;
+    bool loaded = false;
+};
+
+EglLibrary library;
 
 template <typename Fn>
 bool Find(void* library, Fn& fn, const char* name) {
@@ -18,21 +23,21 @@ bool Find(void* library, Fn& fn, const char* name) {
 }  // namespace
 
 const EglCalls* LoadEgl() {
-    if (!tried) {
-        tried = true;
-        void* library = dlopen("libEGL.so.1", RTLD_NOW | RTLD_LOCAL);
-        if (library == nullptr) return nullptr;
-        bool all = Find(library, egl.queryString, "eglQueryString");
-        all = Find(library, egl.getPlatformDisplay, "eglGetPlatformDisplay") && all;
-        all = Find(library, egl.initialize, "eglInitialize") && all;
-        all = Find(library, egl.terminate, "eglTerminate") && all;
-        all = Find(library, egl.bindAPI, "eglBindAPI") && all;
-        all = Find(library, egl.chooseConfig, "eglChooseConfig") && all;
-        all = Find(library, egl.createContext, "eglCreateContext") && all;
-        all = Find(library, egl.makeCurrent, "eglMakeCurrent") && all;
-        all = Find(library, egl.destroyContext, "eglDestroyContext") && all;
-        all = Find(library, egl.getProcAddress, "eglGetProcAddress") && all;
-        loaded = all;
+    if (!library.tried) {
+        library.tried = true;
+        void* dl = dlopen("libEGL.so.1", RTLD_NOW | RTLD_LOCAL);
+        if (dl == nullptr) return nullptr;
+        bool all = Find(dl, library.egl.queryString, "eglQueryString");
+        all = Find(dl, library.egl.getPlatformDisplay, "eglGetPlatformDisplay") && all;
+        all = Find(dl, library.egl.initialize, "eglInitialize") && all;
+        all = Find(dl, library.egl.terminate, "eglTerminate") && all;
+        all = Find(dl, library.egl.bindAPI, "eglBindAPI") && all;
+        all = Find(dl, library.egl.chooseConfig, "eglChooseConfig") && all;
+        all = Find(dl, library.egl.createContext, "eglCreateContext") && all;
+        all = Find(dl, library.egl.makeCurrent, "eglMakeCurrent") && all;
+        all = Find(dl, library.egl.destroyContext, "eglDestroyContext") && all;
+        all = Find(dl, library.egl.getProcAddress, "eglGetProcAddress") && all;
+        library.loaded = all;
     }
-    return loaded ? &egl : nullptr;
+    return library.loaded ? &library.egl : nullptr;
 }

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/program_events.h"
+
 // Called inside every SwapBuffers, after the back buffer has become the presented frame.
 // index: 0 for the first present after the window opened (the black frame of start-up), then
 // 1, 2, ... (tick k presents frame k). clock: the last reading the program took of the clock,
@@ -42,13 +44,15 @@ bool HeadlessReadFrame(uint8_t* out, int width, int height);
 // GL_RENDERER of the current context, or "" without one.
 std::string HeadlessRenderer();
 
-// --- Input, posted to the program's window through PostMessageA ---
-// Virtual-key codes 1 to 254. While Alt (VK_MENU) is down, keys go down and up as
+// --- Input, posted to the program's window through the one event entry, taking no virtual time ---
+// Any event, as PostProgramEvent takes it. A key event that reports nothing of the keyboard follows
+// the keys posted before: while Alt (VK_MENU) is down, keys go down and up as
 // WM_SYSKEYDOWN/WM_SYSKEYUP with lParam bit 29; F10 always arrives as a system key. lParam has
 // repeat count 1, bit 30 for the previous state and bit 31 on release. False when no window.
+bool HeadlessPostEvent(const ProgramEvent& event);
+// Key down and up by virtual-key code 1 to 254, and WM_CLOSE, as such events.
 bool HeadlessKeyDown(int vk);
 bool HeadlessKeyUp(int vk);
-// The window's close box: WM_CLOSE.
 bool HeadlessClose();
 // Any message, exactly as given, to the program's window (taking no virtual time).
 bool HeadlessPost(unsigned message, uintptr_t wParam, intptr_t lParam);

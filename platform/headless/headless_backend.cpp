@@ -23,16 +23,12 @@ HeadlessState headless;
 
 namespace {
 
-// Nothing is deleted one by one: a context's framebuffers go with the context.
-FboCalls fbo;
-bool fboLoaded = false;
-const EglCalls* egl = nullptr;  // loaded when the first drawing display is opened
 
-void* Lookup(const char* name) { return reinterpret_cast<void*>(egl->getProcAddress(name)); }
+void* Lookup(const char* name) { return reinterpret_cast<void*>(headless.egl->getProcAddress(name)); }
 
 bool LoadFboCalls() {
-    if (!fboLoaded) fboLoaded = LoadFboCalls(fbo, Lookup);
-    return fboLoaded;
+    if (!headless.fboLoaded) headless.fboLoaded = LoadFboCalls(headless.fbo, Lookup);
+    return headless.fboLoaded;
 }
 
 EGLDisplay Display() { return static_cast<EGLDisplay>(headless.display); }
@@ -53,16 +49,16 @@ bool OpenDisplay() {
     if (headless.display != nullptr) return true;
     setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
     setenv("GALLIUM_DRIVER", "llvmpipe", 0);
-    egl = LoadEgl();
-    if (egl == nullptr) return false;
-    const char* clientExts = egl->queryString(EGL_NO_DISPLAY, EGL_EXTENSIONS);
+    headless.egl = LoadEgl();
+    if (headless.egl == nullptr) return false;
+    const char* clientExts = headless.egl->queryString(EGL_NO_DISPLAY, EGL_EXTENSIONS);
     if (!HasExtension(clientExts, "EGL_MESA_platform_surfaceless")) return false;
-    EGLDisplay dpy = egl->getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
-    if (dpy == EGL_NO_DISPLAY || !egl->initialize(dpy, nullptr, nullptr)) return false;
+    EGLDisplay dpy = headless.egl->getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
+    if (dpy == EGL_NO_DISPLAY || !headless.egl->initialize(dpy, nullptr, nullptr)) return false;
     GlCalls driver;
-    if (!HasExtension(egl->queryString(dpy, EGL_EXTENSIONS), "EGL_KHR_surfaceless_context") ||
-        !egl->bindAPI(EGL_OPENGL_API) || !LoadGlCalls(driver, Lookup)) {
-        egl->terminate(dpy);
+    if (!HasExtension(headless.egl->queryString(dpy, EGL_EXTENSIONS), "EGL_KHR_surfaceless_context") ||
+        !headless.egl->bindAPI(EGL_OPENGL_API) || !LoadGlCalls(driver, Lookup)) {
+        headless.egl->terminate(dpy);
         return false;
     }
     // The surfaceless platform's configs are pbuffer configs; no pbuffer is made.
@@ -70,8 +66,8 @@ bool OpenDisplay() {
                               EGL_GREEN_SIZE, 8, EGL_BLUE_SIZE, 8, EGL_NONE};
     EGLConfig config = nullptr;
     EGLint count = 0;
-    if (!egl->chooseConfig(dpy, attribs, &config, 1, &count) || count < 1) {
-        egl->terminate(dpy);
+    if (!headless.egl->chooseConfig(dpy, attribs, &config, 1, &count) || count < 1) {
+        headless.egl->terminate(dpy);
         return false;
     }
     headless.display = dpy;
@@ -94,25 +90,25 @@ bool MakeBuffers(HeadlessContext& c) {
     int w = headless.width > 0 ? headless.width : 1;
     int h = headless.height > 0 ? headless.height : 1;
     int count = headless.doubleBuffer ? 2 : 1;
-    fbo.genFramebuffers(count, c.fbo);
-    fbo.genRenderbuffers(count, c.color);
-    if (headless.depthBits > 0) fbo.genRenderbuffers(count, c.depth);
+    headless.fbo.genFramebuffers(count, c.fbo);
+    headless.fbo.genRenderbuffers(count, c.color);
+    if (headless.depthBits > 0) headless.fbo.genRenderbuffers(count, c.depth);
     for (int i = 0; i < count; ++i) {
-        fbo.bindFramebuffer(GL_FRAMEBUFFER, c.fbo[i]);
-        fbo.bindRenderbuffer(GL_RENDERBUFFER, c.color[i]);
-        fbo.renderbufferStorage(GL_RENDERBUFFER, GL_RGB8, w, h);
-        fbo.framebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, c.color[i]);
+        headless.fbo.bindFramebuffer(GL_FRAMEBUFFER, c.fbo[i]);
+        headless.fbo.bindRenderbuffer(GL_RENDERBUFFER, c.color[i]);
+        headless.fbo.renderbufferStorage(GL_RENDERBUFFER, GL_RGB8, w, h);
+        headless.fbo.framebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, c.color[i]);
         if (headless.depthBits > 0) {
-            fbo.bindRenderbuffer(GL_RENDERBUFFER, c.depth[i]);
-            fbo.renderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT16, w, h);
-            fbo.framebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, c.depth[i]);
+            headless.fbo.bindRenderbuffer(GL_RENDERBUFFER, c.depth[i]);
+            headless.fbo.renderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT16, w, h);
+            headless.fbo.framebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, c.depth[i]);
         }
-        if (fbo.checkFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) return false;
+        if (headless.fbo.checkFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) return false;
         glClear(GL_COLOR_BUFFER_BIT);
     }
-    fbo.bindRenderbuffer(GL_RENDERBUFFER, 0);
+    headless.fbo.bindRenderbuffer(GL_RENDERBUFFER, 0);
     c.back = 0;
-    fbo.bindFramebuffer(GL_FRAMEBUFFER, c.fbo[0]);
+    headless.fbo.bindFramebuffer(GL_FRAMEBUFFER, c.fbo[0]);
     c.buffersMade = true;
     return true;
 }
@@ -131,8 +127,6 @@ bool BackendOpenWindow(const char*, int, int, int clientWidth, int clientHeight,
     headless.width = clientWidth;
     headless.height = clientHeight;
     headless.presents = 0;
-    std::memset(headless.down, 0, sizeof headless.down);
-    headless.altUsed = false;
     return true;
 }
 
@@ -187,7 +181,7 @@ void* BackendCreateContext() {
     }
     const EGLint attribs[] = {EGL_CONTEXT_OPENGL_PROFILE_MASK,
                               EGL_CONTEXT_OPENGL_COMPATIBILITY_PROFILE_BIT, EGL_NONE};
-    EGLContext ctx = egl->createContext(Display(), static_cast<EGLConfig>(headless.config),
+    EGLContext ctx = headless.egl->createContext(Display(), static_cast<EGLConfig>(headless.config),
                                       EGL_NO_CONTEXT, attribs);
     if (ctx == EGL_NO_CONTEXT) return nullptr;
     *slot = HeadlessContext();
@@ -205,16 +199,16 @@ bool BackendMakeCurrent(void* context) {
     if (headless.display == nullptr) return context == nullptr;
     if (context == nullptr) {
         headless.current = nullptr;
-        return egl->makeCurrent(Display(), EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT) == EGL_TRUE;
+        return headless.egl->makeCurrent(Display(), EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT) == EGL_TRUE;
     }
     HeadlessContext* c = FindContext(context);
     if (c == nullptr) return false;
-    if (!egl->makeCurrent(Display(), EGL_NO_SURFACE, EGL_NO_SURFACE, static_cast<EGLContext>(c->egl))) {
+    if (!headless.egl->makeCurrent(Display(), EGL_NO_SURFACE, EGL_NO_SURFACE, static_cast<EGLContext>(c->egl))) {
         return false;
     }
     headless.current = c;
     if (!c->buffersMade && !MakeBuffers(*c)) {
-        egl->makeCurrent(Display(), EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+        headless.egl->makeCurrent(Display(), EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
         headless.current = nullptr;
         return false;
     }
@@ -231,10 +225,10 @@ void BackendDeleteContext(void* context) {
     }
     // Its framebuffers go with the context: objects are freed when their context is destroyed.
     if (headless.current == c) {
-        egl->makeCurrent(Display(), EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+        headless.egl->makeCurrent(Display(), EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
         headless.current = nullptr;
     }
-    egl->destroyContext(Display(), static_cast<EGLContext>(c->egl));
+    headless.egl->destroyContext(Display(), static_cast<EGLContext>(c->egl));
     *c = HeadlessContext();
 }
 
@@ -246,7 +240,7 @@ void BackendSwapBuffers() {
     glFlush();
     if (headless.doubleBuffer) {
         c->back = 1 - c->back;
-        if (!headless.drawsNothing) fbo.bindFramebuffer(GL_FRAMEBUFFER, c->fbo[c->back]);
+        if (!headless.drawsNothing) headless.fbo.bindFramebuffer(GL_FRAMEBUFFER, c->fbo[c->back]);
     }
     unsigned index = headless.presents++;
     if (headless.hook != nullptr) headless.hook(index, headless.lastReading, headless.hookUser);
@@ -290,9 +284,9 @@ bool HeadlessReadFrame(uint8_t* out, int width, int height) {
     GLint packAlignment = 4;
     glGetIntegerv(GL_PACK_ALIGNMENT, &packAlignment);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    fbo.bindFramebuffer(GL_READ_FRAMEBUFFER, c->fbo[FrontIndex(*c)]);
+    headless.fbo.bindFramebuffer(GL_READ_FRAMEBUFFER, c->fbo[FrontIndex(*c)]);
     glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
-    fbo.bindFramebuffer(GL_READ_FRAMEBUFFER, c->fbo[c->back]);
+    headless.fbo.bindFramebuffer(GL_READ_FRAMEBUFFER, c->fbo[c->back]);
     glPixelStorei(GL_PACK_ALIGNMENT, packAlignment);
     // OpenGL's rows run bottom to top; the screen's top to bottom.
     size_t stride = static_cast<size_t>(width) * 4;

@@ -1,11 +1,15 @@
 // The headless backend's own state, private to its two files (headless_backend.cpp,
-// headless_input.cpp): the window, the virtual clock, the EGL contexts, presents and key states.
+// headless_input.cpp): the window, the virtual clock, the EGL contexts and presents.
 #ifndef STAGE_PLATFORM_HEADLESS_STATE_H
 #define STAGE_PLATFORM_HEADLESS_STATE_H
 
 #include <cstdint>
 #include <vector>
 
+#include <windows.h>
+
+#include "platform/gl_fbo.h"
+#include "platform/headless/egl_library.h"
 #include "platform/headless/headless.h"
 
 const int kHeadlessMaxContexts = 4;
@@ -43,16 +47,17 @@ struct HeadlessState {
     int depthBits = 0;
     HeadlessContext contexts[kHeadlessMaxContexts];
     HeadlessContext* current = nullptr;
+    const EglCalls* egl = nullptr;  // loaded when the first drawing display is opened
+    // Framebuffer calls, looked up once. Nothing is deleted one by one: a context's framebuffers
+    // go with the context.
+    FboCalls fbo = {};
+    bool fboLoaded = false;
 
     // Presents, and the buffer frames are read back into (kept, so long runs do not churn the heap).
     unsigned presents = 0;        // SwapBuffers calls since the window opened
     HeadlessPresentHook hook = nullptr;
     void* hookUser = nullptr;
     std::vector<uint8_t> readback;
-
-    // Keyboard, for the lParam bits and system keys.
-    bool down[256] = {};
-    bool altUsed = false;         // another key went down while Alt was held
 };
 
 extern HeadlessState headless;

@@ -346,6 +346,7 @@ HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR title, DWORD
 BOOL WINAPI ShowWindow(HWND hwnd, int cmdShow);
 HWND WINAPI SetFocus(HWND hwnd);
 BOOL WINAPI DestroyWindow(HWND hwnd);                         // sends WM_DESTROY, then the window is gone
+BOOL WINAPI IsWindow(HWND hwnd);                              // the window exists (not destroyed)
 
 // The thread's message queue. The main loop calls PeekMessageA on every pass.
 BOOL WINAPI PeekMessageA(LPMSG msg, HWND hwnd, UINT filterMin, UINT filterMax, UINT removeMsg);

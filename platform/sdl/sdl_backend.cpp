@@ -11,7 +11,7 @@
 
 #include "platform/backend.h"
 #include "platform/sdl/sdl_drivers.h"
-#include "platform/sdl/sdl_keys.h"
+#include "platform/key_table.h"
 #include "platform/sdl/sdl_x11_hints.h"
 #include "platform/sdl/sdl_x11_loss.h"
 
@@ -39,7 +39,6 @@ struct SdlBackend {
     GlFormat format;              // what the window's visual was chosen for
     std::vector<SDL_GLContext> contexts;  // created and not yet deleted
     SDL_GLContext current = nullptr;
-    bool altUsed = false;         // another key sent a system-key message since Alt went down
     bool lossPosted = false;      // the end of the run has been posted for a lost display
     bool destroyPosted = false;   // the close command has been posted for a destroyed window
 };
@@ -184,11 +183,6 @@ bool IsOurContext(void* context) {
     return false;
 }
 
-void PostToWindow(UINT message, WPARAM wParam, LPARAM lParam) {
-    HWND hwnd = CoreMainWindow();
-    if (hwnd != nullptr) PostMessageA(hwnd, message, wParam, lParam);
-}
-
 void PostKey(const SDL_KeyboardEvent& key) {
     SDL_Keymod mod = static_cast<SDL_Keymod>(key.keysym.mod);
     KeyInput in;
@@ -198,12 +192,9 @@ void PostKey(const SDL_KeyboardEvent& key) {
     in.alt = (mod & KMOD_ALT) != 0;
     in.ctrl = (mod & KMOD_CTRL) != 0;
     in.numLock = (mod & KMOD_NUM) != 0;
-    in.altUsed = sdl.altUsed;
     in.keycode = key.keysym.sym;
-    KeyMessage msg = TranslateKey(in);
-    if (msg.message == 0) return;
-    NoteAltUse(in, msg, &sdl.altUsed);
-    PostToWindow(msg.message, msg.wParam, msg.lParam);
+    ProgramEvent event;
+    if (ProgramEventFromKey(in, &event)) PostProgramEvent(event);
 }
 
 // A lost display ends the run as a failure: the quit message with exit code 1, so the program
@@ -220,13 +211,13 @@ void PostWindowEvent(const SDL_WindowEvent& ev) {
     switch (ev.event) {
     case SDL_WINDOWEVENT_CLOSE:
         // The close box is the system menu's close command; its default handling sends WM_CLOSE.
-        PostToWindow(WM_SYSCOMMAND, SC_CLOSE, 0);
+        PostProgramEvent({ProgramEventKind::CloseBox});
         break;
     case SDL_WINDOWEVENT_FOCUS_LOST:
-        PostToWindow(WM_KILLFOCUS, 0, 0);
+        PostProgramEvent({ProgramEventKind::FocusLost});
         break;
     case SDL_WINDOWEVENT_FOCUS_GAINED:
-        PostToWindow(WM_SETFOCUS, 0, 0);
+        PostProgramEvent({ProgramEventKind::FocusGained});
         break;
     default:
         break;
@@ -288,7 +279,7 @@ void BackendPollEvents() {
             PostWindowEvent(ev.window);
             break;
         case SDL_QUIT:  // SIGINT or SIGTERM: closing the window ends the run cleanly
-            PostToWindow(WM_CLOSE, 0, 0);
+            PostProgramEvent({ProgramEventKind::Close});
             break;
         case SDL_SYSWMEVENT:
             NoteX11Event(ev);
@@ -301,7 +292,7 @@ void BackendPollEvents() {
     // A window another client destroyed ends the run as its close box does.
     if (X11WindowDestroyed() && !sdl.destroyPosted) {
         sdl.destroyPosted = true;
-        PostToWindow(WM_SYSCOMMAND, SC_CLOSE, 0);
+        PostProgramEvent({ProgramEventKind::CloseBox});
     }
 }
 

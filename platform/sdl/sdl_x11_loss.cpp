@@ -11,22 +11,28 @@
 
 namespace {
 
-bool installed = false;
-bool displayLost = false;
-bool windowDestroyed = false;
-Window watched = 0;
-Display* watchedDisplay = nullptr;
-XErrorHandler previousErrorHandler = nullptr;
+// GLX's request number of SwapBuffers (X_GLXSwapBuffers in GL/glxproto.h).
+const int kGlxSwapBuffers = 11;
+
+// All state of the handlers, in one place.
+struct X11Loss {
+    bool installed = false;
+    bool displayLost = false;
+    bool windowDestroyed = false;
+    Window watched = 0;
+    Display* watchedDisplay = nullptr;
+    XErrorHandler previousErrorHandler = nullptr;
+    int glxOpcode = 0;   // GLX's major opcode on the watched display, asked once (never in a handler)
+};
+
+X11Loss loss;
 // Where a guarded call returns to when the connection is lost inside it.
 std::jmp_buf guardJump;
 volatile bool guarded = false;
-// GLX's request number of SwapBuffers (X_GLXSwapBuffers in GL/glxproto.h).
-const int kGlxSwapBuffers = 11;
-int glxOpcode = 0;   // GLX's major opcode on the watched display, asked once (never in a handler)
 
 // Called first on an I/O error (the server closed the connection or died).
 int OnIOError(Display*) {
-    displayLost = true;
+    loss.displayLost = true;
     return 0;
 }
 
@@ -35,7 +41,7 @@ int OnIOError(Display*) {
 // on for ever, reading nothing: inside a guarded call, the loss jumps out of it (past Xlib's and
 // SDL's C frames only; the connection is never used again, so what they held stays unused).
 void OnIOErrorExit(Display*, void*) {
-    displayLost = true;
+    loss.displayLost = true;
     if (guarded) {
         guarded = false;
         std::longjmp(guardJump, 1);
@@ -46,34 +52,34 @@ void OnIOErrorExit(Display*, void*) {
 // GL drawable it was) are expected until the run ends; before that, any other error goes to the
 // handler that was there before (SDL's, then Xlib's, which prints and exits).
 int OnError(Display* display, XErrorEvent* error) {
-    const bool aboutOurs = watched != 0 && error->resourceid == watched;
+    const bool aboutOurs = loss.watched != 0 && error->resourceid == loss.watched;
     if (aboutOurs && (error->error_code == BadWindow || error->error_code == BadDrawable)) {
-        windowDestroyed = true;
+        loss.windowDestroyed = true;
     }
     // A swap refused for its drawable (GLXBadDrawable) is the window gone under the GL drawable
     // that stands for it: only our window is ever swapped.
-    if (glxOpcode != 0 && error->request_code == glxOpcode && error->minor_code == kGlxSwapBuffers) {
-        windowDestroyed = true;
+    if (loss.glxOpcode != 0 && error->request_code == loss.glxOpcode && error->minor_code == kGlxSwapBuffers) {
+        loss.windowDestroyed = true;
     }
-    if (windowDestroyed) return 0;
-    return previousErrorHandler != nullptr ? previousErrorHandler(display, error) : 0;
+    if (loss.windowDestroyed) return 0;
+    return loss.previousErrorHandler != nullptr ? loss.previousErrorHandler(display, error) : 0;
 }
 
 }  // namespace
 
 void WatchX11Window(SDL_Window* window) {
-    if (!X11WindowOf(window, &watchedDisplay, &watched)) return;
-    windowDestroyed = false;
+    if (!X11WindowOf(window, &loss.watchedDisplay, &loss.watched)) return;
+    loss.windowDestroyed = false;
     int event = 0, error = 0;
-    if (glxOpcode == 0 && !XQueryExtension(watchedDisplay, "GLX", &glxOpcode, &event, &error)) glxOpcode = 0;
-    if (installed) return;
-    installed = true;
+    if (loss.glxOpcode == 0 && !XQueryExtension(loss.watchedDisplay, "GLX", &loss.glxOpcode, &event, &error)) loss.glxOpcode = 0;
+    if (loss.installed) return;
+    loss.installed = true;
     // A request written to a server that just died fails with EPIPE, which Xlib takes as the lost
     // connection; the signal's default would kill the process first.
     signal(SIGPIPE, SIG_IGN);
     XSetIOErrorHandler(OnIOError);
-    XSetIOErrorExitHandler(watchedDisplay, OnIOErrorExit, nullptr);
-    previousErrorHandler = XSetErrorHandler(OnError);
+    XSetIOErrorExitHandler(loss.watchedDisplay, OnIOErrorExit, nullptr);
+    loss.previousErrorHandler = XSetErrorHandler(OnError);
     // The window's DestroyNotify reaches the backend as a window-manager event.
     SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
 }
@@ -82,26 +88,26 @@ void NoteX11Event(const SDL_Event& ev) {
     if (ev.type != SDL_SYSWMEVENT || ev.syswm.msg == nullptr) return;
     if (ev.syswm.msg->subsystem != SDL_SYSWM_X11) return;
     const XEvent& x = ev.syswm.msg->msg.x11.event;
-    if (x.type == DestroyNotify && watched != 0 && x.xdestroywindow.window == watched) {
-        windowDestroyed = true;
+    if (x.type == DestroyNotify && loss.watched != 0 && x.xdestroywindow.window == loss.watched) {
+        loss.windowDestroyed = true;
     }
 }
 
 void SettleX11Errors() {
-    if (watchedDisplay != nullptr && !displayLost) XSync(watchedDisplay, False);
+    if (loss.watchedDisplay != nullptr && !loss.displayLost) XSync(loss.watchedDisplay, False);
 }
 
-bool X11DisplayLost() { return displayLost; }
+bool X11DisplayLost() { return loss.displayLost; }
 
 bool GuardX11(void (*call)(void*), void* data) {
-    if (displayLost) return false;
+    if (loss.displayLost) return false;
     if (setjmp(guardJump) != 0) return false;
     guarded = true;
     call(data);
     guarded = false;
-    return !displayLost;
+    return !loss.displayLost;
 }
-bool X11WindowDestroyed() { return windowDestroyed; }
+bool X11WindowDestroyed() { return loss.windowDestroyed; }
 
 namespace {
 
@@ -152,6 +158,6 @@ extern "C" Status XGetGeometry(Display* display, Drawable drawable, Window* root
     if (height != nullptr) *height = 0;
     if (border != nullptr) *border = 0;
     if (depth != nullptr) *depth = 0;
-    if (real == nullptr || displayLost) return 0;
+    if (real == nullptr || loss.displayLost) return 0;
     return real(display, drawable, root, x, y, width, height, border, depth);
 }

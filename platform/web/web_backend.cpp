@@ -30,7 +30,6 @@ struct WebBackend {
     unsigned presents = 0;        // SwapBuffers calls since the window opened
     bool presentedSinceWait = false;
     unsigned presentsSinceYield = 0;
-    bool altUsed = false;         // another key sent a system-key message since Alt went down
 };
 
 WebBackend web;
@@ -120,11 +119,6 @@ EM_JS(void, NotifyPresent, (unsigned index), {
     if (Module["onPresent"]) Module["onPresent"](index, GLctx);
 });
 
-void PostToWindow(UINT message, WPARAM wParam, LPARAM lParam) {
-    HWND hwnd = CoreMainWindow();
-    if (hwnd != nullptr) PostMessageA(hwnd, message, wParam, lParam);
-}
-
 // Keys the browser would act on itself (reload, full screen, developer tools, its shortcuts)
 // keep doing so; every other key the program takes goes to the program only.
 bool BrowserKeepsKey(const EmscriptenKeyboardEvent& e) {
@@ -137,22 +131,21 @@ EM_BOOL OnKey(int eventType, const EmscriptenKeyboardEvent* e, void*) {
     if (CoreMainWindow() == nullptr) return EM_FALSE;
     DomKeyEvent dom = {e->code, e->key, e->keyCode, eventType == EMSCRIPTEN_EVENT_KEYDOWN,
                        e->repeat != 0, e->altKey != 0, e->ctrlKey != 0};
-    const KeyInput in = KeyInputFromDom(dom, web.altUsed);
-    KeyMessage msg = TranslateKey(in);
-    if (msg.message == 0) return EM_FALSE;
-    NoteAltUse(in, msg, &web.altUsed);
-    PostToWindow(msg.message, msg.wParam, msg.lParam);
+    ProgramEvent event;
+    if (!ProgramEventFromKey(KeyInputFromDom(dom, false), &event)) return EM_FALSE;
+    PostProgramEvent(event);
     return BrowserKeepsKey(*e) ? EM_FALSE : EM_TRUE;
 }
 
 EM_BOOL OnFocus(int eventType, const EmscriptenFocusEvent*, void*) {
-    PostToWindow(eventType == EMSCRIPTEN_EVENT_FOCUS ? WM_SETFOCUS : WM_KILLFOCUS, 0, 0);
+    PostProgramEvent({eventType == EMSCRIPTEN_EVENT_FOCUS ? ProgramEventKind::FocusGained
+                                                          : ProgramEventKind::FocusLost});
     return EM_FALSE;
 }
 
 // Leaving or closing the page is the close box: the program's own close handling ends the run.
 const char* OnBeforeUnload(int, const void*, void*) {
-    PostToWindow(WM_SYSCOMMAND, SC_CLOSE, 0);
+    PostProgramEvent({ProgramEventKind::CloseBox});
     return nullptr;
 }
 
@@ -199,7 +192,7 @@ EGLContext* FindContext(void* context) {
 }  // namespace
 
 // The page's own close button (a new folder replacing the run): the window's close box.
-extern "C" EMSCRIPTEN_KEEPALIVE void StageClose() { PostToWindow(WM_SYSCOMMAND, SC_CLOSE, 0); }
+extern "C" EMSCRIPTEN_KEEPALIVE void StageClose() { PostProgramEvent({ProgramEventKind::CloseBox}); }
 
 // --- Window, messages and clock ---
 
@@ -210,7 +203,6 @@ bool BackendOpenWindow(const char* title, int, int, int clientWidth, int clientH
     SetPageTitle(title);
     web.windowOpen = true;
     web.presents = 0;
-    web.altUsed = false;
     Listen(true);
     return true;
 }

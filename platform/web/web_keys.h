@@ -3,7 +3,7 @@
 #ifndef STAGE_PLATFORM_WEB_KEYS_H
 #define STAGE_PLATFORM_WEB_KEYS_H
 
-#include "platform/sdl/sdl_keys.h"
+#include "platform/key_table.h"
 
 // The SDL_Scancode of a KeyboardEvent.code ("KeyA", "ArrowLeft", ...), or 0
 // (SDL_SCANCODE_UNKNOWN) for a key we do not know, an empty code and null.

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "actors/loader.h"
 #include "actors/script.h"
 #include "actors/script_text.h"
 #include "fixture.h"

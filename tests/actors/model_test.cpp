@@ -8,6 +8,7 @@
 
 #include "actors/controls.h"
 #include "actors/interpreter.h"
+#include "actors/loader.h"
 #include "app/keyboard.h"
 #include "fixture.h"
 #include "random_case.h"

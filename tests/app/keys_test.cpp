@@ -266,4 +266,50 @@ TEST(HeadlessInput, KeyMessagesCarryWindowsLParam) {
     }
 }
 
+// Every kind of event the one entry takes, as the window system posts it; key events that report
+// the keyboard with them (SDL, the browser) follow that report rather than the keys posted before.
+TEST(HeadlessInput, EachEventKindPostsItsMessage) {
+    using K = ProgramEventKind;
+    ProgramEvent reportedCtrlAltD = {K::KeyDown, 'D', 0x20, false, true, false, true, true};
+    ProgramEvent reportedRepeatRight = {K::KeyDown, VK_RIGHT, 0x4D, true, true, true, false, false};
+    struct Case {
+        const char* name;
+        std::vector<ProgramEvent> events;
+        std::vector<Posted> expected;
+    };
+    const Case cases[] = {
+        {"focus, menu loop and the two closes",
+         {{K::FocusLost}, {K::FocusGained}, {K::MenuLoop}, {K::CloseBox}, {K::Close}},
+         {{WM_KILLFOCUS, 0, 0}, {WM_SETFOCUS, 0, 0}, {WM_ENTERMENULOOP, 0, 0}, {WM_SYSCOMMAND, SC_CLOSE, 0},
+          {WM_CLOSE, 0, 0}}},
+        {"Control+Alt reported (AltGr) is no system key; the scan code goes into lParam",
+         {reportedCtrlAltD}, {{WM_KEYDOWN, 'D', 1 | (LPARAM(0x20) << 16) | kAlt}}},
+        {"a reported repeat of an extended key", {reportedRepeatRight},
+         {{WM_KEYDOWN, VK_RIGHT, 1 | (LPARAM(0x4D) << 16) | (LPARAM(KF_EXTENDED) << 16) | kPrev}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PostedLog* log = MapShared<PostedLog>();
+        ASSERT_NE(log, nullptr);
+        EXPECT_EQ(RunForkedCheck([&]() -> std::string {
+            if (!RegisterWindowClass(NULL) || (CurrentWindow().hwnd = CreateMainWindow(NULL)) == NULL) return "no window";
+            for (const ProgramEvent& e : c.events) {
+                if (!HeadlessPostEvent(e)) return "an event was not posted";
+            }
+            MSG msg;
+            while (log->count < 16 && PeekMessageA(&msg, NULL, 0, 0, PM_REMOVE)) {
+                log->msgs[log->count++] = {msg.message, msg.wParam, msg.lParam};
+            }
+            return "";
+        }), "");
+        ASSERT_EQ(log->count, static_cast<int>(c.expected.size()));
+        for (int i = 0; i < log->count; ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(log->msgs[i].message, c.expected[i].message);
+            EXPECT_EQ(log->msgs[i].code, c.expected[i].code);
+            EXPECT_EQ(log->msgs[i].lParam, c.expected[i].lParam);
+        }
+    }
+}
+
 }  // namespace

@@ -70,10 +70,10 @@ TEST(CheckAgreement, ReportedPlacesAreTheCheckersLoggedLines) {
     CheckResult r = CheckFolder(run);
     std::set<std::string> logged, checkedRefused;
     for (const Finding& f : r.findings) {
-        if (f.code == "frame-refused" || f.code == "frame-missing-file") checkedRefused.insert(f.file);
+        if (f.code == FindingCode::FrameRefused || f.code == FindingCode::FrameMissingFile) checkedRefused.insert(f.file);
         if (!f.logged) continue;
         std::vector<int> lines = f.lines.empty() ? std::vector<int>{f.line} : f.lines;
-        bool seen = f.code == "runs-past-end" &&
+        bool seen = f.code == FindingCode::RunsPastEnd &&
                     pastEnd.count("past the end of " + f.file + " (" + std::to_string(f.line) + " lines)") > 0;
         // The report prints places as --dir gave the folder, joined with the file.
         for (int l : lines) {
@@ -133,7 +133,7 @@ TEST(CheckAgreement, FramesCalledWhiteAreTheFramesTheRunShows) {
     CheckResult r = CheckFolder(run);
     std::set<int32_t> white;
     for (const Finding& f : r.findings) {
-        if (f.code != "frame-out-of-range" && f.code != "frame-missing") continue;
+        if (f.code != FindingCode::FrameOutOfRange && f.code != FindingCode::FrameMissing) continue;
         EXPECT_EQ(f.file, "Scripts/scr_idle.txt");
         white.insert(f.line == 3 ? 30 : f.line == 5 ? 5 : f.line == 7 ? 45 : -1);
     }

@@ -34,7 +34,7 @@ void MakeFolder(const TempDir& dir, const std::vector<FileBytes>& files) {
 std::string Show(const CheckResult& r) {
     std::string s;
     for (const Finding& f : r.findings) {
-        s += f.file + ":" + std::to_string(f.line) + ":" + std::to_string(f.column) + " " + f.code + ": " +
+        s += f.file + ":" + std::to_string(f.line) + ":" + std::to_string(f.column) + " " + CodeName(f.code) + ": " +
              f.message + "\n";
     }
     return s;
@@ -57,7 +57,7 @@ TEST(CheckTable, EachBrokenFileGivesItsFindingWhereItIs) {
         // Every other finding of a one-mistake folder is about the same file, but for the note
         // on the frames that its short script leaves out.
         for (const Finding& f : r.findings) {
-            if (c.files.size() == 1 && c.file.rfind("Scripts/", 0) == 0 && f.code != "frame-unused") {
+            if (c.files.size() == 1 && c.file.rfind("Scripts/", 0) == 0 && f.code != FindingCode::FrameUnused) {
                 EXPECT_EQ(f.file, c.file) << Show(r);
             }
         }
@@ -68,7 +68,7 @@ TEST(CheckTable, AFolderThatDoesNotExistIsEveryFileMissing) {
     CheckResult r = CheckFolder("/nonexistent/stage-run");
     EXPECT_EQ(r.findings.size(), 3u + 27u + 1u) << Show(r);
     for (const Finding& f : r.findings) {
-        EXPECT_TRUE(f.code == "script-missing" || f.code == "frame-missing-file" || f.code == "test-image-missing")
+        EXPECT_TRUE(f.code == FindingCode::ScriptMissing || f.code == FindingCode::FrameMissingFile || f.code == FindingCode::TestImageMissing)
             << f.code;
     }
 }
@@ -80,7 +80,7 @@ TEST(CheckTable, WellWrittenLinesGiveNoFinding) {
     MakeFolder(dir, {{kIdle, Bytes("105,0 speedX 0\r\n106,-0\n102,1: first frame\n101,6(ticks)\n102,2frame\n101,6\n115,1\n")}});
     CheckResult r = CheckFolder(dir.path());
     ASSERT_EQ(r.findings.size(), 1u) << Show(r);
-    EXPECT_EQ(r.findings[0].code, "frame-unused");
+    EXPECT_EQ(r.findings[0].code, FindingCode::FrameUnused);
     EXPECT_EQ(r.findings[0].file, "Data/hk01_03.tga");
     EXPECT_NE(r.findings[0].message.find("frame slots 3–13 (Data/hk01_03.tga to Data/hk01_13.tga)"), std::string::npos)
         << r.findings[0].message;
@@ -103,7 +103,7 @@ TEST(CheckTable, AFaintShadowUnderTheFeetIsNotAFoot) {
     MakeFolder(dir, files);
     CheckResult r = CheckFolder(dir.path());
     ASSERT_EQ(r.findings.size(), 1u) << Show(r);
-    EXPECT_EQ(r.findings[0].code, "stride");
+    EXPECT_EQ(r.findings[0].code, FindingCode::Stride);
     EXPECT_NE(r.findings[0].message.find("the script moves 88 px a cycle, the frames step 66 px"), std::string::npos)
         << r.findings[0].message;
 }
@@ -269,9 +269,9 @@ TEST(CheckCommand, ThePagesExampleIsWhatItPrints) {
 // Every code the table of broken folders finds is in the page's list of codes.
 TEST(CheckCommand, ThePageListsEveryCode) {
     const std::string page = ReadFile(SourcePath("docs/stage-check.md"));
-    const size_t list = page.find("The codes are stable:");
+    const size_t list = page.find("The codes are stable");
     ASSERT_NE(list, std::string::npos);
-    for (const Case& c : CheckCases()) EXPECT_NE(page.find("`" + c.code + "`", list), std::string::npos) << c.code;
+    for (const Case& c : CheckCases()) EXPECT_NE(page.find(std::string("`") + CodeName(c.code) + "`", list), std::string::npos) << c.code;
 }
 
 // stage-record's page runs the same walk script with a colour-mapped frame and D held from tick
@@ -373,6 +373,7 @@ TEST(CheckTable, TheLanguageServerFindsWhatTheCheckerFinds) {
         const char* severities[] = {"", "error", "warning", "note"};
         for (auto& [uri, list] : byUri) {
             for (const json& d : list) {
+                if (d["data"].contains("shownAt")) continue;   // a frame's finding shown where a script draws it
                 EXPECT_EQ(FileUri(dir / d["data"]["file"].get<std::string>()), uri);
                 got.push_back(Finding4(d["data"]["file"], d["data"]["line"], d["data"]["column"],
                                        severities[d["severity"].get<int>()], d["code"], d["message"]));

@@ -22,7 +22,7 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "check_case_folders: cannot write %s/%s\n", dir.c_str(), name);
             return 1;
         }
-        list += std::string(name) + "\t" + cases[i].code + "\t" + cases[i].what + "\n";
+        list += std::string(name) + "\t" + CodeName(cases[i].code) + "\t" + cases[i].what + "\n";
     }
     if (!WriteFile(dir + "/cases.txt", list)) {
         std::fprintf(stderr, "check_case_folders: cannot write %s/cases.txt\n", dir.c_str());

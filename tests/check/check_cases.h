@@ -30,7 +30,7 @@ struct Case {
     int line;
     int column;
     Severity severity;
-    std::string code;
+    FindingCode code;
     std::string says;               // a piece of the message, "" for none
 };
 

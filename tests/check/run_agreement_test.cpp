@@ -35,7 +35,7 @@ Traced CheckAndTrace(const TempDir& dir, const char* file, const std::string& te
     return run;
 }
 
-const Finding* Find(const CheckResult& r, const std::string& file, int line, const std::string& code) {
+const Finding* Find(const CheckResult& r, const std::string& file, int line, FindingCode code) {
     for (const Finding& f : r.findings) {
         if (f.file == file && f.line == line && f.code == code) return &f;
     }
@@ -61,10 +61,10 @@ TEST(RunAgreement, AFrameNeverShownIsNeverInTheTrace) {
         std::string keys;
         int line, by;
         int32_t never, shown;
-        const char* code;
+        FindingCode code;
     } cases[] = {
-        {kIdle, Shipped(kIdle, "101,6 wait 6 ticks\n102,3", "102,3"), "", 5, 6, 2, 3, "frame-set-twice"},
-        {kWalk, Shipped(kWalk, "101,3 wait 3 ticks\n102,16", "101,-3\n102,16"), "1 down D\n", 6, 8, 15, 16, "frame-never-shown"},
+        {kIdle, Shipped(kIdle, "101,6 wait 6 ticks\n102,3", "102,3"), "", 5, 6, 2, 3, FindingCode::FrameSetTwice},
+        {kWalk, Shipped(kWalk, "101,3 wait 3 ticks\n102,16", "101,-3\n102,16"), "1 down D\n", 6, 8, 15, 16, FindingCode::FrameNeverShown},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
@@ -84,7 +84,7 @@ TEST(RunAgreement, AFrameNeverShownIsNeverInTheTrace) {
 TEST(RunAgreement, LinesNoRunReachesNeverRun) {
     TempDir dir;
     Traced run = CheckAndTrace(dir, kIdle, ReadFile(SourcePath("assets/Scripts/scr_idle.txt")) + "102,14\n101,6\n", "", 200);
-    const Finding* f = Find(run.checked, kIdle, 30, "unreached");
+    const Finding* f = Find(run.checked, kIdle, 30, FindingCode::Unreached);
     ASSERT_NE(f, nullptr);
     EXPECT_EQ(f->lines, (std::vector<int>{30, 31}));
     for (const TraceRow& r : run.rows) EXPECT_NE(r.r[kFrame], 14) << "tick " << r.tick;
@@ -120,7 +120,7 @@ TEST(RunAgreement, DriftLeavesTheScreenInTheTickNamed) {
         SCOPED_TRACE(c.line);
         TempDir dir;
         Traced run = CheckAndTrace(dir, kIdle, c.text, c.keys, 2000);
-        const Finding* f = Find(run.checked, kIdle, c.line, "drift");
+        const Finding* f = Find(run.checked, kIdle, c.line, FindingCode::Drift);
         ASSERT_NE(f, nullptr);
         EXPECT_EQ(f->severity, Severity::Warning);
         for (int obj = 0; obj < 3; ++obj) {
@@ -139,7 +139,7 @@ TEST(RunAgreement, ASpeedJumpIsTheJumpInPosX) {
     TempDir dir;
     // speedX 3 with the nudge of 2 beside it: the first walking tick moves 3 + 1.
     Traced run = CheckAndTrace(dir, kWalk, Shipped(kWalk, "105,2", "105,3"), "10 down D\n", 20);
-    const Finding* f = Find(run.checked, kWalk, 1, "speed-jump");
+    const Finding* f = Find(run.checked, kWalk, 1, FindingCode::SpeedJump);
     ASSERT_NE(f, nullptr);
     EXPECT_NE(f->message.find("jumps 1 px forward"), std::string::npos) << f->message;
     const std::vector<TraceRow> rows = Of(run.rows, 0);
@@ -150,7 +150,7 @@ TEST(RunAgreement, ASpeedJumpIsTheJumpInPosX) {
 TEST(RunAgreement, AJumpOneStepTooFarShowsItsFrameInTheFirstPassOnly) {
     TempDir dir;
     Traced run = CheckAndTrace(dir, kWalk, Shipped(kWalk, "115,2", "115,3"), "1 down D\n", 200);
-    const Finding* f = Find(run.checked, kWalk, 26, "jump-off-by-one");
+    const Finding* f = Find(run.checked, kWalk, 26, FindingCode::JumpOffByOne);
     ASSERT_NE(f, nullptr);
     EXPECT_EQ(f->severity, Severity::Note);
     // The first pass shows frame 14 in ticks 1 to 3; no later tick does.
@@ -161,7 +161,7 @@ TEST(RunAgreement, AJumpOneStepTooFarShowsItsFrameInTheFirstPassOnly) {
 TEST(RunAgreement, AStrideNoteNamesTheDistanceACycleCovers) {
     TempDir dir;
     Traced run = CheckAndTrace(dir, kWalk, Shipped(kWalk, "101,3", "101,4", true), "1 down D\n", 100);
-    const Finding* f = Find(run.checked, kWalk, 1, "stride");
+    const Finding* f = Find(run.checked, kWalk, 1, FindingCode::Stride);
     ASSERT_NE(f, nullptr);
     EXPECT_NE(f->message.find("the script moves 88 px a cycle, the frames step 66 px"), std::string::npos) << f->message;
     const std::vector<TraceRow> rows = Of(run.rows, 0);

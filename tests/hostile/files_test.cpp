@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 
+#include "actors/loader.h"
 #include "actors/script.h"
 #include "gfx/texture.h"
 #include "support/support.h"

@@ -4,12 +4,13 @@
 # and the test image, and a 2 GB sparse script. Each program ends by itself within seconds (stage
 # and stage-view at Escape, Ctrl+Q or SIGTERM), its peak resident memory stays under 200 MB and
 # the log says what a missing file would have.
-# Usage: four_programs_test.sh BUILD_DIR SOURCE_DIR
+# Usage: four_programs_test.sh BUILD_DIR SOURCE_DIR MAKE_PNG
 source "$(dirname "$0")/../window/xvfb_lib.sh"
 source "$(dirname "$0")/../view/view_lib.sh"
 
 BUILD=$1
 SOURCE_DIR=$2
+MAKE_PNG=$3
 VIEW=$BUILD/stage-view
 MAX_KB=$((200 * 1024))
 
@@ -21,8 +22,8 @@ make_case() {
     cp -r "$SOURCE_DIR/assets" "$RUN"
     FAILED_LINE="All scripts loaded successfully."
     case $1 in
-    bomb) "$BUILD/make_png" bomb "$RUN/PNG9/hk01_01.png" ;;
-    zeros) "$BUILD/make_png" zeros "$RUN/PNG9/hk01_01.png" ;;
+    bomb) "$MAKE_PNG" bomb "$RUN/PNG9/hk01_01.png" ;;
+    zeros) "$MAKE_PNG" zeros "$RUN/PNG9/hk01_01.png" ;;
     fifos)
         for f in PNG9/hk01_01.png Scripts/scr_idle.txt Data/hk01_01.tga; do
             rm "$RUN/$f" && mkfifo "$RUN/$f"

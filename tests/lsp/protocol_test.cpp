@@ -4,9 +4,11 @@
 // buffer sent while a hover waits.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <string>
 #include <vector>
 
+#include "actors/character.h"
 #include "gfx/frames.h"
 #include "lsp/lsp_client.h"
 #include "support/support.h"
@@ -293,6 +295,29 @@ TEST(Protocol, AFrameChangingOnDiskIsCheckedAgain) {
     });
     ASSERT_FALSE(d.is_null());
     EXPECT_EQ(d["params"]["diagnostics"][0]["code"], "frame-refused") << d.dump();
+    // The walk's first line that draws the frame shows it too, pointing at the file.
+    const std::vector<std::string> lines = SplitLines(ReadFile(f.dir / kWalk));
+    int uses = -1;
+    for (size_t i = 0; i < lines.size() && uses < 0; ++i) {
+        if (lines[i].rfind("102," + std::to_string(FrameSlot(frame)), 0) == 0 &&
+            !std::isdigit(static_cast<unsigned char>(lines[i][4 + std::to_string(FrameSlot(frame)).size()])))
+            uses = static_cast<int>(i);
+    }
+    ASSERT_GE(uses, 0);
+    json shown = f.client.WaitFor([&](const json& m) {
+        if (m.value("method", "") != "textDocument/publishDiagnostics" || m["params"]["uri"] != f.Uri(kWalk)) return false;
+        for (const json& g : m["params"]["diagnostics"]) {
+            if (g["code"] == "frame-refused") return true;
+        }
+        return false;
+    });
+    ASSERT_FALSE(shown.is_null());
+    for (const json& g : shown["params"]["diagnostics"]) {
+        if (g["code"] != "frame-refused") continue;
+        EXPECT_EQ(g["range"]["start"]["line"], uses) << g.dump();
+        EXPECT_EQ(g["relatedInformation"][0]["location"]["uri"], f.Uri(frame));
+        EXPECT_EQ(g["data"]["shownAt"], kWalk);
+    }
     // Put back without telling the server: its own watch sees it.
     ASSERT_TRUE(WriteFile(f.dir / frame, good));
     d = f.client.WaitFor([&](const json& m) {
@@ -402,6 +427,44 @@ TEST(Protocol, EachQuickFixMendsItsLine) {
         ASSERT_FALSE(d.is_null());
         for (const json& g : d["params"]["diagnostics"]) EXPECT_NE(g["range"]["start"]["line"], 0) << g.dump();
     }
+}
+
+// The code lens on the shipped scripts and the demo timeline: a lens over every line, the walk's
+// first line at the tick the recorder's trace first shows a character in the walk script; a line
+// after the idle script's last jump is not reached.
+TEST(Protocol, TheCodeLensGivesEachLinesFirstTick) {
+    TempDir dir;
+    CopyAssets(dir.path());
+    const std::string timeline = SourcePath("tools/demo/demo_keys.txt");
+    LspClient client;
+    ASSERT_FALSE(client.Request("initialize", {{"capabilities", json::object()},
+                                               {"initializationOptions", {{"timeline", timeline}}}}).is_null());
+    const std::string walk = ReadFile(dir / kWalk);
+    const std::string idle = "105,0\n106,0\n102,1\n101,6\n115,1\n102,2\n";
+    for (const auto& [name, text] : {std::pair<const char*, std::string>{kWalk, walk}, {kIdle, idle}}) {
+        client.Notify("textDocument/didOpen", {{"textDocument", {{"uri", FileUri(dir / name)}, {"languageId", "stage"},
+                                                                 {"version", 1}, {"text", text}}}});
+    }
+    const json walkLenses = client.Request("textDocument/codeLens", {{"textDocument", {{"uri", FileUri(dir / kWalk)}}}})["result"];
+    ASSERT_EQ(walkLenses.size(), SplitLines(walk).size()) << walkLenses.dump();
+
+    // The trace of the same run: the first tick a character runs the walk script.
+    ASSERT_EQ(RunCommand(BuildPath("stage-record") + " --dir '" + dir.path() + "' --ticks 200 --keys '" + timeline +
+                         "' --trace '" + (dir / "trace.csv") + "' >/dev/null 2>&1"), 0);
+    const std::vector<TraceRow> rows = ReadTrace(dir / "trace.csv");
+    int walking = 0;
+    for (const TraceRow& r : rows) {
+        if (walking == 0 && r.r[reg::script] == 2) walking = r.tick;
+    }
+    ASSERT_GT(walking, 0);
+    EXPECT_EQ(walkLenses[0]["command"]["title"], "tick " + std::to_string(walking)) << walkLenses[0].dump();
+    EXPECT_EQ(walkLenses[0]["range"]["start"]["line"], 0);
+
+    const json idleLenses = client.Request("textDocument/codeLens", {{"textDocument", {{"uri", FileUri(dir / kIdle)}}}})["result"];
+    ASSERT_EQ(idleLenses.size(), 6u) << idleLenses.dump();
+    EXPECT_EQ(idleLenses[0]["command"]["title"], "tick 1");
+    EXPECT_EQ(idleLenses[5]["command"]["title"], "not reached");
+    EXPECT_EQ(idleLenses[5]["range"]["start"]["line"], 5);
 }
 
 }  // namespace

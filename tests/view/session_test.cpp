@@ -110,6 +110,8 @@ TEST_F(SessionTest, ATickShownAgainHasTheWholeStateOfTheStraightRun) {
     EXPECT_FALSE(*straight[1] == *straight[2]) << "the comparison sees a change of tick";
 }
 
+// The register panel shows what the tick hooks saw (session.shown), as the recorder's trace
+// writes what the same hook saw: row for row, whether the tick is played on or gone back to.
 TEST_F(SessionTest, RegistersEqualTheRecordersTraceTickForTick) {
     session.events = RandomKeys(900, 17);
     session.events.push_back({700, EventKind::Down, VK_ESCAPE, 0});
@@ -120,18 +122,84 @@ TEST_F(SessionTest, RegistersEqualTheRecordersTraceTickForTick) {
     RecordRun run = RunRecord(dir.path(), "--ticks 900 --keys keys.txt --trace trace.csv");
     ASSERT_EQ(run.status, 0) << run.err;
     std::vector<TraceRow> rows = ReadTrace(dir / "trace.csv");
-    PlayTo(900);
-    EXPECT_TRUE(session.runEnded);
-    ASSERT_EQ(session.end, 699u) << "Escape before tick 700 ends the run after tick 699";
-    ASSERT_EQ(rows.size(), 699u * 3);
-    for (uint32_t t = 1; t <= session.end; t += 1 + t % 7) {
-        Seek(session, t);
+    auto sameAsTrace = [&](uint32_t t, const char* how) {
+        ASSERT_EQ(session.shown.tick, t) << how;
         for (int i = 0; i < 3; ++i) {
             const TraceRow& row = rows[(t - 1) * 3 + i];
             ASSERT_EQ(row.tick, static_cast<int>(t));
-            ASSERT_EQ(std::memcmp(row.r, CurrentActors().OBJ[i].r, sizeof row.r), 0) << "tick " << t << " character " << i;
+            ASSERT_EQ(std::memcmp(row.r, session.shown.obj[i].r, sizeof row.r), 0)
+                << how << " tick " << t << " character " << i;
+        }
+    };
+    ASSERT_EQ(rows.size(), 699u * 3);
+    while (session.tick < 900 && PlayTick(session, false)) sameAsTrace(session.tick, "played");
+    EXPECT_TRUE(session.runEnded);
+    ASSERT_EQ(session.end, 699u) << "Escape before tick 700 ends the run after tick 699";
+    for (uint32_t t = 1; t <= session.end; t += 1 + t % 7) {
+        Seek(session, t);
+        sameAsTrace(t, "gone back to");
+    }
+}
+
+// The viewer's replay and stage-record give the program a timeline through the same event entry:
+// system keys (Alt held with a key, F10's menu key, Alt+F4's close, Alt+Space) and close events
+// end alike. Each timeline is played straight and then gone back into from the snapshots, which
+// must bring back the keyboard the events left (Alt held across a snapshot tick).
+TEST_F(SessionTest, EachTimelineReplaysAsStageRecordRunsIt) {
+    const int kAlt = VK_MENU, kLeft = 0x25, kRight = 0x27;
+    struct Case {
+        const char* name;
+        std::vector<TimelineEvent> events;
+        uint32_t end;   // the last tick the run has
+    };
+    const Case cases[] = {
+        {"key taps", {{5, EventKind::Down, 'D', 0}, {6, EventKind::Up, 'D', 0}, {10, EventKind::Down, kLeft, 0},
+                      {10, EventKind::Up, kLeft, 0}, {30, EventKind::Down, 'J', 0}, {31, EventKind::Up, 'J', 0}}, 150},
+        {"Alt held with a key", {{3, EventKind::Down, 'L', 0}, {50, EventKind::Down, kAlt, 0},
+                                 {65, EventKind::Down, 'D', 0}, {80, EventKind::Up, 'D', 0},
+                                 {90, EventKind::Up, kAlt, 0}, {100, EventKind::Up, 'L', 0}}, 150},
+        {"F10", {{3, EventKind::Down, kRight, 0}, {40, EventKind::Down, VK_F10, 0},
+                 {41, EventKind::Up, VK_F10, 0}, {100, EventKind::Up, kRight, 0}}, 150},
+        {"Alt+F4", {{3, EventKind::Down, 'D', 0}, {20, EventKind::Down, kAlt, 0},
+                    {70, EventKind::Down, VK_F4, 0}, {71, EventKind::Up, VK_F4, 0}}, 69},
+        {"Alt+Space", {{3, EventKind::Down, 'A', 0}, {55, EventKind::Down, kAlt, 0},
+                       {62, EventKind::Down, VK_SPACE, 0}, {63, EventKind::Up, VK_SPACE, 0},
+                       {64, EventKind::Up, kAlt, 0}, {90, EventKind::Up, 'A', 0}}, 150},
+        {"close", {{3, EventKind::Down, 'J', 0}, {75, EventKind::Close, 0, 0}}, 74},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string error;
+        ASSERT_TRUE(WriteTimeline(dir / "keys.txt", c.events, "", error)) << error;
+        RecordRun run = RunRecord(dir.path(), "--ticks 150 --keys keys.txt --trace trace.csv");
+        ASSERT_EQ(run.status, 0) << run.err;
+        const std::vector<TraceRow> rows = ReadTrace(dir / "trace.csv");
+        ASSERT_EQ(rows.size(), c.end * 3) << "stage-record's run ends after tick " << c.end;
+
+        session = Session();
+        session.events = c.events;
+        Reload(session);
+        std::vector<Registers> straight = {Now()};
+        while (session.tick < 150 && PlayTick(session, false)) straight.push_back(Now());
+        ASSERT_EQ(session.end, c.end) << "the viewer's run ends on the same tick";
+        EXPECT_EQ(session.runEnded, c.end < 150);
+        for (uint32_t t = 1; t <= c.end; ++t) {
+            for (int i = 0; i < 3; ++i) {
+                const TraceRow& row = rows[(t - 1) * 3 + i];
+                ASSERT_EQ(std::memcmp(row.r, straight[t].obj[i].r, sizeof row.r), 0) << "tick " << t << " character " << i;
+            }
+        }
+        for (uint32_t t : {c.end, 61u, 70u, 95u, 1u}) {
+            if (t > c.end) continue;
+            Seek(session, t);
+            ASSERT_TRUE(Now() == straight[t]) << "tick " << t << " gone back to";
         }
     }
+    // The sessions after a close go on as before: a fresh run plays.
+    session = Session();
+    Reload(session);
+    PlayTo(5);
+    EXPECT_EQ(session.tick, 5u);
 }
 
 TEST_F(SessionTest, AKeyAtAnEarlierTickDropsWhatCameAfterAndReleasesWhatIsNoLongerHeld) {

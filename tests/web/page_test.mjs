@@ -438,6 +438,74 @@ test('the test image\'s check: the page names the PNG the Linux program refuses,
   await close();
 });
 
+// The file at path with its bytes changed in place by change(bytes).
+function changeBytes(path, change) {
+  const bytes = readFileSync(path);
+  change(bytes);
+  writeFileSync(path, bytes);
+}
+
+// The test image at path with its IHDR's data changed by change(data).
+function changeIhdr(path, change) {
+  const png = readFileSync(path);
+  const length = png.readUInt32BE(8);
+  const data = Buffer.from(png.subarray(16, 16 + length));
+  change(data);
+  writeFileSync(path, Buffer.concat([png.subarray(0, 8), pngChunk('IHDR', data), png.subarray(20 + length)]));
+}
+
+test('every refusal of a frame file and of the test image shows its own text on the page', async () => {
+  // One bad frame file per reason, each in a slot of its own, with the text the page must give.
+  const frames = [
+    ['ShortHeader', (p) => truncateSync(p, 10), 'its header is cut short'],
+    ['HeaderBlock', (p) => changeBytes(p, (t) => { t[2] = 10; }), 'it is not an uncompressed true-colour TGA'],
+    ['ZeroSize', (p) => changeBytes(p, (t) => { t.writeUInt16LE(0, 12); }), 'its width or height is 0'],
+    ['Depth', (p) => changeBytes(p, (t) => { t[16] = 16; }), 'its depth is neither 24 nor 32 bits'],
+    ['TooLarge', (p) => changeBytes(p, (t) => { t.writeUInt16LE(8193, 14); }), 'its width or height is over 8192'],
+    ['ShortPixels', (p) => truncateSync(p, 18 + 100), 'its pixels are cut short'],
+  ];
+  // One bad test image per reason: a run each, as the program reads one.
+  const images = [
+    ['FileTooLarge', (p) => writeFileSync(p, Buffer.concat([readFileSync(p), Buffer.alloc(32 << 20)])),
+     'it is larger than 32 MiB'],
+    ['NotPng', (p) => changeBytes(p, (b) => { b[1] = 0x51; }), 'it is not a PNG'],
+    ['BadChunks', (p) => truncateSync(p, 8 + 12), 'its chunks are broken'],
+    ['Unsupported', (p) => changeIhdr(p, (d) => { d[8] = 16; }), 'it is a PNG the program does not read'],
+    ['TooLarge', (p) => changeIhdr(p, (d) => { d.writeUInt32BE(2049, 0); }), 'it is larger than 2048 x 2048'],
+    ['BadStream', (p) => changePngStream(p, (z) => z.subarray(0, z.length - 4)), 'its compressed data is broken'],
+  ];
+  // No file the page is given makes these: it writes every file it reads, and a frame's pixels
+  // (at most 8192 x 8192) always fit the program's memory. Their texts are still the program's.
+  const unreachable = { tga: { CannotOpen: 'cannot be opened', NoMemory: 'there is no memory for it' },
+                        png: { CannotOpen: 'cannot be opened' } };
+  const { page, errors, close } = await openPage();
+  const facts = await page.evaluate(() => stage.facts());
+  const tgaTexts = frames.map((c) => c[2]).concat(Object.values(unreachable.tga));
+  const pngTexts = images.map((c) => c[2]).concat(Object.values(unreachable.png));
+  // Every reason the program has is here once: its code 0 is no refusal.
+  assert.deepEqual(facts.tgaRefusals.slice(1).sort(), tgaTexts.sort());
+  assert.deepEqual(facts.pngRefusals.slice(1).sort(), pngTexts.sort());
+  // The checker's codes come with the facts too, as stage-check --format json names them.
+  assert.ok(facts.findingCodes.some(([code]) => code === 'test-image-unreadable'));
+  const frameNote = (slot, text) => 'Data/hk01_0' + slot + '.tga is refused (' + text + '): its frame shows as a white rectangle.';
+  const imageNote = (text) => 'PNG9/hk01_01.png is refused (' + text + '): the start-up test image is not loaded (nothing shows).';
+  for (let run = 0; run < images.length; ++run) {
+    const label = 'refusals-' + run;
+    const folder = dataFolder(label, (dir) => {
+      if (run === 0) frames.forEach(([, change], i) => change(join(dir, 'Data', 'hk01_0' + (i + 1) + '.tga')));
+      images[run][1](join(dir, 'PNG9', 'hk01_01.png'));
+    });
+    await page.setInputFiles('#pick-folder', folder);
+    await page.waitForFunction((l) => stage.source === l + '/', label);
+    await firstFrame(page);
+    const expected = (run === 0 ? frames.map(([, , text], i) => frameNote(i + 1, text)) : []).concat([imageNote(images[run][2])]);
+    assert.deepEqual(await page.evaluate(() => stage.notes), expected, images[run][0]);
+    assert.deepEqual(await page.locator('#files li').allTextContents(), expected);
+  }
+  assert.deepEqual(errors, []);
+  await close();
+});
+
 test('Escape ends the run, debug.log is the Linux program\'s, and the run starts again', async () => {
   const ref = record(dataFolder('log'), 120);
   const { page, errors, close } = await openPage();

@@ -8,7 +8,7 @@
 
 #include <cstdio>
 
-#include "app/test_image.h"
+#include "app/startup_image.h"
 
 namespace {
 

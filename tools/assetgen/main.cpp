@@ -8,6 +8,7 @@
 #include <string>
 
 #include "actors/script.h"
+#include "files/run_folders.h"
 #include "gfx/frames.h"
 #include "tools/assetgen/icon.h"
 #include "tools/assetgen/motion.h"
@@ -20,7 +21,7 @@ namespace {
 
 std::string FramePath(const std::string& dir, int set, int n) {
     char name[32];
-    std::snprintf(name, sizeof name, "Data/hk0%d_%02d.tga", set, n);
+    std::snprintf(name, sizeof name, STAGE_FRAMES_FOLDER "/hk0%d_%02d.tga", set, n);
     return dir + "/" + name;
 }
 
@@ -32,7 +33,7 @@ bool WriteSet(const std::string& dir, int set, int count, Pose (*pose)(int)) {
 
 bool WriteAll(const std::string& dir) {
     std::error_code ec;
-    for (const char* sub : {"Scripts", "Data", "PNG9"}) std::filesystem::create_directories(dir + "/" + sub, ec);
+    for (const char* sub : {STAGE_SCRIPTS_FOLDER, STAGE_FRAMES_FOLDER, STAGE_TEST_IMAGE_FOLDER}) std::filesystem::create_directories(dir + "/" + sub, ec);
     // The scripts by the slots the program loads their files into, the frames by set.
     bool ok = true;
     for (const ScriptFile& f : SCRIPT_FILES) {

@@ -102,7 +102,7 @@ int Import(const ImportCall& call) {
     // A file that says it is stored one way round and is the other (ImageMagick 6's TGAs) reads
     // as it says: the frames just written are held to the others as stage-check holds them.
     for (const Finding& f : CheckFolder(call.into).findings) {
-        if (f.code != "frame-looks-flipped") continue;
+        if (f.code != FindingCode::FrameLooksFlipped) continue;
         for (const FrameOutput& o : outputs)
             if (o.path == call.into + "/" + f.file)
                 std::fprintf(stderr, "%s: warning: %s\n", o.path.c_str(), f.message.c_str());

@@ -67,7 +67,7 @@ json DiagnosticOf(Analysis& a, const Finding& f, Encoding e) {
     const std::string uri = FileUri(a, f.file);
     json d = {{"range", RangeOf(text, f.line, f.column, e)},
               {"severity", LspSeverity(f.severity)},
-              {"code", f.code},
+              {"code", CodeName(f.code)},
               {"source", "stage-check"},
               {"message", f.message},
               {"data", {{"file", f.file}, {"line", f.line}, {"column", f.column}}}};
@@ -100,12 +100,53 @@ json DiagnosticOf(Analysis& a, const Finding& f, Encoding e) {
     return d;
 }
 
+namespace {
+
+// The first line of the scripts (in the program's loading order) whose step sets frame to slot:
+// its file and line (from 1), or line 0.
+std::pair<std::string, int> FirstUse(Analysis& a, int slot) {
+    for (const ScriptFile& s : SCRIPT_FILES) {
+        const LineIndex& text = TextOf(a, s.path);
+        for (int line = 1; line <= SCRIPT_STEPS; ++line) {
+            const size_t from = text.CheckerOffset(line, 1);
+            if (from >= text.Text().size()) break;
+            const size_t to = text.CheckerOffset(line, 1 << 30);
+            const std::string raw = text.Text().substr(from, to - from);
+            int32_t code = 0, operand = 0;
+            ParseLine(raw.data(), static_cast<int>(raw.size()), &code, &operand);
+            if (code == 100 + reg::frame && operand == slot) return {s.path, line};
+        }
+    }
+    return {"", 0};
+}
+
+}  // namespace
+
 std::map<std::string, json> DiagnosticsByFile(Analysis& a, Encoding e) {
     std::map<std::string, json> files;
-    for (const Finding& f : a.result.findings) {
-        json& list = files[f.file];
+    auto add = [&](const std::string& file, json d) {
+        json& list = files[file];
         if (list.is_null()) list = json::array();
-        list.push_back(DiagnosticOf(a, f, e));
+        list.push_back(std::move(d));
+    };
+    for (const Finding& f : a.result.findings) {
+        add(f.file, DiagnosticOf(a, f, e));
+        // A finding about a frame file shows on the first script line that draws it too, where
+        // the writer is looking; its data names the file it is about.
+        const int slot = FrameSlot(f.file);
+        if (slot <= 0 || f.line != 0) continue;
+        const auto [script, line] = FirstUse(a, slot);
+        if (line == 0) continue;
+        const LineIndex& text = TextOf(a, script);
+        json d = {{"range", RangeOf(text, line, 0, e)},
+                  {"severity", LspSeverity(f.severity)},
+                  {"code", f.code},
+                  {"source", "stage-check"},
+                  {"message", f.file + ": " + f.message},
+                  {"relatedInformation", json::array({{{"location", Location(FileUri(a, f.file), RangeOf(text, 0, 0, e))},
+                                                       {"message", f.file}}})},
+                  {"data", {{"file", f.file}, {"line", f.line}, {"column", f.column}, {"shownAt", script}}}};
+        add(script, std::move(d));
     }
     return files;
 }

@@ -36,7 +36,8 @@ nlohmann::json RangeOf(const LineIndex& text, int line, int column, Encoding e);
 // The LSP diagnostic of a finding: code, severity, range, the checker's place in data, related
 // places (the lines of a loop, the frame file a step draws, where a jump lands).
 nlohmann::json DiagnosticOf(Analysis& a, const Finding& f, Encoding e);
-// Every file with findings, with its diagnostics, in the checker's order.
+// Every file with findings, with its diagnostics, in the checker's order; a finding about a
+// frame file shows on the first script line that draws that frame as well (data.shownAt).
 std::map<std::string, nlohmann::json> DiagnosticsByFile(Analysis& a, Encoding e);
 
 #endif

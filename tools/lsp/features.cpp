@@ -6,6 +6,7 @@
 #include "actors/script_text.h"
 #include "gfx/frames.h"
 #include "tools/lib/check/parts.h"
+#include "tools/lsp/jsonrpc.h"
 #include "tools/lsp/uris.h"
 
 using nlohmann::json;
@@ -66,6 +67,14 @@ std::string ScriptOfSlot(int32_t slot) {
 }
 
 }  // namespace
+
+Position PositionOf(const json& p) {
+    const json& line = p.at("line");
+    const json& character = p.at("character");
+    if (!line.is_number_integer() || !character.is_number_integer())
+        throw rpc::Error(rpc::kInvalidParams, "a position's line and character are whole numbers");
+    return {line.get<int64_t>(), character.get<int64_t>()};
+}
 
 json Hover(const ScriptView& v, Position p) {
     const Step s = LineStep(v, p);
@@ -147,8 +156,8 @@ json CodeActions(const ScriptView& v, const json& range, const Analysis* a) {
     // A mend is offered only against the text it was found in.
     if (text == a->texts.end() || text->second.index == nullptr || text->second.index->Text() != v.text.Text())
         return actions;
-    const int first = v.text.CheckerLine(v.text.Offset({range["start"]["line"], range["start"]["character"]}, v.encoding));
-    const int last = v.text.CheckerLine(v.text.Offset({range["end"]["line"], range["end"]["character"]}, v.encoding));
+    const int first = v.text.CheckerLine(v.text.Offset(PositionOf(range.at("start")), v.encoding));
+    const int last = v.text.CheckerLine(v.text.Offset(PositionOf(range.at("end")), v.encoding));
     for (const Finding& f : a->result.findings) {
         if (f.file != v.inFolder || f.mend.column == 0 || f.line < first || f.line > last) continue;
         const size_t from = v.text.CheckerOffset(f.line, f.mend.column);
@@ -160,7 +169,7 @@ json CodeActions(const ScriptView& v, const json& range, const Analysis* a) {
                            {"kind", "quickfix"},
                            {"isPreferred", true},
                            {"diagnostics", json::array({{{"range", RangeOf(v.text, f.line, f.column, v.encoding)},
-                                                        {"code", f.code},
+                                                        {"code", CodeName(f.code)},
                                                         {"message", f.message}}})},
                            {"edit", {{"changes", {{v.uri, json::array({edit})}}}}}});
     }

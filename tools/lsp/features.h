@@ -21,6 +21,10 @@ struct ScriptView {
     const std::vector<bool>* framesLoaded;   // from the last check, or null before one
 };
 
+// An LSP position from a message: its line and character, whole numbers (otherwise the
+// request's params are invalid).
+Position PositionOf(const nlohmann::json& p);
+
 nlohmann::json Hover(const ScriptView& v, Position p);
 nlohmann::json Definition(const ScriptView& v, Position p);
 nlohmann::json Completion(const ScriptView& v, Position p);

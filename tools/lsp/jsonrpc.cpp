@@ -135,7 +135,10 @@ Frame FrameReader::Next() {
             }
         }
         Frame f{Frame::Body, buffer_.substr(at, length), ""};
-        pos_ = at + length;
+        // What was read goes at once, and a buffer grown for a large message shrinks back.
+        buffer_.erase(0, at + length);
+        pos_ = 0;
+        if (buffer_.capacity() > (size_t(4) << 20)) buffer_.shrink_to_fit();
         return f;
     }
 }
@@ -186,7 +189,9 @@ void Dispatcher::Handle(const std::string& body) {
         Fail(idValue, kInvalidRequest, "the method is not a string");
         return;
     }
-    const json params = m.value("params", json::object());
+    // The params move out of the message: a buffer's text is not copied.
+    json params = json::object();
+    if (m.contains("params")) params = std::move(m["params"]);
     if (hasId) {
         if (!id->is_number_integer() && !id->is_string()) {
             Fail(nullptr, kInvalidRequest, "a request's id is a number or a string");
@@ -198,7 +203,7 @@ void Dispatcher::Handle(const std::string& body) {
     }
 }
 
-void Dispatcher::Request(const json& id, const std::string& method, const json& params) {
+void Dispatcher::Request(const json& id, const std::string& method, json& params) {
     if (shutdown_) {
         Fail(id, kInvalidRequest, "the server is shutting down");
         return;
@@ -214,6 +219,17 @@ void Dispatcher::Request(const json& id, const std::string& method, const json& 
     if (method == "shutdown") {
         shutdown_ = true;
         Reply(id, nullptr);
+        return;
+    }
+    const auto later = deferred_.find(method);
+    if (later != deferred_.end()) {
+        try {
+            later->second(id, params);
+        } catch (const Error& e) {
+            Fail(id, e.code, e.what());
+        } catch (const std::exception& e) {
+            Fail(id, kInvalidParams, std::string("invalid params: ") + e.what());
+        }
         return;
     }
     const auto handler = requests_.find(method);
@@ -234,7 +250,7 @@ void Dispatcher::Request(const json& id, const std::string& method, const json& 
     }
 }
 
-void Dispatcher::Notification(const std::string& method, const json& params) {
+void Dispatcher::Notification(const std::string& method, json& params) {
     if (method == "exit") {
         exited_ = true;
         return;

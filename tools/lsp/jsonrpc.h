@@ -70,14 +70,19 @@ class Dispatcher {
 public:
     using Send = std::function<void(const json& message)>;
     using Log = std::function<void(const std::string& line)>;
-    using RequestHandler = std::function<json(const json& params)>;
-    using NotificationHandler = std::function<void(const json& params)>;
+    // Handlers get the message's params to keep: a handler may move from them.
+    using RequestHandler = std::function<json(json& params)>;
+    using NotificationHandler = std::function<void(json& params)>;
 
     Dispatcher(Send send, Log log) : send_(std::move(send)), log_(std::move(log)) {}
     void OnRequest(const std::string& method, RequestHandler handler) { requests_[method] = std::move(handler); }
     void OnNotification(const std::string& method, NotificationHandler handler) {
         notifications_[method] = std::move(handler);
     }
+    // A request answered later, from any thread, through Respond.
+    using DeferredHandler = std::function<void(const json& id, json& params)>;
+    void OnDeferredRequest(const std::string& method, DeferredHandler handler) { deferred_[method] = std::move(handler); }
+    void Respond(const json& id, const json& result) { Reply(id, result); }
 
     // One message's body, as the reader gave it.
     void Handle(const std::string& body);
@@ -92,13 +97,14 @@ public:
 private:
     void Reply(const json& id, const json& result);
     void Fail(const json& id, int code, const std::string& message);
-    void Request(const json& id, const std::string& method, const json& params);
-    void Notification(const std::string& method, const json& params);
+    void Request(const json& id, const std::string& method, json& params);
+    void Notification(const std::string& method, json& params);
 
     Send send_;
     Log log_;
     std::map<std::string, RequestHandler> requests_;
     std::map<std::string, NotificationHandler> notifications_;
+    std::map<std::string, DeferredHandler> deferred_;
     bool initialized_ = false;
     bool shutdown_ = false;
     bool exited_ = false;

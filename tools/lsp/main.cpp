@@ -60,7 +60,10 @@ int main(int argc, char** argv) {
         if (a == "--help") {
             std::printf("Usage: stage-lsp [--stdio]\n"
                         "The language server for stage's script files: speaks LSP on stdin and stdout, logs on stderr.\n"
-                        "Diagnostics are stage-check's findings on the open buffers and the run folder they belong to.\n\n"
+                        "Diagnostics are stage-check's findings on the open buffers and the run folder they belong to.\n"
+                        "The code lens (each line's first tick) runs stage-record, found beside stage-lsp, on the key\n"
+                        "timeline the client names (initializationOptions or settings: stage.timeline), else the\n"
+                        "installed demo timeline.\n\n"
                         "  --stdio     talk over stdin and stdout (the only way; accepted for clients that pass it)\n"
                         "  --help      show this help\n"
                         "  --version   show the version\n");

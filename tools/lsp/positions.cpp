@@ -31,7 +31,7 @@ int64_t Units(size_t length, Encoding e) {
 
 }  // namespace
 
-LineIndex::LineIndex(const std::string& text) : text_(text) {
+LineIndex::LineIndex(std::string text) : text_(std::move(text)) {
     starts_.push_back(0);
     lfStarts_.push_back(0);
     for (size_t i = 0; i < text_.size(); ++i) {

@@ -20,7 +20,7 @@ struct Position {
 // The lines of one text, for both ways of counting.
 class LineIndex {
 public:
-    explicit LineIndex(const std::string& text);
+    explicit LineIndex(std::string text);
     // The byte offset of an editor's position: past the end of a line is its end, past the last
     // line the end of the text, inside a character its first byte.
     size_t Offset(Position p, Encoding e) const;

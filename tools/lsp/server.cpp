@@ -4,13 +4,15 @@
 #include "tools/lsp/server.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
 
 #include "actors/script.h"
-#include "app/test_image.h"
+#include "app/startup_image.h"
 #include "gfx/frames.h"
 #include "tools/lsp/features.h"
+#include "tools/lsp/lens.h"
 #include "tools/lsp/uris.h"
 #include "tools/version.h"
 
@@ -20,6 +22,12 @@ namespace {
 
 // How often the checker's thread looks at the files on disk when nothing else wakes it.
 const auto kPoll = std::chrono::milliseconds(250);
+
+// A document's version: a whole number, or the one given when the message has none.
+int64_t VersionOf(const json& document, int64_t otherwise) {
+    const auto v = document.find("version");
+    return v != document.end() && v->is_number_integer() ? v->get<int64_t>() : otherwise;
+}
 
 // Size and time of every file the program reads, and of its three folders.
 std::string StampOf(const std::string& folder) {
@@ -40,14 +48,28 @@ std::string StampOf(const std::string& folder) {
     return stamp;
 }
 
-Position PositionOf(const json& p) { return {p.at("line").get<int64_t>(), p.at("character").get<int64_t>()}; }
-
 }  // namespace
+
+// The folder this program is in, from /proc/self/exe; "" when it cannot be read.
+std::string OwnFolder() {
+    char path[4096];
+    const ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
+    if (n <= 0) return "";
+    std::string p(path, static_cast<size_t>(n));
+    return p.substr(0, p.rfind('/'));
+}
 
 Server::Server(rpc::Dispatcher::Send send, rpc::Dispatcher::Log log)
     : send_(send), log_(log), dispatcher_(send, log) {
+    const std::string own = OwnFolder();
+    recorder_ = own + "/stage-record";
+    // The demo timeline as installed beside the editor files, unless the client names one.
+    const std::string demo = own + "/../share/stage-editors/demo_keys.txt";
+    struct stat st;
+    if (stat(demo.c_str(), &st) == 0) timeline_ = demo;
     Register();
     checker_ = std::thread([this] { CheckLoop(); });
+    lens_ = std::thread([this] { LensLoop(); });
 }
 
 Server::~Server() {
@@ -57,6 +79,7 @@ Server::~Server() {
     }
     wake_.notify_all();
     checker_.join();
+    lens_.join();
 }
 
 void Server::Register() {
@@ -70,12 +93,24 @@ void Server::Register() {
                                                            {"method", "workspace/didChangeWatchedFiles"},
                                                            {"registerOptions", {{"watchers", json::array({{{"globPattern", "**/{Scripts,Data,PNG9}/*"}}})}}}}})}}}});
     });
-    d.OnNotification("textDocument/didOpen", [this](const json& p) { Open(p); });
+    d.OnNotification("textDocument/didOpen", [this](json& p) { Open(p); });
     d.OnNotification("textDocument/didChange", [this](const json& p) { Change(p); });
     d.OnNotification("textDocument/didClose", [this](const json& p) { Close(p); });
     d.OnNotification("textDocument/didSave", [](const json&) {});
     d.OnNotification("workspace/didChangeWatchedFiles", [this](const json& p) { WatchedFiles(p); });
-    d.OnNotification("workspace/didChangeConfiguration", [](const json&) {});
+    d.OnNotification("workspace/didChangeConfiguration", [this](const json& p) {
+        const auto timeline = "/settings/stage/timeline"_json_pointer;
+        if (p.contains(timeline) && p.at(timeline).is_string()) {
+            std::lock_guard<std::mutex> lock(mutex_);
+            timeline_ = p.at(timeline).get<std::string>();
+        }
+    });
+    d.OnDeferredRequest("textDocument/codeLens", [this](const json& id, json& p) {
+        const std::string uri = p.at("textDocument").at("uri").get<std::string>();
+        std::lock_guard<std::mutex> lock(mutex_);
+        lensRequests_.emplace_back(id, uri);
+        wake_.notify_all();
+    });
 
     auto view = [this](const json& p, auto&& use) -> json {
         std::shared_ptr<const LineIndex> index;
@@ -111,6 +146,8 @@ json Server::Initialize(const json& params) {
     encoding_ = Encoding::Utf16;
     const auto watch = "/capabilities/workspace/didChangeWatchedFiles/dynamicRegistration"_json_pointer;
     watchByClient_ = params.contains(watch) && params.at(watch) == true;
+    const auto timeline = "/initializationOptions/timeline"_json_pointer;
+    if (params.contains(timeline) && params.at(timeline).is_string()) timeline_ = params.at(timeline).get<std::string>();
     if (encodings.is_array()) {
         for (const json& e : encodings) {
             if (e == "utf-8") encoding_ = Encoding::Utf8;
@@ -122,7 +159,8 @@ json Server::Initialize(const json& params) {
               {"hoverProvider", true},
               {"definitionProvider", true},
               {"completionProvider", {{"triggerCharacters", json::array({","})}}},
-              {"codeActionProvider", {{"codeActionKinds", json::array({"quickfix"})}}}}},
+              {"codeActionProvider", {{"codeActionKinds", json::array({"quickfix"})}}},
+              {"codeLensProvider", {{"resolveProvider", false}}}}},
             {"serverInfo", {{"name", "stage-lsp"}, {"version", STAGE_VERSION}}}};
 }
 
@@ -133,13 +171,13 @@ Server::Document& Server::Doc(const json& params) {
     return doc->second;
 }
 
-void Server::Open(const json& params) {
+void Server::Open(json& params) {
     const json& item = params.at("textDocument");
     const std::string uri = item.at("uri").get<std::string>();
     Document doc;
-    doc.text = item.at("text").get<std::string>();
-    doc.version = item.value("version", int64_t{0});
-    doc.index = std::make_shared<LineIndex>(doc.text);
+    doc.version = VersionOf(item, 0);
+    // The text moves from the message into the index, its one copy.
+    doc.index = std::make_shared<LineIndex>(std::move(params.at("textDocument").at("text").get_ref<std::string&>()));
     const FolderFile place = InRunFolder(UriPath(uri));
     doc.folder = place.folder;
     doc.inFolder = place.inFolder;
@@ -151,16 +189,24 @@ void Server::Open(const json& params) {
 void Server::Change(const json& params) {
     std::lock_guard<std::mutex> lock(mutex_);
     Document& doc = Doc(params);
+    // Each change is placed on the lines of the text before it: one copy and one pass a change.
+    std::shared_ptr<const LineIndex> index = doc.index;
     for (const json& c : params.at("contentChanges")) {
         const std::string& with = c.at("text").get_ref<const std::string&>();
+        std::string text;
         if (c.contains("range")) {
-            ApplyChange(doc.text, PositionOf(c["range"]["start"]), PositionOf(c["range"]["end"]), with, encoding_);
+            size_t a = index->Offset(PositionOf(c.at("range").at("start")), encoding_);
+            size_t b = index->Offset(PositionOf(c.at("range").at("end")), encoding_);
+            if (b < a) std::swap(a, b);
+            text.reserve(index->Text().size() - (b - a) + with.size());
+            text.append(index->Text(), 0, a).append(with).append(index->Text(), b, std::string::npos);
         } else {
-            doc.text = with;
+            text = with;
         }
+        index = std::make_shared<LineIndex>(std::move(text));
     }
-    doc.version = params.at("textDocument").value("version", doc.version + 1);
-    doc.index = std::make_shared<LineIndex>(doc.text);
+    doc.version = VersionOf(params.at("textDocument"), doc.version + 1);
+    doc.index = index;
     if (!doc.folder.empty()) Touch(doc.folder);
 }
 
@@ -273,4 +319,60 @@ void Server::Publish(FolderState& state, const Analysis& a, const std::map<std::
         if (list != files.end()) state.published.insert(inFolder);
         send_({{"jsonrpc", "2.0"}, {"method", "textDocument/publishDiagnostics"}, {"params", params}});
     }
+}
+
+void Server::LensLoop() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    while (!stopping_) {
+        if (lensRequests_.empty()) {
+            wake_.wait(lock);
+            continue;
+        }
+        auto [id, uri] = lensRequests_.front();
+        lensRequests_.pop_front();
+        lock.unlock();
+        json lenses = Lenses(uri);
+        dispatcher_.Respond(id, lenses);
+        lock.lock();
+    }
+}
+
+json Server::Lenses(const std::string& uri) {
+    // The buffers of the folder as they are now; the runs go on without the lock.
+    std::string folder, inFolder, timeline;
+    std::shared_ptr<const LineIndex> index;
+    std::vector<std::shared_ptr<const LineIndex>> keep;
+    FileTexts texts;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        auto doc = documents_.find(uri);
+        if (doc == documents_.end() || doc->second.folder.empty()) return json::array();
+        folder = doc->second.folder;
+        inFolder = doc->second.inFolder;
+        index = doc->second.index;
+        timeline = timeline_;
+        for (const auto& [u, d] : documents_) {
+            if (d.folder != folder) continue;
+            keep.push_back(d.index);
+            texts[d.inFolder] = d.index->Text();
+        }
+    }
+    const FirstTicks first = FindFirstTicks(recorder_, folder, texts, timeline, [this] {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return stopping_;
+    });
+    json lenses = json::array();
+    const auto lines = first.lines.find(inFolder);
+    if (!first.error.empty()) log_("code lens: " + first.error);
+    if (lines == first.lines.end()) return lenses;
+    for (size_t i = 0; i < lines->second.size(); ++i) {
+        const size_t at = index->CheckerOffset(static_cast<int>(i) + 1, 1);
+        const Position p = index->At(at, encoding_);
+        const int tick = lines->second[i];
+        lenses.push_back({{"range", {{"start", {{"line", p.line}, {"character", p.character}}},
+                                     {"end", {{"line", p.line}, {"character", p.character}}}}},
+                          {"command", {{"title", tick > 0 ? "tick " + std::to_string(tick) : "not reached"},
+                                       {"command", ""}}}});
+    }
+    return lenses;
 }

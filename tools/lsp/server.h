@@ -4,6 +4,7 @@
 #define STAGE_TOOLS_LSP_SERVER_H
 
 #include <condition_variable>
+#include <deque>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -23,8 +24,7 @@ public:
 
 private:
     struct Document {
-        std::string text;
-        std::shared_ptr<const LineIndex> index;
+        std::shared_ptr<const LineIndex> index;   // the text, with its lines
         int64_t version = 0;
         std::string folder, inFolder;
     };
@@ -39,7 +39,7 @@ private:
 
     void Register();
     nlohmann::json Initialize(const nlohmann::json& params);
-    void Open(const nlohmann::json& params);
+    void Open(nlohmann::json& params);
     void Change(const nlohmann::json& params);
     void Close(const nlohmann::json& params);
     void WatchedFiles(const nlohmann::json& params);
@@ -47,6 +47,9 @@ private:
     // Asks for a new check of a folder (with the lock held).
     void Touch(const std::string& folder);
     void CheckLoop();
+    // The code lens: requests answered in turn on a thread of their own.
+    void LensLoop();
+    nlohmann::json Lenses(const std::string& uri);
     void Publish(FolderState& state, const Analysis& a, const std::map<std::string, nlohmann::json>& files);
     std::shared_ptr<Analysis> Last(const std::string& folder);
 
@@ -61,7 +64,11 @@ private:
     std::map<std::string, Document> documents_;   // by URI
     std::map<std::string, FolderState> folders_;
     bool stopping_ = false;
+    std::deque<std::pair<nlohmann::json, std::string>> lensRequests_;   // id and document
+    std::string timeline_;       // the key timeline of the code lens ("" for none)
+    std::string recorder_;       // stage-record, beside the server
     std::thread checker_;
+    std::thread lens_;
 };
 
 #endif

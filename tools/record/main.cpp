@@ -13,8 +13,10 @@
 #include <vector>
 
 #include "actors/actors.h"
+#include "actors/tick_hooks.h"
 #include "app/window.h"
 #include "platform/headless/headless.h"
+#include "platform/system_keys.h"
 #include "tools/lib/gif/gif_movie.h"
 #include "tools/lib/gif/gif_pace.h"
 #include "tools/lib/out/output_file.h"
@@ -22,6 +24,7 @@
 #include "tools/lib/recording/clashes.h"
 #include "tools/lib/recording/png_writer.h"
 #include "tools/record/report.h"
+#include "tools/record/steps.h"
 #include "tools/lib/recording/timeline.h"
 #include "tools/lib/recording/trace.h"
 #include "tools/version.h"
@@ -42,6 +45,7 @@ struct Settings {
     std::string png;
     uint32_t every = 1;
     std::string trace;
+    std::string steps;
     std::string gif;
     std::string report;
     bool raster = false;
@@ -67,6 +71,7 @@ bool SetDir(const char* v, Settings& s, std::string&) { s.dir = v; return true; 
 bool SetKeys(const char* v, Settings& s, std::string&) { s.keys = v; return true; }
 bool SetPng(const char* v, Settings& s, std::string&) { s.png = v; return true; }
 bool SetTrace(const char* v, Settings& s, std::string&) { s.trace = v; return true; }
+bool SetSteps(const char* v, Settings& s, std::string&) { s.steps = v; return true; }
 bool SetGif(const char* v, Settings& s, std::string&) { s.gif = v; return true; }
 bool SetReport(const char* v, Settings& s, std::string&) { s.report = v; return true; }
 bool SetRaster(const char*, Settings& s, std::string&) { s.raster = true; return true; }
@@ -99,6 +104,7 @@ const Option kOptions[] = {
     {"--png", "DIR", "write presented ticks as DIR/tick_00001.png, ... (640 x 480 RGB)", SetPng},
     {"--every", "K", "with --png, only ticks K, 2K, 3K, ... (default 1)", SetEvery},
     {"--trace", "FILE", "CSV of every active character's 64 registers after every tick", SetTrace},
+    {"--steps", "FILE", "CSV of every script step the interpreter takes: tick, character, script slot, step, valid", SetSteps},
     {"--gif", "FILE", "animated GIF at real speed (60 ticks/s): ticks 1, 4, 7, ... shown 5/100 s each", SetGif},
     {"--report", "FILE", "every logged message as a JSON line: tick, character, script slot, step, FILE:LINE", SetReport},
     {"--raster", nullptr, "draw every tick on llvmpipe even when no PNG or GIF is written", SetRaster},
@@ -187,6 +193,7 @@ struct Recorder {
     std::vector<uint8_t> gifFrame;
     bool gifFailed = false;
     bool ranPastEnd = false;
+    unsigned ticksRun = 0;       // scene passes the tick hook has seen
     bool stopping = false;       // asked to stop: Escape posted
 };
 
@@ -205,14 +212,6 @@ bool MakeDirectories(const std::string& path) {
     }
     struct stat st;
     return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
-void PostEvent(const TimelineEvent& e) {
-    switch (e.kind) {
-    case EventKind::Down: HeadlessKeyDown(e.vk); break;
-    case EventKind::Up: HeadlessKeyUp(e.vk); break;
-    case EventKind::Close: HeadlessClose(); break;
-    }
 }
 
 void WriteFrame(unsigned tick) {
@@ -243,8 +242,20 @@ void WriteGifFrame(unsigned tick) {
     GifAddFrame(recorder.gif, recorder.gifFrame.data(), kGifDelayCs);
 }
 
-void WriteTrace(unsigned tick) {
+// The trace reads the tick hook: each character's registers once the tick's scene pass is done.
+void OnScene(bool, void*) {
+    const unsigned tick = ++recorder.ticksRun;
+    // Once stopping (SIGTERM, SIGINT), no more ticks are recorded, that of the present included.
+    if (tick > recorder.settings.ticks || recorder.stopping) return;
     for (int i = 0; i < TEMP_OC; ++i) WriteTraceRow(recorder.trace, tick, i, CurrentActors().OBJ[i].r);
+}
+
+// --steps reads the step hook: each step of the tick being run (the one after the last scene).
+void OnStep(const StepTaken& taken, void*) {
+    const unsigned tick = recorder.ticksRun + 1;
+    if (tick > recorder.settings.ticks || recorder.stopping) return;
+    const int obj = static_cast<int>(taken.obj - CurrentActors().OBJ);
+    WriteStep(tick, obj >= 0 && obj < OBJ_SLOTS ? obj : -1, taken.script, taken.step, taken.valid);
 }
 
 // Called at every present: record tick `index`, then post what must be taken before the next
@@ -254,7 +265,7 @@ void OnPresent(unsigned index, unsigned, void*) {
     // SIGTERM or SIGINT: the run ends here as an Escape key-down would end it.
     if (StopAsked() != 0 && !recorder.stopping) {
         recorder.stopping = true;
-        HeadlessPost(WM_KEYDOWN, VK_ESCAPE, 1);
+        HeadlessPost(WM_KEYDOWN, VK_ESCAPE, KeyMessageLParam(0, false, false, false, false));
         return;
     }
     if (recorder.stopping) return;
@@ -264,17 +275,18 @@ void OnPresent(unsigned index, unsigned, void*) {
         return;
     }
     if (index >= 1) {
-        WriteTrace(index);
         WriteFrame(index);
         WriteGifFrame(index);
     }
     if (index == recorder.settings.ticks) {
-        HeadlessPost(WM_KEYDOWN, VK_ESCAPE, 1);
+        // The recorder's own stop, not a key of the run: a plain Escape whatever keys the
+        // timeline holds down, so that Alt held to the end cannot make it a system key.
+        HeadlessPost(WM_KEYDOWN, VK_ESCAPE, KeyMessageLParam(0, false, false, false, false));
         return;
     }
     while (recorder.nextEvent < recorder.events.size() &&
            recorder.events[recorder.nextEvent].tick <= index + 1) {
-        PostEvent(recorder.events[recorder.nextEvent++]);
+        HeadlessPostEvent(ProgramEventOf(recorder.events[recorder.nextEvent++]));
     }
 }
 
@@ -287,7 +299,7 @@ bool Prepare(std::string& error) {
     }
     Settings& s = recorder.settings;
     if (!s.keys.empty() && !ReadTimeline(s.keys, recorder.events, error)) return false;
-    if (!CheckOutputClashes({{"--trace", s.trace}, {"--report", s.report}, {"--gif", s.gif}}, s.png, s.dir,
+    if (!CheckOutputClashes({{"--trace", s.trace}, {"--steps", s.steps}, {"--report", s.report}, {"--gif", s.gif}}, s.png, s.dir,
                             s.keys, error)) {
         return false;
     }
@@ -303,11 +315,13 @@ bool Prepare(std::string& error) {
     auto refuse = [&](const std::string& why) {
         AbandonReport();
         AbandonTrace(recorder.trace);
+        AbandonSteps();
         GifAbandon(recorder.gif);
         error = why;
         return false;
     };
     if (!s.trace.empty() && !OpenTrace(recorder.trace, s.trace)) return refuse(s.trace + ": cannot create the trace file (" + LastOutputError() + ")");
+    if (!s.steps.empty() && !OpenSteps(s.steps)) return refuse(s.steps + ": cannot create the steps file (" + LastOutputError() + ")");
     if (!s.gif.empty() && !GifBegin(recorder.gif, s.gif, winX, winY)) return refuse(s.gif + ": cannot create the GIF file (" + (recorder.gif.error.empty() ? LastOutputError() : recorder.gif.error) + ")");
     if (!s.report.empty() && !OpenReport(s.report)) return refuse(s.report + ": cannot create the report file (" + LastOutputError() + ")");
     StartReport(s.dir);
@@ -319,6 +333,7 @@ bool Prepare(std::string& error) {
 // the status is the shell's for that signal, 128 + its number.
 int Stopped() {
     AbandonTrace(recorder.trace);
+    AbandonSteps();
     GifAbandon(recorder.gif);
     AbandonReport();
     const int signal = StopAsked();
@@ -353,12 +368,20 @@ int main(int argc, char** argv) {
     const Settings& s = recorder.settings;
     HeadlessChooseDriver(!s.png.empty() || !s.gif.empty() || s.raster, kRasterThreads);
     HeadlessSetPresentHook(OnPresent, nullptr);
+    TickHooks hooks;
+    hooks.afterScene = OnScene;
+    if (!s.steps.empty()) hooks.afterStep = OnStep;
+    SetTickHooks(&hooks);
     char commandLine[] = "";
     int status = WinMain(reinterpret_cast<HINSTANCE>(uintptr_t(0x400000)), nullptr, commandLine,
                          SW_SHOWNORMAL);
     if (StopAsked() != 0) return Stopped();
     if (!CloseTrace(recorder.trace)) {
         std::fprintf(stderr, "stage-record: writing %s failed\n", recorder.settings.trace.c_str());
+        if (status == 0) status = 1;
+    }
+    if (!CloseSteps()) {
+        std::fprintf(stderr, "stage-record: writing %s failed\n", recorder.settings.steps.c_str());
         if (status == 0) status = 1;
     }
     if (!recorder.settings.gif.empty() && (!GifEnd(recorder.gif) || recorder.gifFailed)) {

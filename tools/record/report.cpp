@@ -1,5 +1,6 @@
 // The run report: the log observer turns every Log call into one JSON line, placed with the
 // interpreter's step place; the frame lines at start-up come from the checker's frame findings.
+#include "actors/loader.h"
 #include "tools/record/report.h"
 
 #include <cstdio>
@@ -109,12 +110,12 @@ void StartReport(const std::string& dir) {
         report.fileLines[f.slot] = LinesOf(dir + "/" + f.path);
     }
     for (const Finding& x : checked.findings) {
-        if (x.code == "script-missing" || x.code == "script-unreadable") {
+        if (x.code == FindingCode::ScriptMissing || x.code == FindingCode::ScriptUnreadable) {
             for (const ScriptFile& f : SCRIPT_FILES) {
                 if (x.file == f.path) report.fileLoaded[f.slot] = false;
             }
         }
-        if (x.code != "frame-missing-file" && x.code != "frame-unreadable" && x.code != "frame-refused") continue;
+        if (x.code != FindingCode::FrameMissingFile && x.code != FindingCode::FrameUnreadable && x.code != FindingCode::FrameRefused) continue;
         Put("{\"tick\":0,\"frame\":" + std::to_string(FrameSlot(x.file)) + ",\"file\":" + JsonString(x.file) +
             ",\"path\":" + JsonString(PrintedPath(dir, x.file)) + ",\"message\":" + JsonString(x.message) + "}");
     }

@@ -8,7 +8,7 @@
 #include <algorithm>
 
 #include "gfx/frames.h"
-#include "platform/sdl/sdl_keys.h"
+#include "platform/key_table.h"
 #include "tools/lib/check/output.h"
 #include "tools/view/outputs.h"
 

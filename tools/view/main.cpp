@@ -4,7 +4,6 @@
 #include <windows.h>
 
 #include <SDL2/SDL.h>
-#include <GL/gl.h>
 #include <imgui.h>
 #include <backends/imgui_impl_opengl2.h>
 #include <backends/imgui_impl_sdl.h>
@@ -12,105 +11,40 @@
 #include <stdlib.h>
 
 #include <cstdio>
-#include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "app/window.h"
-#include "platform/sdl/sdl_drivers.h"
 #include "platform/sdl/sdl_x11_loss.h"
 #include "tools/lib/out/output_file.h"
 #include "tools/lib/recording/clashes.h"
 #include "tools/lib/recording/timeline.h"
+#include "tools/version.h"
 #include "tools/view/actions.h"
-#include "tools/view/fonts.h"
 #include "tools/view/onion.h"
+#include "tools/view/options.h"
 #include "tools/view/outputs.h"
 #include "tools/view/run_folder.h"
 #include "tools/view/scene_target.h"
-#include "tools/version.h"
+#include "tools/view/viewer_window.h"
 
 namespace {
 
-const int kWindowWidth = 1280;
-const int kWindowHeight = 900;
 const int kBadUsage = 2;
 // Frames drawn after the last change, for Dear ImGui to settle; the longest idle sleep (the
 // folder is looked at ten times a second).
 const int kSettleFrames = 3;
 const double kIdleWaitMs = 50;
 
-const char kUsage[] =
-    "Usage: stage-view [OPTION]... [DIR]\n"
-    "Runs stage on the folder DIR (default .: Scripts/, Data/, PNG9/) with panels beside the scene.\n\n"
-    "  --save-keys FILE   where Ctrl+S writes the keys played so far (default DIR/session-keys.txt)\n"
-    "  --trace FILE       with Ctrl+S, also the registers of every tick played (stage-record's --trace)\n"
-    "  --export-gif FILE  where Ctrl+E writes the ticks played so far as a GIF; written on quitting too\n"
-    "  --screenshot FILE  where F12 writes the window as a PNG\n"
-    "  --status FILE      a status file (tick, state, registers) rewritten after every change\n"
-    "  --keys FILE        start from a key timeline (stage-record's --keys); the run plays it\n"
-    "  --paused           start paused at tick 0\n"
-    "  --help             show this help\n"
-    "  --version          show the version\n\n"
-    "Keys: A D, Left Right, J L and Escape go to the program. Space pause, Period step,\n"
-    "Comma back, Home tick 0, End last tick, 1-4 speed x1/4 x1/2 x1 x2, - = zoom x1 to x4,\n"
-    "O onion skin, K its depth, C its character, X solo,\n"
-    "F1 the scene alone at the largest whole zoom that fits,\n"
-    "Ctrl+S save keys, Ctrl+E GIF, F12 screenshot, Ctrl+Q quit.\n";
-
-struct Options {
-    std::string dir = ".";
-    std::string saveKeys, trace, gif, screenshot, status, keys;
-    bool paused = false;
-    bool help = false;
-    bool version = false;
-};
-
-bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
-    bool haveDir = false;
-    bool optionsEnded = false;   // after "--", the argument is the folder, whatever its name
-    for (int i = 1; i < argc; ++i) {
-        std::string a = argv[i];
-        std::string* value = nullptr;
-        if (optionsEnded) {
-            if (haveDir) { error = "only one folder can be shown, got \"" + o.dir + "\" and \"" + a + "\""; return false; }
-            o.dir = a;
-            haveDir = true;
-            continue;
-        }
-        if (a == "--save-keys") value = &o.saveKeys;
-        else if (a == "--trace") value = &o.trace;
-        else if (a == "--export-gif") value = &o.gif;
-        else if (a == "--screenshot") value = &o.screenshot;
-        else if (a == "--status") value = &o.status;
-        else if (a == "--keys") value = &o.keys;
-        else if (a == "--paused") { o.paused = true; continue; }
-        else if (a == "--help") { o.help = true; continue; }
-        else if (a == "--version") { o.version = true; continue; }
-        else if (a == "--" && !optionsEnded) { optionsEnded = true; continue; }
-        else if (a.size() > 1 && a[0] == '-' && !optionsEnded) { error = "unknown option \"" + a + "\" (see --help)"; return false; }
-        else if (haveDir) { error = "only one folder can be shown, got \"" + o.dir + "\" and \"" + a + "\""; return false; }
-        else { o.dir = a; haveDir = true; continue; }
-        if (i + 1 >= argc) { error = a + " needs a file name"; return false; }
-        *value = argv[++i];
-    }
-    return true;
-}
-
 bool IsFolder(const std::string& path) {
     struct stat st;
     return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-// A timeline to start from. Its close events end the run as Escape does: the program's window
-// stays, so the run can be gone back into.
+// A timeline to start from. Its close events close the program's window as in stage-record; the
+// session opens it again, so the run can be gone back into.
 bool ReadKeys(const std::string& path, Session& s, std::string& error) {
-    if (!ReadTimeline(path, s.events, error)) return false;
-    for (TimelineEvent& e : s.events) {
-        if (e.kind == EventKind::Close) e = {e.tick, EventKind::Down, VK_ESCAPE, e.line};
-    }
-    return true;
+    return ReadTimeline(path, s.events, error);
 }
 
 std::string Absolute(const std::string& path) { return path.empty() ? path : AbsolutePath(path); }
@@ -126,93 +60,17 @@ void FollowOnion(Viewer& v) {
     v.onionAt = at;
 }
 
-// The panels' drawing leaves every piece of OpenGL state the program set as it found it.
-SDL_Window* mainWindow = nullptr;
-std::string mainTitle;
-
-// How far Ctrl+E is: the title says the tick, and the window shows a bar of the ticks replayed
-// (the scene's framebuffer is left for the window's and given back after).
-void ShowExportProgress(Viewer& v, uint32_t done, uint32_t total) {
-    // A lost display shows nothing more; the export itself goes on in the scene's framebuffer.
-    if (mainWindow == nullptr || X11DisplayLost()) return;
-    if (done >= total) {
-        SDL_SetWindowTitle(mainWindow, mainTitle.c_str());
-        return;
-    }
-    const std::string title = "stage-view: writing the GIF, tick " + std::to_string(done) + " of " +
-                              std::to_string(total);
-    SDL_SetWindowTitle(mainWindow, title.c_str());
-    UnbindSceneTarget();
-    glPushAttrib(GL_ALL_ATTRIB_BITS);
-    glMatrixMode(GL_PROJECTION);
-    glPushMatrix();
-    glLoadIdentity();
-    glMatrixMode(GL_MODELVIEW);
-    glPushMatrix();
-    glLoadIdentity();
-    glViewport(0, 0, v.width, v.height);
-    glDisable(GL_TEXTURE_2D);
-    glDisable(GL_BLEND);
-    glClearColor(0.08f, 0.08f, 0.1f, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT);
-    const float right = -0.8f + 1.6f * static_cast<float>(done) / static_cast<float>(total > 0 ? total : 1);
-    glColor3f(0.3f, 0.3f, 0.35f);
-    glRectf(-0.8f, -0.03f, 0.8f, 0.03f);
-    glColor3f(0.35f, 0.6f, 1.0f);
-    glRectf(-0.8f, -0.03f, right, 0.03f);
-    glMatrixMode(GL_PROJECTION);
-    glPopMatrix();
-    glMatrixMode(GL_MODELVIEW);
-    glPopMatrix();
-    glPopAttrib();
-    SDL_GL_SwapWindow(mainWindow);
-    BindSceneTarget();
-    // The window manager sees a window that still answers.
-    GuardedPumpEvents();
-}
-
-void DrawWindow(Viewer& v, SDL_Window* window) {
-    glPushAttrib(GL_ALL_ATTRIB_BITS);
-    glPushClientAttrib(GL_CLIENT_ALL_ATTRIB_BITS);
-    glMatrixMode(GL_PROJECTION);
-    glPushMatrix();
-    glMatrixMode(GL_MODELVIEW);
-    glPushMatrix();
-    glViewport(0, 0, v.width, v.height);
-    glClearColor(0.08f, 0.08f, 0.1f, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT);
-    ScenePlace scene = PlaceScene(v);
-    ShowSceneTarget(scene.x, scene.y, scene.zoom, v.height);
-    if (v.onion) DrawOnion(v.onionShown, scene, v.height);
-    glViewport(0, 0, v.width, v.height);
-    ImGui::Render();
-    ImGui_ImplOpenGL2_RenderDrawData(ImGui::GetDrawData());
-    if (v.screenshotWanted) {
-        v.screenshotWanted = false;
-        std::string path = v.screenshotPath.empty() ? v.dir + "/stage-view.png" : v.screenshotPath;
-        std::string error;
-        v.notice = SaveScreenshot(path, v.width, v.height, error) ? "screenshot written to " + path : error;
-    }
-    glMatrixMode(GL_PROJECTION);
-    glPopMatrix();
-    glMatrixMode(GL_MODELVIEW);
-    glPopMatrix();
-    glPopClientAttrib();
-    glPopAttrib();
-    SDL_GL_SwapWindow(window);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-    Options o;
+    ViewOptions o;
     std::string error;
     if (!ParseOptions(argc, argv, o, error)) {
         std::fprintf(stderr, "stage-view: %s\n", error.c_str());
         return kBadUsage;
     }
     if (o.help) {
-        std::fputs(kUsage, stdout);
+        std::fputs(kViewUsage, stdout);
         return StdoutWritten("stage-view") ? 0 : 1;
     }
     if (o.version) {
@@ -264,55 +122,12 @@ int main(int argc, char** argv) {
     // Mesa's llvmpipe rasterises on the drawing thread, as the recorder has it: its own threads,
     // one per core, cost more than they give for a 640 x 480 scene and the panels.
     setenv("LP_NUM_THREADS", "0", 0);
-    SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
-    SDL_SetMainReady();
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-        std::fprintf(stderr, "stage-view: cannot open a window (%s)\n", SDL_GetError());
+    ViewerWindow w;
+    if (!OpenViewerWindow(v, w, "stage-view: " + v.dir, error)) {
+        std::fprintf(stderr, "stage-view: %s\n", error.c_str());
         RemoveRunFolder(run);
         return 1;
     }
-    // SDL's offscreen and dummy drivers open a window nobody can see: that is no display.
-    if (!IsRealWindowDriver(SDL_GetCurrentVideoDriver())) {
-        std::fprintf(stderr, "stage-view: cannot open a window (no display: SDL's %s video driver shows nothing)\n",
-                     SDL_GetCurrentVideoDriver());
-        SDL_Quit();
-        RemoveRunFolder(run);
-        return 1;
-    }
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
-    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
-    std::string title = "stage-view: " + v.dir;
-    SDL_Window* window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                          kWindowWidth, kWindowHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE);
-    SDL_GLContext context = window ? SDL_GL_CreateContext(window) : nullptr;
-    if (context == nullptr || SDL_GL_MakeCurrent(window, context) != 0 ||
-        !MakeSceneTarget(winX, winY)) {
-        std::fprintf(stderr, "stage-view: cannot open an OpenGL window with framebuffer objects (%s)\n",
-                     SDL_GetError());
-        SDL_Quit();
-        RemoveRunFolder(run);
-        return 1;
-    }
-    // A lost display or a window destroyed by another client is noted, never an exit from inside Xlib.
-    WatchX11Window(window);
-    SDL_GL_SetSwapInterval(0);
-    SDL_StopTextInput();
-    mainWindow = window;
-    mainTitle = title;
-    v.exportProgress = ShowExportProgress;
-    SDL_RaiseWindow(window);
-    SDL_SetWindowInputFocus(window);
-
-    IMGUI_CHECKVERSION();
-    ImGui::CreateContext();
-    ImGui::GetIO().IniFilename = nullptr;
-    ImGui::StyleColorsDark();
-    v.font = LoadFonts();
-    ImGui_ImplSDL2_InitForOpenGL(window, context);
-    ImGui_ImplOpenGL2_Init();
 
     BindSceneTarget();
     bool opened = OpenProgram(v.session);
@@ -320,7 +135,7 @@ int main(int argc, char** argv) {
     UnbindSceneTarget();
     if (!opened) {
         std::fprintf(stderr, "stage-view: the program's window could not be set up\n");
-        SDL_Quit();
+        CloseViewerWindow(w);
         RemoveRunFolder(run);
         return 1;
     }
@@ -351,7 +166,7 @@ int main(int argc, char** argv) {
         if (v.quit) break;
         WatchFolder(v, now);
         Play(v, now);
-        SDL_GL_GetDrawableSize(window, &v.width, &v.height);
+        SDL_GL_GetDrawableSize(w.window, &v.width, &v.height);
         FollowOnion(v);
         if (StatusText(v) != shown) settle = kSettleFrames;
         if (settle > 0) {
@@ -368,7 +183,7 @@ int main(int argc, char** argv) {
             // Mesa goes on with a size it never got.
             GuardedPumpEvents();
             if (X11DisplayLost()) break;
-            DrawWindow(v, window);
+            DrawWindow(v, w);
             draws += 1;
             shown = StatusText(v);
             WriteStatus(v, shown + "draws=" + std::to_string(draws) + "\n");
@@ -394,15 +209,7 @@ int main(int argc, char** argv) {
         UnbindSceneTarget();
         std::printf("stage-view: %s\n", v.notice.c_str());
     }
-    ImGui_ImplOpenGL2_Shutdown();
-    ImGui_ImplSDL2_Shutdown();
-    ImGui::DestroyContext();
-    SDL_GL_DeleteContext(context);
-    GuardedDestroyWindow(window);
-    // The errors of requests on a window another client destroyed come to the handler that
-    // expects them, before SDL puts back its own.
-    SettleX11Errors();
-    GuardedQuit();
+    CloseViewerWindow(w);
     RemoveRunFolder(run);
     return 0;
 }

@@ -39,7 +39,7 @@ bool SaveTrace(Viewer& v, const std::string& path, std::string& error) {
         return false;
     }
     Replay(v.session, NeverDraw, [&](uint32_t tick) {
-        for (int i = 0; i < TEMP_OC; ++i) WriteTraceRow(trace, tick, i, CurrentActors().OBJ[i].r);
+        for (int i = 0; i < TEMP_OC; ++i) WriteTraceRow(trace, tick, i, v.session.shown.obj[i].r);
     });
     if (!CloseTrace(trace)) {
         error = path + ": writing the trace failed";
@@ -172,7 +172,7 @@ std::string StatusText(const Viewer& v) {
     }
     for (int i = 0; i < TEMP_OC; ++i) {
         std::string regs;
-        for (int r = 0; r < REGISTER_COUNT; ++r) regs += (r ? " " : "") + std::to_string(CurrentActors().OBJ[i].r[r]);
+        for (int r = 0; r < REGISTER_COUNT; ++r) regs += (r ? " " : "") + std::to_string(s.shown.obj[i].r[r]);
         line(("obj" + std::to_string(i)).c_str(), regs);
     }
     return t;

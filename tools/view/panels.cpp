@@ -109,7 +109,7 @@ void RunPanel(Viewer& v, PanelRequests& req) {
     }
     RememberRect(v.slider);
     for (int i = 0; i < TEMP_OC; ++i) {
-        int32_t slot = CurrentActors().OBJ[i].r[reg::frame];
+        int32_t slot = s.shown.obj[i].r[reg::frame];
         const char* file = FramePath(slot);
         // The key table as the tick shown left it, after its key release.
         std::string down;
@@ -151,17 +151,18 @@ void RunPanel(Viewer& v, PanelRequests& req) {
     ImGui::End();
 }
 
-void RegisterRow(int r, const char* name) {
+// The registers of the tick shown, as the tick hooks saw them (the trace's rows).
+void RegisterRow(const ShownTick& shown, int r, const char* name) {
     ImGui::TableNextRow();
     ImGui::TableSetColumnIndex(0);
     ImGui::Text("%2d %s", r, name);
     for (int i = 0; i < TEMP_OC; ++i) {
         ImGui::TableSetColumnIndex(1 + i);
-        ImGui::Text("%d", CurrentActors().OBJ[i].r[r]);
+        ImGui::Text("%d", shown.obj[i].r[r]);
     }
 }
 
-void RegisterTable() {
+void RegisterTable(const ShownTick& shown) {
     if (!ImGui::BeginTable("registers", 1 + TEMP_OC, ImGuiTableFlags_RowBg | ImGuiTableFlags_BordersInnerV)) return;
     ImGui::TableSetupColumn("register");
     for (int i = 0; i < TEMP_OC; ++i) {
@@ -171,20 +172,22 @@ void RegisterTable() {
     }
     ImGui::TableHeadersRow();
     for (int r = 0; r < REGISTER_COUNT; ++r) {
-        if (REGISTER_NAMES[r] != nullptr) RegisterRow(r, REGISTER_NAMES[r]);
+        if (REGISTER_NAMES[r] != nullptr) RegisterRow(shown, r, REGISTER_NAMES[r]);
     }
     for (int r = 0; r < REGISTER_COUNT; ++r) {
         if (REGISTER_NAMES[r] != nullptr) continue;
         bool used = false;
-        for (int i = 0; i < TEMP_OC; ++i) used = used || CurrentActors().OBJ[i].r[r] != 0;
-        if (used) RegisterRow(r, "(free)");
+        for (int i = 0; i < TEMP_OC; ++i) used = used || shown.obj[i].r[r] != 0;
+        if (used) RegisterRow(shown, r, "(free)");
     }
     ImGui::EndTable();
 }
 
 // A script's lines, each with its line and step number (step N is line N + 1, as 115,N and the
-// messages count them), the next step marked "now" and a clicked line marked. lines: per step.
-void Listing(const std::vector<std::string>& lines, int next, int focus, bool scrollToFocus) {
+// messages count them), the next step marked "now", the steps run in the tick shown marked "ran"
+// (from the tick hooks; none when ran is null) and a clicked line marked. lines: per step.
+void Listing(const std::vector<std::string>& lines, int next, int focus, bool scrollToFocus,
+             const std::vector<bool>* ran = nullptr) {
     ImGui::BeginChild("listing", ImVec2(0, 0), true, ImGuiWindowFlags_HorizontalScrollbar);
     ImGui::PushFont(ListingFont());
     ImGui::TextDisabled("     line step");
@@ -193,7 +196,9 @@ void Listing(const std::vector<std::string>& lines, int next, int focus, bool sc
         bool isFocus = i == focus;
         if (isNext) ImGui::PushStyleColor(ImGuiCol_Text, kNextColour);
         else if (isFocus) ImGui::PushStyleColor(ImGuiCol_Text, kFocusColour);
-        ImGui::Text("%s %4d %4d  %s", isNext ? "now" : isFocus ? "  *" : "   ", i + 1, i, lines[i].c_str());
+        const bool isRan = ran != nullptr && i < static_cast<int>(ran->size()) && (*ran)[i];
+        ImGui::Text("%s %4d %4d  %s", isNext ? "now" : isFocus ? "  *" : isRan ? "ran" : "   ", i + 1, i,
+                    lines[i].c_str());
         if (isNext || isFocus) ImGui::PopStyleColor();
         if ((isFocus && scrollToFocus) || (isNext && focus < 0 && !ImGui::IsItemVisible())) ImGui::SetScrollHereY(0.5f);
     }
@@ -229,7 +234,7 @@ void CharactersPanel(Viewer& v, PanelRequests& req) {
     Place(SceneWidth(v), 0, std::max(kMinPanelWidth, static_cast<float>(v.width) - SceneWidth(v)),
           static_cast<float>(v.height));
     ImGui::Begin("Characters", nullptr, kPanelFlags);
-    RegisterTable();
+    RegisterTable(s.shown);
     static std::string selectedFocus;
     static std::string shownFocus;
     bool newFocus = false;
@@ -239,10 +244,14 @@ void CharactersPanel(Viewer& v, PanelRequests& req) {
             std::snprintf(name, sizeof name, "character %d (%s %s)###c%d", i, KeyName(LeftKey(i)).c_str(),
                           KeyName(RightKey(i)).c_str(), i);
             if (!ImGui::BeginTabItem(name)) continue;
-            const int32_t* r = CurrentActors().OBJ[i].r;
+            const int32_t* r = s.shown.obj[i].r;
             ImGui::Text("script slot %d, next step %d: %s", r[reg::script], r[reg::step],
                         ScriptPlace(s, r[reg::script], r[reg::step]).c_str());
-            Listing(LinesOfSlot(s, r[reg::script]), r[reg::step], -1, false);
+            std::vector<bool> ran(SCRIPT_STEPS, false);
+            for (const StepTaken& step : s.shown.steps[i]) {
+                if (step.script == r[reg::script] && step.step >= 0 && step.step < SCRIPT_STEPS) ran[step.step] = true;
+            }
+            Listing(LinesOfSlot(s, r[reg::script]), r[reg::step], -1, false, &ran);
             ImGui::EndTabItem();
         }
         std::string focusKey = v.focusFile + ":" + std::to_string(v.focusLine);
@@ -327,7 +336,7 @@ void CheckerTab(Viewer& v) {
     const float wrap = ImGui::GetContentRegionAvail().x;
     for (size_t i = 0; i < v.check.findings.size(); ++i) {
         const Finding& f = v.check.findings[i];
-        const std::string text = FindingHeading(f, v.session.folder) + " [" + f.code + "]";
+        const std::string text = FindingHeading(f, v.session.folder) + " [" + CodeName(f.code) + "]";
         const ImVec2 size = ImGui::CalcTextSize(text.c_str(), nullptr, false, wrap);
         const ImVec2 at = ImGui::GetCursorPos();
         ImGui::PushID(static_cast<int>(i));

@@ -1,6 +1,7 @@
 // The viewer's session: the program's own start-up, message pass and tick run on a state of the
 // viewer's own, tick by tick from a key timeline, with snapshots (copies of that state) for going
 // back and reloads that keep the place.
+#include "actors/loader.h"
 #include "tools/view/session.h"
 
 #include <windows.h>
@@ -51,6 +52,32 @@ void OnLog(const char* text, const int* number, void* user) {
                           MessageText(text, number)});
 }
 
+// The tick hooks: the steps of the tick being run, then its registers once its scene pass is done.
+void OnStep(const StepTaken& step, void* user) {
+    ShownTick& pending = static_cast<Session*>(user)->pending;
+    for (int c = 0; c < TEMP_OC; ++c) {
+        if (step.obj == &CurrentActors().OBJ[c]) pending.steps[c].push_back(step);
+    }
+}
+
+void OnScene(bool, void* user) {
+    Session& s = *static_cast<Session*>(user);
+    s.pending.tick = runningTick;
+    std::copy(CurrentActors().OBJ, CurrentActors().OBJ + TEMP_OC, s.pending.obj);
+    s.shown = std::move(s.pending);
+    s.pending = ShownTick();
+}
+
+TickHooks viewerHooks;
+
+// The tick shown changed without a tick run (the start, a snapshot, solo): its registers as they
+// stand, no steps.
+void ShowAsItStands(Session& s) {
+    s.shown = ShownTick();
+    s.shown.tick = s.tick;
+    std::copy(CurrentActors().OBJ, CurrentActors().OBJ + TEMP_OC, s.shown.obj);
+}
+
 // A script line as the loader kept it, without its line end, made printable.
 void KeepShownLine(int, const char* line, int length, size_t, void* user) {
     std::string text(line, static_cast<size_t>(length));
@@ -62,20 +89,28 @@ void KeepShownLine(int, const char* line, int length, size_t, void* user) {
     static_cast<ScriptText*>(user)->lines.push_back(text);
 }
 
-// Posts the timeline's events of tick t to the program's window and takes them as its main loop
-// does. True when they ended the run (the quit message came).
+// Posts the timeline's events of tick t to the program through the one event entry, as
+// stage-record does, and takes them as its main loop does. True when they ended the run (the
+// quit message came).
 bool FeedTimeline(Session& s, uint32_t t) {
     auto byTick = [](const TimelineEvent& e, uint32_t v) { return e.tick < v; };
     for (auto it = std::lower_bound(s.events.begin(), s.events.end(), t, byTick);
          it != s.events.end() && it->tick == t; ++it) {
-        const HWND hwnd = CurrentWindow().hwnd;
-        if (it->kind == EventKind::Down) PostMessageA(hwnd, WM_KEYDOWN, WPARAM(it->vk), 1);
-        if (it->kind == EventKind::Up) PostMessageA(hwnd, WM_KEYUP, WPARAM(it->vk), LPARAM(0xC0000001u));
+        PostProgramEvent(ProgramEventOf(*it));
     }
     bool quit = false;
     MSG msg = {};
     while (TakeMessage(msg)) quit = quit || msg.message == WM_QUIT;
     return quit;
+}
+
+const HINSTANCE kInstance = reinterpret_cast<HINSTANCE>(uintptr_t(0x400000));
+
+// A run ended by the close of the program's window (Alt+F4, a close event) leaves the viewer
+// without it: it is opened again, with the same handles and the context it had, before the
+// program is given anything more.
+void KeepWindowOpen() {
+    if (!IsWindow(CurrentWindow().hwnd)) CreateMainWindow(kInstance);
 }
 
 // Forgets everything after the tick shown: later events, ticks, snapshots and messages.
@@ -104,6 +139,15 @@ bool TimelineHoldsDown(const Session& s, int vk) {
 }
 
 }  // namespace
+
+ViewSnapshot TakeViewSnapshot(const ProgramState& state) {
+    return {TakeSnapshot(state.run), SaveEventKeyboard()};
+}
+
+void RestoreViewSnapshot(ProgramState& state, const ViewSnapshot& snapshot) {
+    RestoreSnapshot(state.run, snapshot.run);
+    RestoreEventKeyboard(snapshot.keyboard);
+}
 
 int LeftKey(int character) { return KC[character][KC_LEFT]; }
 int RightKey(int character) { return KC[character][KC_RIGHT]; }
@@ -146,9 +190,12 @@ std::string ScriptPlace(const Session& s, int32_t slot, int32_t step) {
 
 bool OpenProgram(Session& s) {
     SetCurrentProgram(&viewed);
-    HINSTANCE instance = reinterpret_cast<HINSTANCE>(uintptr_t(0x400000));
-    if (OpenProgramWindow(instance) != WindowOpening::Opened) return false;
+    if (OpenProgramWindow(kInstance) != WindowOpening::Opened) return false;
     SetLogObserver(OnLog, &s);
+    viewerHooks.afterStep = OnStep;
+    viewerHooks.afterScene = OnScene;
+    viewerHooks.user = &s;
+    SetTickHooks(&viewerHooks);
     return true;
 }
 
@@ -176,11 +223,13 @@ std::vector<std::string> LoadProblems() {
 void Reload(Session& s, double budgetMs) {
     const uint32_t shown = s.replaying ? s.replayShow : s.tick;
     const uint32_t played = s.replaying ? s.replayTo : s.end;
+    KeepWindowOpen();
     UnloadProgram();
     viewed = FreshProgram(viewed);
     LoadProgram();
     for (int i = 0; i < SCRIPT_FILE_COUNT; ++i) s.scripts[i] = ShownScript(SCRIPT_FILES[i].path);
-    s.snapshots.assign(1, TakeSnapshot(viewed.run));
+    RestoreEventKeyboard(EventKeyboard{});
+    s.snapshots.assign(1, TakeViewSnapshot(viewed));
     s.tick = 0;
     s.end = 0;
     s.runEnded = false;
@@ -211,6 +260,7 @@ bool ContinueReplay(Session& s, double budgetMs) {
 bool PlayTick(Session& s, bool draw) {
     if (s.runEnded && s.tick == s.end) return false;
     const uint32_t t = s.tick + 1;
+    KeepWindowOpen();
     if (FeedTimeline(s, t)) {
         s.runEnded = true;
         s.end = s.tick;
@@ -228,7 +278,7 @@ bool PlayTick(Session& s, bool draw) {
     if (t > s.end) s.end = t;
     if (t > s.loggedUpTo) s.loggedUpTo = t;
     if (t % kSnapshotEvery == 0 && s.snapshots.size() == t / kSnapshotEvery) {
-        s.snapshots.push_back(TakeSnapshot(viewed.run));
+        s.snapshots.push_back(TakeViewSnapshot(viewed));
     }
     return true;
 }
@@ -237,12 +287,13 @@ void Seek(Session& s, uint32_t t) {
     if (t > s.end) t = s.end;
     size_t k = t == 0 ? 0 : (t - 1) / kSnapshotEvery;
     if (k >= s.snapshots.size()) k = s.snapshots.size() - 1;
-    RestoreSnapshot(viewed.run, s.snapshots[k]);
+    RestoreViewSnapshot(viewed, s.snapshots[k]);
     s.tick = static_cast<uint32_t>(k) * kSnapshotEvery;
     if (t == 0) {
         // Before tick 1 the characters stand as start-up left them: drawn so, not advanced.
         glClear(GL_COLOR_BUFFER_BIT);
         for (int i = 0; i < TEMP_OC; ++i) DrawCurrent(&CurrentActors().OBJ[i]);
+        ShowAsItStands(s);
         return;
     }
     while (s.tick + 1 < t && PlayTick(s, false)) {
@@ -265,12 +316,13 @@ void StartSoloScript(Session& s) {
 
 void EnterSolo(Session& s, int c, int32_t slot) {
     if (s.solo || s.replaying || c < 0 || c >= TEMP_OC || slot < 0 || slot >= OSC_SLOTS) return;
-    s.soloKept = viewed.run;
+    s.soloKept = TakeViewSnapshot(viewed);
     s.solo = true;
     s.soloCharacter = c;
     s.soloSlot = slot;
     s.soloTicks = 0;
     StartSoloScript(s);
+    ShowAsItStands(s);
 }
 
 void SoloTick(Session& s, bool draw) {
@@ -279,6 +331,8 @@ void SoloTick(Session& s, bool draw) {
     AdvanceScript(&o);
     if (o.r[reg::script] != s.soloSlot) StartSoloScript(s);
     s.soloTicks += 1;
+    s.pending = ShownTick();
+    ShowAsItStands(s);
     if (draw) {
         glClear(GL_COLOR_BUFFER_BIT);
         DrawCurrent(&o);
@@ -288,27 +342,29 @@ void SoloTick(Session& s, bool draw) {
 void LeaveSolo(Session& s) {
     if (!s.solo) return;
     s.solo = false;
-    viewed.run = s.soloKept;
+    RestoreViewSnapshot(viewed, s.soloKept);
     Seek(s, s.tick);
 }
 
 std::vector<WinObject> CharacterTicks(Session& s, int c, uint32_t from, uint32_t to) {
     std::vector<WinObject> out;
     if (c < 0 || c >= TEMP_OC || s.replaying) return out;
-    const Run kept = viewed.run;
+    const ViewSnapshot kept = TakeViewSnapshot(viewed);
+    const ShownTick keptShown = s.shown;
     const uint32_t tick = s.tick, end = s.end, loggedUpTo = s.loggedUpTo;
     const bool runEnded = s.runEnded;
     const size_t snapshots = s.snapshots.size(), messages = s.messages.size();
     const uint64_t dropped = s.messagesDropped;
     size_t k = from == 0 ? 0 : (from - 1) / kSnapshotEvery;
     if (k >= s.snapshots.size()) k = s.snapshots.size() - 1;
-    RestoreSnapshot(viewed.run, s.snapshots[k]);
+    RestoreViewSnapshot(viewed, s.snapshots[k]);
     s.tick = static_cast<uint32_t>(k) * kSnapshotEvery;
     while (s.tick < from && PlayTick(s, false)) {
     }
     if (s.tick == from) out.push_back(CurrentActors().OBJ[c]);
     while (s.tick >= from && s.tick < to && PlayTick(s, false)) out.push_back(CurrentActors().OBJ[c]);
-    viewed.run = kept;
+    RestoreViewSnapshot(viewed, kept);
+    s.shown = keptShown;
     s.tick = tick;
     s.end = end;
     s.loggedUpTo = loggedUpTo;
@@ -320,8 +376,9 @@ std::vector<WinObject> CharacterTicks(Session& s, int c, uint32_t from, uint32_t
 }
 
 void Rewind(Session& s) {
-    RestoreSnapshot(viewed.run, s.snapshots[0]);
+    RestoreViewSnapshot(viewed, s.snapshots[0]);
     s.tick = 0;
+    ShowAsItStands(s);
 }
 
 void AddKeyEvent(Session& s, EventKind kind, int vk, const bool held[256]) {

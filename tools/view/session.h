@@ -8,8 +8,10 @@
 #include <vector>
 
 #include "actors/script.h"
+#include "actors/tick_hooks.h"
 #include "tools/lib/recording/timeline.h"
 #include "app/program_state.h"
+#include "platform/program_events.h"
 
 // A snapshot is kept after every this many ticks; a step back replays at most this many.
 const uint32_t kSnapshotEvery = 60;
@@ -31,6 +33,23 @@ struct ScriptText {
     std::vector<std::string> lines;  // at most SCRIPT_STEPS, each cut as the loader cuts it
 };
 
+// What a snapshot keeps: the program's run, and the keyboard as the events posted up to then left
+// it (the next key messages depend on it).
+struct ViewSnapshot {
+    RunSnapshot run;
+    EventKeyboard keyboard;
+};
+ViewSnapshot TakeViewSnapshot(const ProgramState& state);
+void RestoreViewSnapshot(ProgramState& state, const ViewSnapshot& snapshot);
+
+// The tick shown, as the program's tick hooks saw it (actors/tick_hooks.h): each character's
+// registers after it, as the trace has them, and the steps each took in it. The panels show it.
+struct ShownTick {
+    uint32_t tick = 0;
+    WinObject obj[TEMP_OC] = {};
+    std::vector<StepTaken> steps[TEMP_OC];
+};
+
 struct Session {
     // The folder as the user gave it: places are printed joined with it (PrintedPath), so that
     // they open from where the viewer ran.
@@ -40,7 +59,7 @@ struct Session {
     uint32_t tick = 0;          // the tick whose state the viewer's program state holds
     uint32_t end = 0;           // the last tick played so far
     bool runEnded = false;      // Escape (or a quit) ended the run after tick `end`
-    std::vector<RunSnapshot> snapshots;    // snapshots[k]: the run after tick k * kSnapshotEvery
+    std::vector<ViewSnapshot> snapshots;   // snapshots[k]: the run after tick k * kSnapshotEvery
     std::vector<LoggedMessage> messages;   // ticks 1 to `end`, in order
     uint64_t messagesDropped = 0;
     uint32_t loggedUpTo = 0;    // messages are recorded for ticks past this one only
@@ -55,7 +74,9 @@ struct Session {
     int soloCharacter = 0;
     int32_t soloSlot = 0;
     uint32_t soloTicks = 0;
-    Run soloKept;
+    ViewSnapshot soloKept;
+    ShownTick shown;            // kept by the tick hooks, and by what changes the tick shown
+    ShownTick pending;          // the tick being run, until its scene pass is done
 };
 
 // Starts running script slot `slot` on character c alone, from its first step, keeping the

@@ -1,13 +1,19 @@
 // The Win32 subset's backend inside the viewer: the program's window and context are the
-// viewer's scene framebuffer and context; input comes only as the key messages the viewer posts.
+// viewer's scene framebuffer and context; input comes only as the events the viewer posts through
+// the one event entry (platform/program_events.h).
 #include <SDL2/SDL.h>
 
 #include "platform/backend.h"
 
 namespace {
 
-// Stands for the program's context: the viewer's, which stays current.
-int programContext;
+// All state of the backend: its one context, whose address stands for the program's context
+// (the viewer's, which stays current).
+struct ViewBackend {
+    int programContext = 0;
+};
+
+ViewBackend view;
 
 }  // namespace
 
@@ -20,8 +26,8 @@ void BackendPollEvents() {}
 unsigned int BackendClock() { return SDL_GetTicks(); }
 
 bool BackendSetPixelFormat(const PIXELFORMATDESCRIPTOR*) { return true; }
-void* BackendCreateContext() { return &programContext; }
-bool BackendMakeCurrent(void* context) { return context == nullptr || context == &programContext; }
+void* BackendCreateContext() { return &view.programContext; }
+bool BackendMakeCurrent(void* context) { return context == nullptr || context == &view.programContext; }
 void BackendDeleteContext(void*) {}
 // The scene is drawn straight into the scene framebuffer; the viewer presents its whole window.
 void BackendSwapBuffers() {}

@@ -2,27 +2,24 @@
 // on it or on an author's own folder, shows the run's debug.log as it grows, says which of the
 // program's files a folder lacks or the program refuses, and offers to start again.
 // window.stage is what the page shows for tests and tools: presents, their times, frame pixels.
+// The screen's size, the folders' names, the refusal texts and the keys come from the program
+// (StagePageFacts) once its first module is made.
 'use strict';
 (function () {
-  const W = 640, H = 480;
-  const FOLDERS = ['Scripts', 'Data', 'PNG9'];
-  const FOLDER_OF = Object.fromEntries(FOLDERS.map((f) => [f.toLowerCase(), f]));
   const RUN_DIR = '/run';
   const LOG_NAME = RUN_DIR + '/debug.log';
   const LOG_SHOWN = 200000;  // characters of debug.log kept on the page; the download has all
-  // What a file the program cannot use gives on the screen, by its folder.
+  // What a file the program cannot use gives on the screen, by the kind of its folder.
   const STANDS_IN = {
-    Scripts: 'the program uses its default script',
-    Data: 'its frame shows as a white rectangle',
-    PNG9: 'the start-up test image is not loaded (nothing shows)',
+    scripts: 'the program uses its default script',
+    frames: 'its frame shows as a white rectangle',
+    testImage: 'the start-up test image is not loaded (nothing shows)',
   };
-  // Why the program refuses a file, by the code of its TGA decode and of its test image's check.
-  const TGA_REFUSALS = ['', 'cannot be opened', 'its header is cut short',
-    'it is not an uncompressed true-colour TGA', 'its width or height is 0',
-    'its depth is neither 24 nor 32 bits', 'there is no memory for it', 'its pixels are cut short'];
-  const PNG_REFUSALS = ['', 'cannot be opened', 'it is larger than 32 MiB', 'it is not a PNG',
-    'its chunks are broken', 'it is a PNG the program does not read', 'it is larger than 2048 x 2048',
-    'its compressed data is broken'];
+  // Loose files chosen one by one go where their kind belongs, by their ending.
+  const KIND_OF_ENDING = { '.txt': 'scripts', '.tga': 'frames', '.png': 'testImage' };
+  // {screen: [W, H], folders: {scripts, frames, testImage}, tgaRefusals, pngRefusals, keys,
+  //  findingCodes: [[code, text], ...] (the checker's)}.
+  let facts = null;
 
   const $ = (id) => document.getElementById(id);
   const status = (text) => { $('status').textContent = text; };
@@ -43,6 +40,7 @@
     runs: 0,               // runs started since the page loaded
     nextFrame: null,       // () => Promise of the next present's pixels
     log: () => readLog(0),
+    facts: () => facts,
   };
 
   let shippedName = 'the shipped data';  // what the page calls it (stage-data-name.txt)
@@ -97,23 +95,28 @@
 
   // --- An author's own folder ---
 
-  // The path a file has in the run's folder: from its Scripts/, Data/ or PNG9/ on (those names
+  const folderNames = () => Object.values(facts.folders);
+  // The kind of a folder name ('scripts', 'frames', 'testImage'), or undefined.
+  const kindOfFolder = (name) => Object.keys(facts.folders).find((k) => facts.folders[k] === name);
+  // The program's folder a name stands for in any letter case, or undefined.
+  const folderOf = (name) => folderNames().find((f) => f.toLowerCase() === name.toLowerCase());
+  // "Scripts/, Data/ and PNG9/".
+  const folderList = () => folderNames().map((f) => f + '/').join(', ').replace(/, ([^,]*)$/, ' and $1');
+
+  // The path a file has in the run's folder: from one of the program's folders on (their names
   // in any letter case, as they are, so that the checker can say what the program misses), or null.
   function programPath(path) {
     const parts = path.split('/').filter((p) => p !== '');
     for (let i = 0; i < parts.length - 1; ++i) {
-      if (FOLDER_OF[parts[i].toLowerCase()]) return parts.slice(i).join('/');
+      if (folderOf(parts[i]) !== undefined) return parts.slice(i).join('/');
     }
     return null;
   }
 
-  // Loose files chosen one by one go where their kind belongs.
   function folderOfLooseFile(name) {
-    const lower = name.toLowerCase();
-    if (lower.endsWith('.txt')) return 'Scripts';
-    if (lower.endsWith('.tga')) return 'Data';
-    if (lower.endsWith('.png')) return 'PNG9';
-    return null;
+    const dot = name.lastIndexOf('.');
+    const kind = dot < 0 ? undefined : KIND_OF_ENDING[name.slice(dot).toLowerCase()];
+    return kind === undefined ? null : facts.folders[kind];
   }
 
   async function readAll(list) {
@@ -144,6 +147,7 @@
   // A folder or files given by the user replace the run shown (closed first, as its close box
   // would) when they hold any of the program's files; otherwise the run shown goes on.
   async function runFolder(list, label) {
+    if (shipped === null || facts === null) return;
     const kept = [];
     for (const { path, file } of list) {
       let p = programPath(path);
@@ -153,13 +157,12 @@
       }
       if (p !== null) kept.push({ path: p, file });
     }
-    if (shipped === null) return;
-    if (!kept.some(({ path }) => FOLDERS.includes(path.split('/')[0]))) {
+    if (!kept.some(({ path }) => kindOfFolder(path.split('/')[0]) !== undefined)) {
       // Folders there in other letter case: their right names.
       const near = [...new Set(kept.map(({ path }) => path.split('/')[0]))].sort();
       const hint = near.length === 0 ? '' : ' (names are matched with their case: ' +
-        near.map((n) => n + '/ would be ' + FOLDER_OF[n.toLowerCase()] + '/').join(', ') + ')';
-      status(label + ' holds none of Scripts/, Data/ and PNG9/' + hint + ': the run goes on as it was.');
+        near.map((n) => n + '/ would be ' + folderOf(n) + '/').join(', ') + ')';
+      status(label + ' holds none of ' + folderList() + hint + ': the run goes on as it was.');
       return;
     }
     const files = await readAll(kept);
@@ -172,17 +175,17 @@
   async function noteFiles(program, files) {
     const notes = [];
     for (const path of manifest) {
-      const folder = path.split('/')[0];
+      const kind = kindOfFolder(path.split('/')[0]);
       let why = '';
       if (!files.has(path)) {
-        notes.push(path + ' is missing: ' + STANDS_IN[folder] + '.');
-      } else if (folder === 'Data') {
-        why = TGA_REFUSALS[program.ccall('StageFrameRefusal', 'number', ['string'], [path])];
-      } else if (folder === 'PNG9') {
-        why = PNG_REFUSALS[await program.ccall('StagePngRefusal', 'number', ['string'], [path],
-                                               { async: true })];
+        notes.push(path + ' is missing: ' + STANDS_IN[kind] + '.');
+      } else if (kind === 'frames') {
+        why = facts.tgaRefusals[program.ccall('StageFrameRefusal', 'number', ['string'], [path])];
+      } else if (kind === 'testImage') {
+        why = facts.pngRefusals[await program.ccall('StagePngRefusal', 'number', ['string'], [path],
+                                                    { async: true })];
       }
-      if (why) notes.push(path + ' is refused (' + why + '): ' + STANDS_IN[folder] + '.');
+      if (why) notes.push(path + ' is refused (' + why + '): ' + STANDS_IN[kind] + '.');
     }
     stage.notes = notes;
     const list = $('files');
@@ -246,12 +249,40 @@
   // A whole number of device pixels per canvas pixel: 1:1 on an ordinary screen, 2 x 2 on a
   // double-density one, and 1:1 (a smaller picture) at ratios between.
   function fitCanvas() {
+    if (facts === null) return;
+    const [W, H] = facts.screen;
     const canvas = $('canvas');
     const ratio = window.devicePixelRatio || 1;
     const scale = Math.max(1, Math.floor(ratio + 1e-6)) / ratio;
     canvas.style.width = (W * scale) + 'px';
     canvas.style.height = (H * scale) + 'px';
     matchMedia('(resolution: ' + ratio + 'dppx)').addEventListener('change', fitCanvas, { once: true });
+  }
+
+  // The facts the page shows: the canvas's size, each character's keys and the folders' names.
+  function showFacts() {
+    const [W, H] = facts.screen;
+    document.documentElement.style.setProperty('--screen-width', W + 'px');
+    document.documentElement.style.setProperty('--screen-height', H + 'px');
+    $('canvas').width = W;
+    $('canvas').height = H;
+    fitCanvas();
+    const rows = $('key-rows');
+    const n = facts.keys.length;
+    facts.keys.forEach(([left, right], i) => {
+      const tr = document.createElement('tr');
+      const where = i === 0 ? ' (top)' : i === n - 1 ? ' (bottom)' : ' (middle)';
+      for (const [text, key] of [[i + where, false], [left, true], [right, true]]) {
+        const td = document.createElement('td');
+        if (key) td.appendChild(document.createElement('kbd')).textContent = text;
+        else td.textContent = text;
+        tr.appendChild(td);
+      }
+      rows.appendChild(tr);
+    });
+    for (const el of document.querySelectorAll('[data-folder]')) {
+      el.textContent = facts.folders[el.dataset.folder] + '/';
+    }
   }
 
   // --- Runs ---
@@ -277,6 +308,7 @@
 
   // The drawing buffer as the browser is about to show it, top row first.
   function readPixels(gl) {
+    const [W, H] = facts.screen;
     const rows = new Uint8Array(W * H * 4);
     gl.readPixels(0, 0, W, H, gl.RGBA, gl.UNSIGNED_BYTE, rows);
     const out = new Uint8Array(W * H * 4);
@@ -286,6 +318,9 @@
 
   stage.nextFrame = () => new Promise((resolve) => frameWaiters.push(resolve));
 
+  // What waits for the end of the run shown (endRunThen); each is called once the run ends.
+  let endWaiters = [];
+
   function onRunEnded(code) {
     stage.ended = true;
     stage.exitCode = code;
@@ -293,6 +328,9 @@
     showLog();
     status('The run has ended (exit code ' + code + ').');
     $('again-line').hidden = false;
+    const waiting = endWaiters;
+    endWaiters = [];
+    for (const done of waiting) done();
   }
 
   // A fresh canvas for every run: a canvas keeps the first run's WebGL context for good.
@@ -357,6 +395,10 @@
       printErr: (text) => console.warn(text),
     };
     await createStage(instance);
+    if (facts === null) {
+      facts = JSON.parse(instance.ccall('StagePageFacts', 'string', [], []));
+      showFacts();
+    }
     // Checked from inside the folder, as stage-check run there: its paths are paths in the folder.
     const check = await stageFindings.check(instance, '.');
     Object.assign(stage, { findings: check.json, checkText: check.text, checkTime: check.ms });
@@ -414,15 +456,12 @@
     await runFolder(list, 'the chosen files');
   });
 
-  // Closes the run shown, if it still runs, then goes on with next.
+  // Closes the run shown, if it still runs, then goes on with next once the program has said
+  // that its run ended.
   function endRunThen(next) {
     if (mod === null || stage.ended) return next();
     return new Promise((resolve) => {
-      const wait = setInterval(() => {
-        if (!stage.ended) return;
-        clearInterval(wait);
-        resolve(next());
-      }, 20);
+      endWaiters.push(() => resolve(next()));
       mod.ccall('StageClose', null, [], []);
     });
   }

@@ -92,7 +92,7 @@ std::string FoundAs(const std::string& dir, const std::string& rel) {
 void CheckLetterCase(const std::string& dir, Findings& out) {
     std::vector<Finding> missing;
     for (const Finding& f : out.list) {
-        if (f.code == "script-missing" || f.code == "frame-missing-file") missing.push_back(f);
+        if (f.code == FindingCode::ScriptMissing || f.code == FindingCode::FrameMissingFile) missing.push_back(f);
     }
     for (const Finding& f : missing) {
         const std::string found = FoundAs(dir, f.file);
@@ -100,8 +100,8 @@ void CheckLetterCase(const std::string& dir, Findings& out) {
             const std::string near = NearName(dir, f.file);
             if (near.empty()) continue;
             const std::string name = f.file.substr(f.file.rfind('/') + 1);
-            const bool frame = f.code == "frame-missing-file";
-            out.Add({f.file, 0, 0, Severity::Warning, frame ? "frame-name-typo" : "script-name-typo",
+            const bool frame = f.code == FindingCode::FrameMissingFile;
+            out.Add({f.file, 0, 0, Severity::Warning, frame ? FindingCode::FrameNameTypo : FindingCode::ScriptNameTypo,
                      "found " + near + ", one character from " + name + ": the program asks only for " + f.file +
                          (frame ? " and draws its slot as a white rectangle" : " and runs the built-in default script in its place") +
                          " (rename " + near + " to " + name + ")",
@@ -112,7 +112,7 @@ void CheckLetterCase(const std::string& dir, Findings& out) {
         // The name alone when only the name differs: "found HK01_05.TGA".
         const size_t slash = f.file.rfind('/');
         const bool sameFolder = slash != std::string::npos && found.compare(0, slash + 1, f.file, 0, slash + 1) == 0;
-        out.Add({f.file, 0, 0, Severity::Warning, "case-mismatch",
+        out.Add({f.file, 0, 0, Severity::Warning, FindingCode::CaseMismatch,
                  "found " + (sameFolder ? found.substr(slash + 1) : found) + ": Windows would load it, Linux does not (the program asks for " + f.file +
                      "; rename the file)",
                  ""});

@@ -8,7 +8,7 @@
 
 #include "actors/actors.h"
 #include "app/program_state.h"
-#include "app/test_image.h"
+#include "app/startup_image.h"
 #include "tools/lib/check/parts.h"
 
 namespace {
@@ -72,7 +72,7 @@ CheckResult CheckFolder(const std::string& dir, const FileTexts& texts) {
     // What only the run found comes after what the lines say, so a line keeps its own wording;
     // a frame drawn that no file fills is said once, by the line's own finding when it has one.
     for (Finding& f : found.list) {
-        const bool frame = f.code == "frame-out-of-range" || f.code == "frame-missing";
+        const bool frame = f.code == FindingCode::FrameOutOfRange || f.code == FindingCode::FrameMissing;
         const bool said = std::any_of(out.list.begin(), out.list.end(), [&](const Finding& g) {
             return g.file == f.file && g.line == f.line && g.severity == Severity::Error;
         });

@@ -5,7 +5,10 @@
 
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include "tools/lib/check/codes.h"
 
 enum class Severity { Note, Warning, Error };
 
@@ -16,7 +19,7 @@ struct Finding {
     int line;
     int column;
     Severity severity;
-    std::string code;       // stable identifier, e.g. "space-after-comma"
+    FindingCode code;       // CodeName gives its stable identifier, e.g. "space-after-comma"
     std::string message;    // what is wrong and what the program will do with it
     std::string text;       // the line itself, without its line end ("" for whole files)
     // The program writes an error line to debug.log placed at this step (stepPlace names it)
@@ -59,8 +62,9 @@ CheckResult CheckFolder(const std::string& dir);
 
 // The script files' texts held in memory by path in the folder ("Scripts/scr_walk.txt"): an
 // editor's unsaved buffers. CheckFolder with texts reads those scripts from them, as the loader
-// would read a file holding these bytes, and everything else from dir.
-using FileTexts = std::map<std::string, std::string>;
+// would read a file holding these bytes, and everything else from dir. The texts are the
+// caller's, read in place while the check runs.
+using FileTexts = std::map<std::string, std::string_view>;
 CheckResult CheckFolder(const std::string& dir, const FileTexts& texts);
 
 // The number of findings of a severity.

@@ -184,7 +184,7 @@ void CheckFlipped(const std::string& dir, const std::vector<Loaded>& loaded, Fin
         float asStored = 0, flipped = 0;
         Mismatch(l.opacity, ref, asStored, flipped);
         if (flipped < kClearly * asStored && asStored - flipped > kCells) {
-            out.Add({l.path, 0, 0, Severity::Warning, "frame-looks-flipped",
+            out.Add({l.path, 0, 0, Severity::Warning, FindingCode::FrameLooksFlipped,
                      "looks upside down next to the other frames (its opaque pixels match theirs better with its "
                      "rows the other way round): it was likely written by a program that stores the top row first "
                      "and marks the file bottom-left, as ImageMagick 6's convert does; import the picture it was "
@@ -235,12 +235,12 @@ void CheckFrames(const std::string& dir, FrameSlots& frames, Findings& out) {
         const std::string where = "slot " + std::to_string(slot) + " stays empty and shows as a white rectangle";
         if (st.state == FrameFileState::Missing || st.state == FrameFileState::Unreadable) {
             out.Add({path, 0, 0, Severity::Error,
-                     st.state == FrameFileState::Missing ? "frame-missing-file" : "frame-unreadable",
+                     st.state == FrameFileState::Missing ? FindingCode::FrameMissingFile : FindingCode::FrameUnreadable,
                      st.reason + ": " + where, ""});
             continue;
         }
         if (st.state == FrameFileState::Refused) {
-            out.Add({path, 0, 0, Severity::Error, "frame-refused",
+            out.Add({path, 0, 0, Severity::Error, FindingCode::FrameRefused,
                      "refused: " + st.reason + ": " + where +
                          "; the program takes only uncompressed true-colour TGAs (type 2, no image ID, no "
                          "colour map, origin 0, 0, 24 or 32 bits)" +
@@ -256,7 +256,7 @@ void CheckFrames(const std::string& dir, FrameSlots& frames, Findings& out) {
         const Head h = ReadHead(full);
         std::free(img.pixels);
         if (h.b[17] & 0x20) {
-            out.Add({path, 0, 0, Severity::Warning, "frame-upside-down",
+            out.Add({path, 0, 0, Severity::Warning, FindingCode::FrameUpsideDown,
                      "stored top row first (descriptor bit 5 set): the program ignores the bit and takes the "
                      "first stored row as the bottom one, so the picture shows upside down (ImageMagick 6 "
                      "writes such files when told -auto-orient)" +
@@ -265,7 +265,7 @@ void CheckFrames(const std::string& dir, FrameSlots& frames, Findings& out) {
         }
         if (img.width != DRAWN_SIZE || img.height != DRAWN_SIZE) {
             const bool larger = img.width > DRAWN_SIZE || img.height > DRAWN_SIZE;
-            out.Add({path, 0, 0, Severity::Warning, "frame-size",
+            out.Add({path, 0, 0, Severity::Warning, FindingCode::FrameSize,
                      "is " + std::to_string(img.width) + " × " + std::to_string(img.height) +
                          " pixels: it is drawn stretched to " + std::to_string(DRAWN_SIZE) + " × " +
                          std::to_string(DRAWN_SIZE) + " (drawWidth × drawHeight)" +
@@ -278,7 +278,7 @@ void CheckFrames(const std::string& dir, FrameSlots& frames, Findings& out) {
     for (const Loaded& l : loaded) deep += l.bpp == 32;
     for (const Loaded& l : loaded) {
         if (l.bpp != 24 || deep == 0) continue;
-        out.Add({l.path, 0, 0, Severity::Warning, "frame-no-alpha",
+        out.Add({l.path, 0, 0, Severity::Warning, FindingCode::FrameNoAlpha,
                  "24-bit, without alpha, among " + std::to_string(deep) +
                      " 32-bit frames: its background is drawn opaque where the others are clear",
                  ""});

@@ -1,12 +1,19 @@
 // How the characters move, tick by tick as the program runs them: with no key held, a loop that
 // leaves posX or posY changed after every pass carries the character off the screen (drift);
 // with a key held, a walk that climbs or sinks (walk-drift) or moves the character another
-// distance a cycle than its frames' feet step (stride).
+// distance a cycle than its frames' feet step (stride). The characters run on the program's own
+// tick, watched through its tick hooks.
 #include <cstdlib>
 
+#include "actors/actors.h"
 #include "actors/character.h"
+#include "actors/controls.h"
 #include "actors/interpreter.h"
+#include "actors/tick_hooks.h"
+#include "app/program_state.h"
+#include "app/stage.h"
 #include "app/window.h"
+#include "diag/log.h"
 #include "gfx/tga_decode.h"
 #include "tools/lib/check/parts.h"
 
@@ -19,8 +26,6 @@ const int kMaxTicks = 20000;
 const size_t kMaxSteps = 1000000;
 const int32_t kIdle = 0, kWalk = 2, kTurn = 3;
 
-int32_t Wrap(uint64_t v) { return static_cast<int32_t>(static_cast<uint32_t>(v)); }
-
 // One character as the program runs it: its record, whether it is stalled, and the last steps
 // that wrote speedX and speedY.
 struct Sim {
@@ -29,58 +34,69 @@ struct Sim {
     StepAt speedWriter[2];
 };
 
-// ForceScript's effect: script n at step 0 with no wait, running again.
-void Force(Sim& s, int32_t n) {
-    s.o.r[reg::script] = n;
-    s.o.r[reg::step] = 0;
-    s.o.r[reg::wait] = 0;
-    s.stalled = false;
+// The keys held through a run: none, or the character's right key.
+enum class Held { None, Right };
+
+// A middle of the screen, far from the bounds that stop a walk (the controls read posX for them
+// only): the walk is measured as it goes on, past where the screen would end it.
+const int32_t kAwayFromBounds = 243;
+
+// What the tick hooks see of one tick of character 0: the position the controls were shown in
+// its place, the steps it took and its record after the tick.
+struct TickWatch {
+    Sim* sim;
+    std::vector<StepAt>* steps;
+    int32_t posX;
+};
+
+void AfterControls(void* user) { CurrentActors().OBJ[0].r[reg::posX] = static_cast<TickWatch*>(user)->posX; }
+
+void AfterStep(const StepTaken& taken, void* user) {
+    TickWatch& w = *static_cast<TickWatch*>(user);
+    if (taken.obj != &CurrentActors().OBJ[0]) return;
+    const StepAt here{taken.script, taken.step};
+    const int32_t n = CurrentScripts().OSC[here.slot].codes[here.step] % 100;
+    if (taken.valid && n == reg::speedX) w.sim->speedWriter[0] = here;
+    if (taken.valid && n == reg::speedY) w.sim->speedWriter[1] = here;
+    w.steps->push_back(here);
 }
 
-// The controls with no key held: anything but the idle and the turn script is stood idle.
-void NoKeyHeld(Sim& s) {
-    int32_t* r = s.o.r;
-    if (r[reg::script] == kIdle || r[reg::script] == kTurn) return;
-    Force(s, kIdle);
-    r[reg::drawOffX] = 0;
-    r[reg::drawOffY] = 0;
+void AfterScene(bool, void* user) {
+    Sim& s = *static_cast<TickWatch*>(user)->sim;
+    s.o = CurrentActors().OBJ[0];
+    s.stalled = IsStalled(&CurrentActors().OBJ[0]);
 }
 
-// The controls with the right key held and the bounds far away: a turn to the right, then the
-// walk unless walking or turning.
-void RightHeld(Sim& s) {
-    int32_t* r = s.o.r;
-    if (r[reg::facing] != 1) {
-        r[reg::facing] = 1;
-        Force(s, kTurn);
-        r[reg::turnOffX] = 24;
-    }
-    if (r[reg::script] == kWalk || r[reg::script] == kTurn) return;
-    Force(s, kWalk);
-    r[reg::drawOffX] = Wrap(11u * static_cast<uint32_t>(r[reg::facing]));
-    r[reg::drawOffY] = -7;
-}
-
-// One call of the interpreter, as AdvanceScript makes it but without the log; steps gets the
-// steps taken.
-void Advance(Sim& s, std::vector<StepAt>& steps) {
-    int32_t* r = s.o.r;
-    for (uint32_t taken = 0; !s.stalled && r[reg::wait] <= 0; ++taken) {
-        if (taken == STEP_BOUND) {
-            s.stalled = true;
-            break;
+// One tick of the program (its TickUndrawn) with the character as character 0 of the check's
+// own state and the others stalled, watched through the tick hooks, with the log shut: the
+// controls with the keys held see the character away from the bounds, the steps taken go to
+// steps, and the record after the tick back to s.
+void Tick(Sim& s, Held held, std::vector<StepAt>& steps) {
+    Actors& a = CurrentActors();
+    for (int i = 0; i < TEMP_OC; ++i) {
+        a.OBJ[i] = i == 0 ? s.o : WinObject{};
+        if (i == 0 && !s.stalled) {
+            Unstall(&a.OBJ[i]);
+        } else {
+            Stall(&a.OBJ[i]);
         }
-        if (!StepInRange(&s.o)) break;
-        const StepAt here{r[reg::script], r[reg::step]};
-        const int32_t code = CurrentScripts().OSC[here.slot].codes[here.step];
-        TakeStep(r);
-        if (ValidAction(code) && code % 100 == reg::speedX) s.speedWriter[0] = here;
-        if (ValidAction(code) && code % 100 == reg::speedY) s.speedWriter[1] = here;
-        steps.push_back(here);
     }
-    if (r[reg::wait] > 0) r[reg::wait] = r[reg::wait] - 1;
-    r[reg::posX] = Wrap(uint64_t(uint32_t(r[reg::posX])) + uint64_t(uint32_t(r[reg::speedX])) * uint32_t(r[reg::facing]));
-    r[reg::posY] = Wrap(uint64_t(uint32_t(r[reg::posY])) - uint64_t(uint32_t(r[reg::speedY])));
+    a.OBJ[0].r[reg::posX] = kAwayFromBounds;
+    KeyTables& keys = CurrentKeys();
+    keys = KeyTables{};
+    if (held == Held::Right) keys.key[KC[0][KC_RIGHT]] = 1;
+    TickWatch watch{&s, &steps, s.o.r[reg::posX]};
+    TickHooks hooks;
+    hooks.afterControls = AfterControls;
+    hooks.afterStep = AfterStep;
+    hooks.afterScene = AfterScene;
+    hooks.user = &watch;
+    const TickHooks* was = SetTickHooks(&hooks);
+    {
+        LogShut shut;
+        TickUndrawn();
+    }
+    SetTickHooks(was);
 }
 
 // Everything that decides what the character does next: every register but its position.
@@ -102,14 +118,13 @@ struct Pass {
     int64_t dx = 0, dy = 0;                // the position moved by one pass
 };
 
-Pass RunUntilRepeat(Sim s, void (*controls)(Sim&)) {
+Pass RunUntilRepeat(Sim s, Held held) {
     Pass p;
     // Brent's method: the state at each power of two is compared with every later one.
     size_t saved = 0, power = 1, steps = 0;
     for (int t = 0; t < kMaxTicks && steps < kMaxSteps; ++t) {
-        controls(s);
         p.steps.emplace_back();
-        Advance(s, p.steps.back());
+        Tick(s, held, p.steps.back());
         steps += p.steps.back().size();
         p.ticks.push_back(s);
         const size_t at = p.ticks.size() - 1;
@@ -227,11 +242,8 @@ bool Drift(const std::vector<ScriptSource>& sources, const std::vector<WinObject
     Sim start;
     start.o = placed[0];
     std::vector<StepAt> walked;
-    if (afterWalk) {
-        RightHeld(start);
-        Advance(start, walked);
-    }
-    const Pass p = RunUntilRepeat(start, NoKeyHeld);
+    if (afterWalk) Tick(start, Held::Right, walked);
+    const Pass p = RunUntilRepeat(start, Held::None);
     if (!p.found || (p.dx == 0 && p.dy == 0)) return false;
     // Along the axis that moves (y first): the step that set the speed it moves by, else the
     // first step of the pass that moves it.
@@ -282,7 +294,7 @@ bool Drift(const std::vector<ScriptSource>& sources, const std::vector<WinObject
                   std::to_string(tick + (afterWalk ? 1 : 0));
     }
     if (!leaves.empty()) m += (afterWalk ? ": walked in tick 1 only, " : ": ") + leaves;
-    out.Add({file.path, at.step + 1, 1, Severity::Warning, "drift", m, Shown(file.lines[at.step])});
+    out.Add({file.path, at.step + 1, 1, Severity::Warning, FindingCode::Drift, m, Shown(file.lines[at.step])});
     return true;
 }
 
@@ -327,7 +339,7 @@ void Stride(const std::string& dir, const std::vector<ScriptSource>& sources, co
     if (walk == nullptr) return;
     Sim start;
     start.o = placed[0];
-    const Pass p = RunUntilRepeat(start, RightHeld);
+    const Pass p = RunUntilRepeat(start, Held::Right);
     if (!p.found) return;
     // The frames of one cycle in the order they are drawn, each once per showing.
     std::vector<int32_t> shown;
@@ -377,7 +389,7 @@ void Stride(const std::string& dir, const std::vector<ScriptSource>& sources, co
                     std::to_string(step) + " px (" + std::to_string(shown.size()) + " frames in " +
                     std::to_string(p.length) + " ticks a cycle, each frame's lowest opaque pixel taken as the "
                     "foot on the ground)";
-    out.Add({walk->path, at.step + 1, 1, Severity::Note, "stride", m, Shown(walk->lines[at.step])});
+    out.Add({walk->path, at.step + 1, 1, Severity::Note, FindingCode::Stride, m, Shown(walk->lines[at.step])});
 }
 
 // With the right key held, a walk cycle that leaves posY changed: the character climbs or sinks
@@ -386,7 +398,7 @@ void Stride(const std::string& dir, const std::vector<ScriptSource>& sources, co
 void WalkDrift(const std::vector<ScriptSource>& sources, const std::vector<WinObject>& placed, Findings& out) {
     Sim start;
     start.o = placed[0];
-    const Pass p = RunUntilRepeat(start, RightHeld);
+    const Pass p = RunUntilRepeat(start, Held::Right);
     if (!p.found || p.dy == 0) return;
     for (size_t t = p.first + 1; t <= p.first + p.length; ++t) {
         if (p.ticks[t].o.r[reg::script] != kWalk) return;   // the cycle is not the walk's
@@ -405,16 +417,19 @@ void WalkDrift(const std::vector<ScriptSource>& sources, const std::vector<WinOb
     m += std::string(": it ") + (p.dy < 0 ? "climbs" : "sinks") + " as it walks, " +
          std::to_string(p.dy < 0 ? -p.dy * 10 : p.dy * 10) + " px after 10 cycles; a walk on the ground keeps posY, " +
          (bySpeed ? "with speedY 0 (" + std::to_string(100 + reg::speedY) + ",0)" : std::string("its moves up and down taking each other back"));
-    out.Add({file.path, at.step + 1, 1, Severity::Warning, "walk-drift", m, Shown(file.lines[at.step])});
+    out.Add({file.path, at.step + 1, 1, Severity::Warning, FindingCode::WalkDrift, m, Shown(file.lines[at.step])});
 }
 
 }  // namespace
 
 void CheckMotion(const std::string& dir, const std::vector<ScriptSource>& sources, const FrameSlots& frames,
                  Findings& out) {
+    // The runs below act on the current state's characters and keys: they are put back after.
+    const Run kept = CurrentProgram()->run;
     std::vector<WinObject> placed;
     for (int i = 0; i < TEMP_OC; ++i) placed.push_back(PlacedRecord(i));
     if (!Drift(sources, placed, false, out)) Drift(sources, placed, true, out);
     WalkDrift(sources, placed, out);
     Stride(dir, sources, frames, placed, out);
+    CurrentProgram()->run = kept;
 }

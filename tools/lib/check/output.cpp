@@ -119,7 +119,7 @@ void PrintJson(std::FILE* out, const CheckResult& r, const std::string& folder) 
         for (size_t k = 0; k < f.lines.size(); ++k) lines += (k ? "," : "") + std::to_string(f.lines[k]);
         std::fprintf(out, "%s\n{\"file\":%s,\"path\":%s,\"line\":%d,\"column\":%d,\"severity\":\"%s\",\"code\":%s,\"message\":%s,\"text\":%s,\"logged\":%s,\"lines\":[%s]}",
                      i ? "," : "", JsonString(f.file).c_str(), JsonString(PrintedPath(folder, f.file)).c_str(), f.line, f.column, SeverityName(f.severity),
-                     JsonString(f.code).c_str(), JsonString(f.message).c_str(),
+                     JsonString(CodeName(f.code)).c_str(), JsonString(f.message).c_str(),
                      JsonString(f.text).c_str(), f.logged ? "true" : "false", lines.c_str());
     }
     std::fprintf(out, "\n]}\n");

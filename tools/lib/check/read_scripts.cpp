@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "actors/actors.h"
+#include "actors/loader.h"
 #include "actors/script_text.h"
 #include "diag/messages.h"
 #include "files/regular_file.h"
@@ -40,7 +41,7 @@ void ReportUnopened(const ScriptSource& s, int openErrno, Findings& out) {
     std::string why = openErrno == ENOENT ? "no such file" : "cannot be read";
     std::string log = kLogFailedOne;
     log.pop_back();
-    out.Add({s.path, 0, 0, Severity::Error, openErrno == ENOENT ? "script-missing" : "script-unreadable",
+    out.Add({s.path, 0, 0, Severity::Error, openErrno == ENOENT ? FindingCode::ScriptMissing : FindingCode::ScriptUnreadable,
              why + ": the built-in default script stands in for it (frame 1 for 30 ticks, frame 2 "
                    "for 30 ticks, then the idle script from step 0), and debug.log says \"" +
                  log + "\" (or how many failed)",
@@ -94,7 +95,7 @@ std::vector<ScriptSource> ReadScripts(const std::string& dir, const FileTexts& t
                 ReadAll(full, bytes);
             } else {
                 // The loader's own bound holds for a text in memory too.
-                bytes = held->second.substr(0, kMaxRead);
+                bytes = std::string(held->second.substr(0, kMaxRead));
             }
             size_t used = 0;
             const unsigned char* data = reinterpret_cast<const unsigned char*>(bytes.data());

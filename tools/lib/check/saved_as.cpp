@@ -59,7 +59,7 @@ void ReportUtf16(const std::string& bytes, ScriptSource& s, Findings& out) {
                     "only up to its first NUL, so every step is code 0, operand 0 and is invalid";
     if (!first.empty()) m += " (the first line, " + first + ", is read as nothing)";
     m += "; save the file as UTF-8 or ASCII";
-    out.Add({s.path, 1, 1, Severity::Error, "utf-16", m, s.lines.empty() ? "" : Shown(s.lines[0])});
+    out.Add({s.path, 1, 1, Severity::Error, FindingCode::Utf16, m, s.lines.empty() ? "" : Shown(s.lines[0])});
 }
 
 // Lines that hold a CR alone: the program ends lines only at LF.
@@ -86,7 +86,7 @@ void ReportLoneCr(ScriptSource& s, Findings& out) {
                 Shown(line.substr(cr + 1)) + ") is part of this line and ignored after its operand; end the line "
                 "with LF or CR LF";
         }
-        out.Add({s.path, static_cast<int>(i) + 1, static_cast<int>(cr) + 1, Severity::Error, "cr-line-ends", m,
+        out.Add({s.path, static_cast<int>(i) + 1, static_cast<int>(cr) + 1, Severity::Error, FindingCode::CrLineEnds, m,
                  Shown(line)});
         if (lfs == 0) break;
     }

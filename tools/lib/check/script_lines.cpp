@@ -13,8 +13,8 @@ namespace {
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 std::string Blank(char c) { return c == '\t' ? "tab" : "space"; }
-// A finding's code for a blank: "space-after-comma" or "tab-after-comma", and so on.
-std::string BlankCode(char c, const char* where) { return Blank(c) + "-" + where; }
+// A finding's code for a blank: the space's or the tab's.
+FindingCode BlankCode(char c, FindingCode space, FindingCode tab) { return c == '\t' ? tab : space; }
 
 // The bytes a UTF-8 byte-order mark puts at the start of a file.
 const char kBom[] = "\xEF\xBB\xBF";
@@ -43,7 +43,7 @@ struct LineCheck {
     Finding::Mend mend = {};   // the mend the next finding carries
 
     // A finding about this line at column col (from 1).
-    void Report(int col, Severity severity, const std::string& id, const std::string& message, bool logged = false) {
+    void Report(int col, Severity severity, FindingCode id, const std::string& message, bool logged = false) {
         Finding f{s.path, step + 1, col, severity, id, message, text};
         f.logged = logged;
         f.mend = std::exchange(mend, Finding::Mend{});
@@ -57,7 +57,7 @@ struct LineCheck {
 
     // The finding that says what the step became: an error, or a warning when no run takes it;
     // logged when the step is invalid and runs.
-    void Became(int col, const std::string& id, const std::string& what) {
+    void Became(int col, FindingCode id, const std::string& what) {
         const bool ran = reach.Ran(s.slot, step);
         const bool invalid = !ValidAction(code);
         std::string m = what + "; the step " + DescribeStep(code, operand, frames);
@@ -74,13 +74,13 @@ void CheckNoComma(LineCheck& c, const std::string& body) {
     while (first < body.size() && IsBlank(body[first])) ++first;
     const int col = static_cast<int>(first) + 1;
     if (first == body.size()) {
-        c.Became(1, "blank-line", "a blank line is still a step: the program stores code 0, operand 0");
+        c.Became(1, FindingCode::BlankLine, "a blank line is still a step: the program stores code 0, operand 0");
     } else if (body[first] == '#' || body[first] == ';' || body.compare(first, 2, "//") == 0) {
-        c.Became(col, "comment-line",
+        c.Became(col, FindingCode::CommentLine,
                  "scripts have no comment lines: this line is a step with no comma, stored as code 0, "
                  "operand 0 (a note can follow the operand instead: 102,14 frame 14)");
     } else {
-        c.Became(col, "no-comma", "a line without a comma is stored as code 0, operand 0");
+        c.Became(col, FindingCode::NoComma, "a line without a comma is stored as code 0, operand 0");
     }
 }
 
@@ -88,7 +88,7 @@ void CheckNoComma(LineCheck& c, const std::string& body) {
 // that says what the step became.
 bool CheckCode(LineCheck& c, const std::string& part) {
     if (part.empty()) {
-        c.Became(1, "empty-code", "no code before the comma: the code is 0");
+        c.Became(1, FindingCode::EmptyCode, "no code before the comma: the code is 0");
         return false;
     }
     for (size_t i = 0; i < part.size(); ++i) {
@@ -102,7 +102,8 @@ bool CheckCode(LineCheck& c, const std::string& part) {
             const size_t run = part.find_first_not_of(" \t", i);
             const int length = static_cast<int>((run == std::string::npos ? part.size() : run) - i);
             c.Mends(col, length, "", "remove the " + Blank(ch) + (length > 1 ? "s" : "") + " from the code");
-            c.Became(col, BlankCode(ch, trailing ? "before-comma" : "in-code"), m);
+            c.Became(col, BlankCode(ch, trailing ? FindingCode::SpaceBeforeComma : FindingCode::SpaceInCode,
+                                trailing ? FindingCode::TabBeforeComma : FindingCode::TabInCode), m);
             return false;
         }
         if (ch != '-' && !IsDigit(ch)) {
@@ -119,7 +120,7 @@ bool CheckCode(LineCheck& c, const std::string& part) {
                 m += " (a letter, not the digit 1?)";
                 c.Mends(col, 1, "1", std::string("replace '") + ch + "' with '1'");
             }
-            c.Became(col, "letter-in-code", m);
+            c.Became(col, FindingCode::LetterInCode, m);
             return false;
         }
     }
@@ -127,12 +128,12 @@ bool CheckCode(LineCheck& c, const std::string& part) {
     bool minusAtStart = minus == 0 && part.find('-', 1) == std::string::npos;
     if (minus != std::string::npos && !minusAtStart) {
         c.Report(static_cast<int>(minus == 0 ? part.find('-', 1) : minus) + 1, Severity::Warning,
-                 "misplaced-minus",
+                 FindingCode::MisplacedMinus,
                  "a minus sign anywhere in the code, and any number of them, makes it negative: the code is " +
                      Value(c.code));
     }
     if (Wraps(part, minus != std::string::npos)) {
-        c.Report(1, Severity::Warning, "number-wraps",
+        c.Report(1, Severity::Warning, FindingCode::NumberWraps,
                  "the code does not fit 32 bits and wraps: it is read as " + Value(c.code));
     }
     return true;
@@ -141,7 +142,7 @@ bool CheckCode(LineCheck& c, const std::string& part) {
 // The operand part, from the character after the comma; col0 is that character's column.
 void CheckOperand(LineCheck& c, const std::string& rest, int col0) {
     if (rest.empty()) {
-        c.Report(col0 - 1, Severity::Note, "no-operand", "nothing after the comma: the operand is 0");
+        c.Report(col0 - 1, Severity::Note, FindingCode::NoOperand, "nothing after the comma: the operand is 0");
         return;
     }
     if (IsBlank(rest[0])) {
@@ -155,7 +156,7 @@ void CheckOperand(LineCheck& c, const std::string& rest, int col0) {
             c.Mends(col0, static_cast<int>(from), "",
                     "remove the " + Blank(rest[0]) + (from > 1 ? "s" : "") + " after the comma");
         }
-        c.Became(col0, BlankCode(rest[0], "after-comma"),
+        c.Became(col0, BlankCode(rest[0], FindingCode::SpaceAfterComma, FindingCode::TabAfterComma),
                  "a " + Blank(rest[0]) + " after the comma ends the operand before it starts: the operand is 0" +
                      (meant.empty() || meant == "-" ? std::string() : ", not " + meant));
         return;
@@ -164,18 +165,18 @@ void CheckOperand(LineCheck& c, const std::string& rest, int col0) {
     while (end < rest.size() && (IsDigit(rest[end]) || rest[end] == '-')) ++end;
     std::string number = rest.substr(0, end);
     if (end == 0) {
-        c.Became(col0, "operand-not-a-number", "the operand does not start with a digit or a minus sign: it is 0");
+        c.Became(col0, FindingCode::OperandNotANumber, "the operand does not start with a digit or a minus sign: it is 0");
         return;
     }
     size_t minus = number.find('-');
     if (minus != std::string::npos && (minus != 0 || number.find('-', 1) != std::string::npos)) {
         size_t at = minus == 0 ? number.find('-', 1) : minus;
-        c.Report(col0 + static_cast<int>(at), Severity::Warning, "misplaced-minus",
+        c.Report(col0 + static_cast<int>(at), Severity::Warning, FindingCode::MisplacedMinus,
                  "a minus sign anywhere in the operand, and any number of them, makes it negative: the operand is " +
                      Value(c.operand));
     }
     if (Wraps(number, minus != std::string::npos)) {
-        c.Report(col0, Severity::Warning, "number-wraps",
+        c.Report(col0, Severity::Warning, FindingCode::NumberWraps,
                  "the operand does not fit 32 bits and wraps: it is read as " + Value(c.operand));
     }
     if (end == rest.size()) return;
@@ -187,7 +188,7 @@ void CheckOperand(LineCheck& c, const std::string& rest, int col0) {
         const bool lookalike = g == 'O' || g == 'o' || g == 'I' || g == 'l';
         const bool moreDigits = (g == '.' || g == ',') && end + 1 < rest.size() && IsDigit(rest[end + 1]);
         if (lookalike || moreDigits) {
-            c.Report(col, Severity::Warning, "operand-cut",
+            c.Report(col, Severity::Warning, FindingCode::OperandCut,
                      std::string("the operand ends at '") + g + "' and the rest of the line is ignored: the operand is " +
                          Value(c.operand));
         }
@@ -195,7 +196,7 @@ void CheckOperand(LineCheck& c, const std::string& rest, int col0) {
     }
     size_t note = rest.find_first_not_of(" \t", end);
     if (note != std::string::npos && (IsDigit(rest[note]) || rest[note] == '-')) {
-        c.Report(col0 + static_cast<int>(note), Severity::Warning, "note-starts-with-number",
+        c.Report(col0 + static_cast<int>(note), Severity::Warning, FindingCode::NoteStartsWithNumber,
                  "the operand ends at the " + Blank(rest[end]) + ": it is " + Value(c.operand) +
                      " and this number is part of the ignored note");
     }
@@ -234,7 +235,7 @@ bool CheckWideComma(LineCheck& c, const std::string& body, size_t comma) {
                                     : "its bytes count as digits of the code, which becomes " + Value(c.code);
     m += "; you most likely meant " + StepText(meant) + ": type the comma as ASCII ','";
     c.Mends(static_cast<int>(at) + 1, static_cast<int>(length), ",", std::string("replace ") + name + " with ','");
-    c.Became(static_cast<int>(at) + 1, "wide-comma", m);
+    c.Became(static_cast<int>(at) + 1, FindingCode::WideComma, m);
     return true;
 }
 
@@ -260,7 +261,7 @@ bool CheckNoBreakSpace(LineCheck& c, const std::string& body, size_t comma) {
     }
     m += "; you most likely meant " + meant + ": delete it";
     c.Mends(static_cast<int>(at) + 1, static_cast<int>(length), "", "delete the no-break space");
-    c.Became(static_cast<int>(at) + 1, "no-break-space", m);
+    c.Became(static_cast<int>(at) + 1, FindingCode::NoBreakSpace, m);
     return true;
 }
 
@@ -271,7 +272,7 @@ bool CheckCommentWithComma(LineCheck& c, const std::string& body, size_t comma) 
     while (first < body.size() && IsBlank(body[first])) ++first;
     if (comma == std::string::npos || first >= comma) return false;
     if (body[first] != '#' && body[first] != ';' && body.compare(first, 2, "//") != 0) return false;
-    c.Became(static_cast<int>(first) + 1, "comment-line",
+    c.Became(static_cast<int>(first) + 1, FindingCode::CommentLine,
              "scripts have no comment lines: this line is a step, and the program takes the text before its comma "
              "as the code's digits ('" + std::string(1, body[first]) + "' among them): the code becomes " + Value(c.code) +
              " (a note can follow the operand instead: 102,14 frame 14)");
@@ -310,7 +311,7 @@ bool CheckCountWithUnit(LineCheck& c, const std::string& part) {
     const std::string count = part.substr(from, letters - from);
     const std::string meant = StepForUnit(unit, count);
     if (meant.empty()) return false;
-    c.Became(static_cast<int>(from) + 1, "count-with-unit",
+    c.Became(static_cast<int>(from) + 1, FindingCode::CountWithUnit,
              "'" + part.substr(from, to - from) + "' is a count with its unit glued on, where the code goes: the "
              "program counts '" + std::string(1, part[letters]) + "' and the letters after it as digits of value " +
                  Value(static_cast<signed char>(part[letters]) - 48) + " and on, and the code becomes " + Value(c.code) +
@@ -330,21 +331,21 @@ std::vector<bool> CheckScriptLines(const ScriptSource& s, const FrameSlots& fram
         LineCheck c{s, frames, reach, out, static_cast<int>(i), Shown(raw)};
         ParseLine(raw.data(), static_cast<int>(raw.size()), &c.code, &c.operand);
         if (s.skipped[i] > 0) {
-            c.Report(LINE_SIZE, Severity::Warning, "line-too-long",
+            c.Report(LINE_SIZE, Severity::Warning, FindingCode::LineTooLong,
                      "the line is " + std::to_string(raw.size() + s.skipped[i]) + " bytes long with its line end; the program keeps the first " +
                          std::to_string(LINE_SIZE - 1) + " and skips the rest");
         }
         // The parser stops at a NUL byte; the rest of the line is read as the program reads it.
         std::string body = raw.substr(0, raw.find('\0'));
         if (body.size() < raw.size()) {
-            c.Report(static_cast<int>(body.size()) + 1, Severity::Warning, "nul-byte",
+            c.Report(static_cast<int>(body.size()) + 1, Severity::Warning, FindingCode::NulByte,
                      "the program reads the line only up to this NUL byte");
         }
         while (!body.empty() && (body.back() == '\n' || body.back() == '\r')) body.pop_back();
         size_t comma = body.find(',');
         if (i == 0 && body.compare(0, 3, kBom) == 0) {
             c.Mends(1, 3, "", "remove the byte-order mark");
-            c.Became(1, "bom",
+            c.Became(1, FindingCode::Bom,
                      "the file starts with a UTF-8 byte-order mark (bytes 239, 187, 191), which the program "
                      "reads as part of the first line: " +
                          (comma == std::string::npos ? std::string("it has no comma, so the step is code 0, operand 0")
@@ -370,14 +371,14 @@ std::vector<bool> CheckScriptLines(const ScriptSource& s, const FrameSlots& fram
             windows = "; on Windows the script ends at line " + std::to_string(s.ctrlZLine) + ": lines " +
                       std::to_string(s.ctrlZLine + 1) + (last > s.ctrlZLine + 1 ? "–" + std::to_string(last) : "") +
                       " are not read there, their steps are zero steps";
-        out.Add({s.path, s.ctrlZLine, s.ctrlZColumn, Severity::Warning, "ctrl-z",
+        out.Add({s.path, s.ctrlZLine, s.ctrlZColumn, Severity::Warning, FindingCode::CtrlZ,
                  "a Ctrl+Z byte (26, 0x1A): the Windows program stops reading this file here; Linux reads on "
                  "and takes the byte as part of the line" + windows,
                  Shown(s.lines[static_cast<size_t>(s.ctrlZLine - 1)])});
     }
     if (s.bytesAfter > 0) {
         size_t lineEnd = s.after.find('\n');
-        Finding f{s.path, SCRIPT_STEPS + 1, 1, Severity::Warning, "too-many-lines",
+        Finding f{s.path, SCRIPT_STEPS + 1, 1, Severity::Warning, FindingCode::TooManyLines,
                   "the program reads only the first " + std::to_string(SCRIPT_STEPS) +
                       " lines: this line and the rest of the file are ignored",
                   Shown(s.after.substr(0, lineEnd))};

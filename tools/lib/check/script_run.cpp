@@ -65,7 +65,7 @@ struct Runner {
         return s;
     }
 
-    void Report(StepRef at, Severity sev, const char* code, const std::string& message, bool logged,
+    void Report(StepRef at, Severity sev, FindingCode code, const std::string& message, bool logged,
                 std::vector<int> lines = {}) {
         const ScriptSource* s = LineOf(at);
         if (s == nullptr) return;
@@ -142,7 +142,7 @@ void Runner::ReportLoop(const std::vector<StepRef>& loop, bool repeated, int32_t
             if ((n == reg::step || n == reg::script) && (!jump.Valid() || r.step > jump.step)) jump = r;
         }
         if (!at.Valid()) continue;
-        Report(jump.Valid() ? jump : at, Severity::Error, "loop-without-wait", m, true,
+        Report(jump.Valid() ? jump : at, Severity::Error, FindingCode::LoopWithoutWait, m, true,
                std::vector<int>(lines.begin(), lines.end()));
     }
 }
@@ -165,7 +165,7 @@ void Runner::ReportPastEnd(const ScriptSource& s, StepRef from, int32_t step) {
                                       std::to_string(SCRIPT_STEPS) + " steps") +
                     how + ": each logs \"" + InvalidText() + "\", then the program logs \"" + OutOfRangeText() +
                     "\" once a tick; end a script with a jump (115,N) or a switch (103,N then 104,N)";
-    Finding f{s.path, count, count == 0 ? 0 : 1, Severity::Error, "runs-past-end", m,
+    Finding f{s.path, count, count == 0 ? 0 : 1, Severity::Error, FindingCode::RunsPastEnd, m,
               count == 0 ? "" : Shown(s.lines[count - 1])};
     f.logged = true;
     f.lines = lines;
@@ -177,7 +177,7 @@ void Runner::ReportDrawn(const Start& st) {
     const int32_t frame = st.obj.r[reg::frame];
     if (frame >= 1 && frame <= FRAME_SLOTS && frames.loaded[frame]) return;
     const bool outside = frame < 1 || frame > FRAME_SLOTS;
-    Report(st.frameWriter, Severity::Error, outside ? "frame-out-of-range" : "frame-missing",
+    Report(st.frameWriter, Severity::Error, outside ? FindingCode::FrameOutOfRange : FindingCode::FrameMissing,
            "after this step the character shows frame " + std::to_string(frame) +
                (outside ? ", a slot that no frame file fills" : ", whose frame file did not load") +
                ": drawn as a white rectangle",
@@ -226,7 +226,7 @@ void Runner::RunCall(const Start& st) {
         }
         if (!StepInRange(&o)) {
             bool stepOut = r[reg::script] >= 0 && r[reg::script] < OSC_SLOTS;
-            Report(last, Severity::Error, stepOut ? "step-out-of-range" : "slot-out-of-range",
+            Report(last, Severity::Error, stepOut ? FindingCode::StepOutOfRange : FindingCode::SlotOutOfRange,
                    "after this step the character stands at script " + std::to_string(r[reg::script]) + ", " +
                        StepAndLine(r[reg::step]) + ", outside the " + (stepOut ? "steps 0–127" : "slots 0–63") +
                        ": the program logs \"" + OutOfRangeText() + "\" once a tick",
@@ -284,7 +284,7 @@ void Runner::RunCall(const Start& st) {
         }
         if (!SlotHasScript(here.slot) && !(last.Valid() && last.slot == here.slot) &&
             emptySaid.insert({enteredBy.slot, enteredBy.step}).second) {
-            Report(enteredBy, Severity::Error, "empty-slot",
+            Report(enteredBy, Severity::Error, FindingCode::EmptySlot,
                    "after this step the character runs script slot " + std::to_string(here.slot) +
                        ", which holds no script: its zero steps each log \"" + InvalidText() + "\", then \"" +
                        OutOfRangeText() + "\" once a tick (placed in that slot, not here)",
@@ -341,7 +341,7 @@ void CheckSpeeds(const ScriptSource& s, const WinObject& placed, Findings& out) 
     }
     if (o.r[reg::wait] <= 0 || (wroteX && wroteY) || last.step >= static_cast<int32_t>(s.lines.size())) return;
     std::string missing = !wroteX && !wroteY ? "speedX and speedY" : !wroteX ? "speedX" : "speedY";
-    Finding f{s.path, last.step + 1, 1, Severity::Note, "inherits-speed",
+    Finding f{s.path, last.step + 1, 1, Severity::Note, FindingCode::InheritsSpeed,
               "the first positive wait comes before the script sets " + missing +
                   ": the character moves by the " + missing + " that the script before left (set " +
                   (wroteX || wroteY ? "it" : "them") + " first, e.g. 105,0)",
@@ -362,7 +362,7 @@ void RunScripts(const std::vector<ScriptSource>& sources, const FrameSlots& fram
     Runner runner{sources, frames, reach, out, {}, {}, {}, {}, 0};
     runner.Explore(placed);
     if (!reach.complete && !sources.empty()) {
-        out.Add({sources[0].path, 0, 0, Severity::Warning, "run-limit",
+        out.Add({sources[0].path, 0, 0, Severity::Warning, FindingCode::RunLimit,
                  "the scripts reach more states (script, step, entry) than the checker runs through: "
                  "loops, jumps and frames past that point were not checked, and every step counts as run",
                  ""});

@@ -41,39 +41,39 @@ void CheckScriptSteps(const ScriptSource& s, const std::vector<bool>& described,
         const int32_t n = code % 100;
         const bool ran = reach.Ran(s.slot, step);
         const std::string text = Shown(s.lines[i]);
-        auto report = [&](Severity sev, const char* id, const std::string& m, bool logged = false) {
+        auto report = [&](Severity sev, FindingCode id, const std::string& m, bool logged = false) {
             Finding f{s.path, step + 1, 1, sev, id, m + (ran ? "" : " (no run reaches this step)"), text};
             f.logged = logged;
             out.Add(f);
         };
         const Severity atRun = ran ? Severity::Error : Severity::Warning;
         if (!described[i] && !ValidAction(code)) {
-            const char* id = code < 0 ? "negative-code"
-                             : (operation >= 1 && operation <= 3) ? "no-such-register"
-                                                                  : "invalid-operation";
+            const FindingCode id = code < 0 ? FindingCode::NegativeCode
+                             : (operation >= 1 && operation <= 3) ? FindingCode::NoSuchRegister
+                                                                  : FindingCode::InvalidOperation;
             report(atRun, id, "this step " + DescribeStep(code, operand, frames), ran);
         }
         if (!ValidAction(code)) continue;
         const int64_t value = operand;
         if (operation == 1 && n == reg::frame && !described[i] &&
             (value < 1 || value > FRAME_SLOTS || !frames.loaded[value])) {
-            report(atRun, value < 1 || value > FRAME_SLOTS ? "frame-out-of-range" : "frame-missing",
+            report(atRun, value < 1 || value > FRAME_SLOTS ? FindingCode::FrameOutOfRange : FindingCode::FrameMissing,
                    "this step " + DescribeStep(code, operand, frames));
         }
         if (operation == 1 && n == reg::step && (value + 1 < 0 || value + 1 >= SCRIPT_STEPS)) {
-            report(atRun, "step-out-of-range",
+            report(atRun, FindingCode::StepOutOfRange,
                    "jumps to " + StepAndLine(value + 1) + ", outside the script's steps 0–127 (lines 1–128): the program logs \"" + OutOfRangeText() + "\" once a tick",
                    ran);
         }
         if (operation == 1 && n == reg::entry && (value < 0 || value >= SCRIPT_STEPS)) {
-            report(Severity::Warning, "entry-out-of-range",
+            report(Severity::Warning, FindingCode::EntryOutOfRange,
                    "sets entry to " + std::to_string(value) +
                        ": a script switch after it would start at " + StepAndLine(value) +
                        ", outside the steps 0–127 (lines 1–128)");
         }
         if (operation == 1 && n == reg::script) {
             if (value < 0 || value >= OSC_SLOTS) {
-                report(atRun, "slot-out-of-range",
+                report(atRun, FindingCode::SlotOutOfRange,
                        "switches to script slot " + std::to_string(value) +
                            ", outside the slots 0–63: the program logs \"" + OutOfRangeText() + "\" once a tick",
                        ran);
@@ -83,7 +83,7 @@ void CheckScriptSteps(const ScriptSource& s, const std::vector<bool>& described,
                 // from either is made again each tick; from the turn script, once.
                 const bool everyTick = s.slot == 0 || s.slot == 2;
                 const std::string lines = "128 lines \"" + InvalidText() + "\" and one \"" + OutOfRangeText() + "\"";
-                report(atRun, "empty-slot",
+                report(atRun, FindingCode::EmptySlot,
                        "switches to script slot " + std::to_string(value) + ", which holds no script (the files fill " +
                            Slots() + "): " +
                            (everyTick ? std::string("the controls start the ") + (s.slot == 0 ? "idle" : "walk") +
@@ -99,7 +99,7 @@ void CheckScriptSteps(const ScriptSource& s, const std::vector<bool>& described,
             std::sort(seen.begin(), seen.end());
             seen.erase(std::unique(seen.begin(), seen.end()), seen.end());
             if (seen.size() > 1 || (seen.size() == 1 && seen[0] != 0)) {
-                report(Severity::Warning, "script-without-entry",
+                report(Severity::Warning, FindingCode::ScriptWithoutEntry,
                        "switches script without setting entry first in this script: the new script starts at "
                        "the step entry holds, which another script set (seen: " +
                            List(seen) + "); write 103,N before it (entry N starts the script at line N + 1)");

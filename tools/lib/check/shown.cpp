@@ -55,7 +55,7 @@ void NeverShown(const std::vector<ScriptSource>& sources, const ScriptSource& s,
                  LineNamed(sources, s, fate.zeroWait) + " does not pause (only a wait of 1 or more does)";
         }
         m += "; put a wait (101,N with N of 1 or more) between them";
-        Finding f{s.path, static_cast<int>(i) + 1, 1, Severity::Warning, twice ? "frame-set-twice" : "frame-never-shown", m,
+        Finding f{s.path, static_cast<int>(i) + 1, 1, Severity::Warning, twice ? FindingCode::FrameSetTwice : FindingCode::FrameNeverShown, m,
                   Shown(s.lines[i])};
         f.lines = {static_cast<int>(i) + 1};
         if (OpenedFile(sources, fate.replacedBy.slot) == &s) f.lines.push_back(fate.replacedBy.step + 1);
@@ -96,7 +96,7 @@ void Unreached(const ScriptSource& s, const Reach& reach, Findings& out) {
                      (n == reg::step ? " jumps" : " switches script") + " and no jump or switch leads here)";
             }
         }
-        Finding f{s.path, first, 1, Severity::Warning, "unreached", m, Shown(s.lines[first - 1])};
+        Finding f{s.path, first, 1, Severity::Warning, FindingCode::Unreached, m, Shown(s.lines[first - 1])};
         f.lines = lines;
         out.Add(f);
     }
@@ -123,7 +123,7 @@ void Unused(const std::vector<ScriptSource>& sources, const Reach& reach, Findin
     }
     std::string m = std::string("no script ever shows frame ") + (unused.size() > 1 ? "slots " : "slot ") +
                     Ranges(unused) + " (" + files + "): loaded at start-up and never drawn";
-    out.Add({FramePath(unused.front()), 0, 0, Severity::Note, "frame-unused", m, ""});
+    out.Add({FramePath(unused.front()), 0, 0, Severity::Note, FindingCode::FrameUnused, m, ""});
 }
 
 }  // namespace

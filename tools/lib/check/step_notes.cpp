@@ -38,7 +38,7 @@ void SpeedJump(const ScriptSource& s, size_t i, Findings& out) {
     m += ": the character jumps " + (x ? Px(jump, "forward", "backward") : Px(jump, "up", "down")) +
          " at this step (" + (at < s.lines.size() ? "make the nudge " : "add after it ") +
          std::to_string(nudge + 100) + "," + std::to_string(-int64_t{operand}) + ")";
-    out.Add({s.path, static_cast<int>(i) + 1, 1, Severity::Note, "speed-jump", m, Shown(s.lines[i])});
+    out.Add({s.path, static_cast<int>(i) + 1, 1, Severity::Note, FindingCode::SpeedJump, m, Shown(s.lines[i])});
 }
 
 // 115,N goes on at step N + 1. A loop that jumps back to the line right after a frame line most
@@ -53,7 +53,7 @@ void JumpPastFrame(const ScriptSource& s, size_t i, Findings& out) {
                     ", so the loop leaves out line " + std::to_string(operand + 1) + " (" + StepText(s.lines[operand]) +
                     ") after the first pass; 115," + std::to_string(operand - 1) + " goes on at line " +
                     std::to_string(operand + 1);
-    Finding f{s.path, static_cast<int>(i) + 1, 1, Severity::Note, "jump-off-by-one", m, Shown(s.lines[i])};
+    Finding f{s.path, static_cast<int>(i) + 1, 1, Severity::Note, FindingCode::JumpOffByOne, m, Shown(s.lines[i])};
     f.lines = {static_cast<int>(i) + 1, operand + 1};
     out.Add(f);
 }

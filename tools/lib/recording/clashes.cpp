@@ -6,7 +6,7 @@
 #include <system_error>
 
 #include "actors/script.h"
-#include "app/test_image.h"
+#include "app/startup_image.h"
 #include "gfx/frames.h"
 
 namespace fs = std::filesystem;

@@ -233,3 +233,12 @@ bool WriteTimeline(const std::string& path, const std::vector<TimelineEvent>& ev
     if (!ok) error = path + ": writing the key timeline failed";
     return ok;
 }
+
+ProgramEvent ProgramEventOf(const TimelineEvent& event) {
+    switch (event.kind) {
+    case EventKind::Down: return {ProgramEventKind::KeyDown, event.vk};
+    case EventKind::Up: return {ProgramEventKind::KeyUp, event.vk};
+    case EventKind::Close: break;
+    }
+    return {ProgramEventKind::Close};
+}

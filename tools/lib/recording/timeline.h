@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/program_events.h"
+
 enum class EventKind { Down, Up, Close };
 
 struct TimelineEvent {
@@ -20,6 +22,10 @@ struct TimelineEvent {
 // The virtual-key code of a key name (A-Z, 0-9, Left, Right, Up, Down, Escape, Space, Enter,
 // Alt, Apps, F1-F12, vk:N with N 1 to 254; names in any case), or 0 for none.
 int KeyCode(const std::string& name);
+
+// The event the program is given for a timeline's event: a key down or up by its code (the
+// keyboard as the events before left it), or the window asked to close.
+ProgramEvent ProgramEventOf(const TimelineEvent& event);
 
 // Parses one line. Returns true and sets hasEvent when the line holds an event, true with
 // hasEvent false for blank and comment lines, false with a message in error otherwise.

@@ -1,10 +1,13 @@
-// Keyboard translation for the SDL backend: SDL scancodes and keycodes to Windows virtual-key
-// codes, and one SDL key event to the key message Windows would post for it. Pure functions, no
-// SDL calls.
-#ifndef STAGE_PLATFORM_SDL_KEYS_H
-#define STAGE_PLATFORM_SDL_KEYS_H
+// The key table every backend with a keyboard shares (SDL's, the web's, the viewer's): physical
+// keys, numbered as SDL's scancodes (USB usages), to Windows virtual-key codes, and one key event
+// to the key message Windows would post for it. Pure functions, no SDL calls.
+#ifndef STAGE_PLATFORM_KEY_TABLE_H
+#define STAGE_PLATFORM_KEY_TABLE_H
 
 #include <windows.h>
+
+#include "platform/program_events.h"
+#include "platform/system_keys.h"
 
 // The virtual-key code of a physical key (an SDL_Scancode value), or 0 for a key that has none
 // and for any value outside SDL's scancode range. Keypad digits follow NumLock as on Windows:
@@ -30,19 +33,16 @@ struct KeyInput {
 // row), goes by its position.
 int VirtualKey(int scancode, int keycode, bool numLock);
 
-// The message Windows would post: message is 0 for a key without a virtual-key code (dropped).
-struct KeyMessage {
-    UINT message;
-    WPARAM wParam;
-    LPARAM lParam;
-};
+// The event for the one event entry (platform/program_events.h), with what SDL reports of the
+// keyboard; false for a key without a virtual-key code (dropped).
+bool ProgramEventFromKey(const KeyInput& in, ProgramEvent* event);
 
+// The message Windows would post: message is 0 for a key without a virtual-key code (dropped).
 // WM_KEYDOWN/WM_KEYUP, or WM_SYSKEYDOWN/WM_SYSKEYUP by Windows' system-key rules
 // (platform/system_keys.h): F10, Alt itself and keys that go down or up while Alt is held
-// without Control; Alt released after it was used with another key comes as WM_KEYUP. lParam:
-// repeat count 1, the PC scan code in
-// bits 16-23, bit 24 for the extended keys, bit 29 while Alt is held, bit 30 for repeats and
-// releases, bit 31 for releases.
+// without Control; Alt released after it was used with another key (in.altUsed) comes as WM_KEYUP.
+// lParam as KeyMessageLParam makes it, with the key's PC scan code. The event entry posts the same
+// message for ProgramEventFromKey's event.
 KeyMessage TranslateKey(const KeyInput& in);
 
 // Keeps a backend's KeyInput::altUsed up to date with each message it posts (NoteAltUse of

@@ -1,7 +1,7 @@
-// The one key table of the SDL backend: each physical key's virtual-key code and PC scan code,
+// The one key table of the backends: each physical key's virtual-key code and PC scan code,
 // letters and digits by the layout's symbol, and the translation of an SDL key event into the
-// key message Windows would post for it.
-#include "platform/sdl/sdl_keys.h"
+// program's key event and the key message Windows would post for it.
+#include "platform/key_table.h"
 #include "platform/system_keys.h"
 
 #include <SDL2/SDL_scancode.h>
@@ -166,10 +166,6 @@ const KeyRow kKeys[] = {
     {SDL_SCANCODE_CALCULATOR, kVkLaunchApp2, 0, 0x21, E},
 };
 
-const uint32_t kExtendedBit = uint32_t(KF_EXTENDED) << 16;
-const uint32_t kPreviousDownBit = uint32_t(KF_REPEAT) << 16;
-const uint32_t kReleaseBit = uint32_t(KF_UP) << 16;
-
 // The row of a scancode, or null for a key without one and for values out of SDL's range.
 const KeyRow* FindKey(int scancode) {
     if (scancode <= SDL_SCANCODE_UNKNOWN || scancode >= SDL_NUM_SCANCODES) return nullptr;
@@ -207,25 +203,20 @@ int VirtualKey(int scancode, int keycode, bool numLock) {
     return RowVirtualKey(*row, numLock);
 }
 
-KeyMessage TranslateKey(const KeyInput& in) {
-    KeyMessage out = {0, 0, 0};
+bool ProgramEventFromKey(const KeyInput& in, ProgramEvent* event) {
     const KeyRow* row = FindKey(in.scancode);
-    if (row == nullptr) return out;
-    int vk = VirtualKey(in.scancode, in.keycode, in.numLock);
-    uint32_t bits = 1u | (uint32_t(row->scan & 0xFF) << 16);
-    if (row->extended) bits |= kExtendedBit;
-    if (in.alt) bits |= static_cast<uint32_t>(kKeyAltBit);
-    if (in.repeat || !in.down) bits |= kPreviousDownBit;
-    if (!in.down) bits |= kReleaseBit;
-    bool system = IsSystemKeyEvent(vk, in.down, in.alt, in.ctrl, in.altUsed);
-    if (in.down) {
-        out.message = system ? WM_SYSKEYDOWN : WM_KEYDOWN;
-    } else {
-        out.message = system ? WM_SYSKEYUP : WM_KEYUP;
-    }
-    out.wParam = static_cast<WPARAM>(vk);
-    out.lParam = static_cast<LPARAM>(bits);
-    return out;
+    if (row == nullptr) return false;
+    const int vk = VirtualKey(in.scancode, in.keycode, in.numLock);
+    if (vk == 0) return false;
+    *event = ProgramEvent{in.down ? ProgramEventKind::KeyDown : ProgramEventKind::KeyUp,
+                          vk, row->scan, row->extended, true, in.repeat, in.alt, in.ctrl};
+    return true;
+}
+
+KeyMessage TranslateKey(const KeyInput& in) {
+    ProgramEvent e;
+    if (!ProgramEventFromKey(in, &e)) return KeyMessage{0, 0, 0};
+    return SystemKeyMessage({e.vk, in.down, e.repeat, e.alt, e.ctrl, e.scan, e.extended}, in.altUsed);
 }
 
 void NoteAltUse(const KeyInput& in, const KeyMessage& msg, bool* altUsed) {

@@ -1,4 +1,4 @@
-// The SDL backend's key table and key messages: scancodes to virtual-key codes, the system-key
+// The backends' key table and key messages: scancodes to virtual-key codes, the system-key
 // rule and the lParam bits, and the Alt+F4 message reaching the core's default handling.
 #include <windows.h>
 
@@ -8,7 +8,7 @@
 #include <climits>
 #include <vector>
 
-#include "platform/sdl/sdl_keys.h"
+#include "platform/key_table.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <cerrno>
 #include <cstdio>
 
-#include "app/test_image.h"
+#include "app/startup_image.h"
 #include "files/regular_file.h"
 #include "gfx/png_check.h"
 #include "tools/lib/check/parts.h"
@@ -37,7 +37,7 @@ void CheckTestImage(const std::string& dir, Findings& out) {
     std::FILE* f = OpenRegularFile(full.c_str(), "rb");
     const int openErrno = errno;
     if (f == nullptr) {
-        out.Add({kTestImagePath, 0, 0, Severity::Note, "test-image-missing",
+        out.Add({kTestImagePath, 0, 0, Severity::Note, FindingCode::TestImageMissing,
                  std::string(openErrno == ENOENT ? "no such file" : "cannot be read") + kNothingChanges,
                  ""});
         return;
@@ -45,14 +45,14 @@ void CheckTestImage(const std::string& dir, Findings& out) {
     std::fclose(f);
     const PngRefusal why = CheckPngFile(full.c_str());
     if (why != PngRefusal::None) {
-        out.Add({kTestImagePath, 0, 0, Severity::Note, "test-image-unreadable",
+        out.Add({kTestImagePath, 0, 0, Severity::Note, FindingCode::TestImageUnreadable,
                  "refused before SOIL sees it: " + Refusal(why) + kNothingChanges, ""});
         return;
     }
     int width = 0, height = 0, channels = 0;
     unsigned char* pixels = SOIL_load_image(full.c_str(), &width, &height, &channels, SOIL_LOAD_AUTO);
     if (pixels == nullptr) {
-        out.Add({kTestImagePath, 0, 0, Severity::Note, "test-image-unreadable",
+        out.Add({kTestImagePath, 0, 0, Severity::Note, FindingCode::TestImageUnreadable,
                  std::string("SOIL cannot read it (") + SOIL_last_result() + ")" + kNothingChanges, ""});
         return;
     }

@@ -1,0 +1,42 @@
+// The steps file, written beside its place and put there at the end as every output is.
+#include "tools/record/steps.h"
+
+#include <cstdio>
+
+#include "tools/lib/out/output_file.h"
+
+namespace {
+
+struct Steps {
+    std::FILE* f = nullptr;
+    OutputFile out;
+    bool failed = false;
+} steps;
+
+}  // namespace
+
+bool OpenSteps(const std::string& path) {
+    steps.failed = false;
+    if (!OpenOutput(steps.out, path, "wb")) return false;
+    steps.f = steps.out.f;
+    std::setvbuf(steps.f, nullptr, _IOFBF, 1 << 20);
+    if (std::fputs("tick,obj,slot,step,valid\n", steps.f) < 0) steps.failed = true;
+    return true;
+}
+
+void WriteStep(uint32_t tick, int obj, int32_t slot, int32_t step, bool valid) {
+    if (steps.f == nullptr || steps.failed) return;
+    if (std::fprintf(steps.f, "%u,%d,%d,%d,%d\n", tick, obj, slot, step, valid ? 1 : 0) < 0) steps.failed = true;
+}
+
+bool CloseSteps() {
+    if (steps.f == nullptr) return true;
+    steps.f = nullptr;
+    return CommitOutput(steps.out, !steps.failed);
+}
+
+void AbandonSteps() {
+    if (steps.f == nullptr) return;
+    steps.f = nullptr;
+    AbandonOutput(steps.out);
+}

@@ -1,0 +1,158 @@
+// stage-view's own window: opening it, drawing it whole, Ctrl+E's progress in it, closing it.
+#include "tools/view/viewer_window.h"
+
+#include <GL/gl.h>
+#include <imgui.h>
+#include <backends/imgui_impl_opengl2.h>
+#include <backends/imgui_impl_sdl.h>
+
+#include "app/window.h"
+#include "platform/sdl/sdl_drivers.h"
+#include "platform/sdl/sdl_x11_loss.h"
+#include "tools/view/fonts.h"
+#include "tools/view/onion.h"
+#include "tools/view/outputs.h"
+#include "tools/view/scene_target.h"
+
+namespace {
+
+const int kWindowWidth = 1280;
+const int kWindowHeight = 900;
+
+// The window open, for Ctrl+E's progress (a callback of the viewer's without one of its own).
+const ViewerWindow* shownWindow = nullptr;
+
+// How far Ctrl+E is: the title says the tick, and the window shows a bar of the ticks replayed
+// (the scene's framebuffer is left for the window's and given back after).
+void ShowExportProgress(Viewer& v, uint32_t done, uint32_t total) {
+    // A lost display shows nothing more; the export itself goes on in the scene's framebuffer.
+    if (shownWindow == nullptr || X11DisplayLost()) return;
+    if (done >= total) {
+        SDL_SetWindowTitle(shownWindow->window, shownWindow->title.c_str());
+        return;
+    }
+    const std::string title = "stage-view: writing the GIF, tick " + std::to_string(done) + " of " +
+                              std::to_string(total);
+    SDL_SetWindowTitle(shownWindow->window, title.c_str());
+    UnbindSceneTarget();
+    glPushAttrib(GL_ALL_ATTRIB_BITS);
+    glMatrixMode(GL_PROJECTION);
+    glPushMatrix();
+    glLoadIdentity();
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    glLoadIdentity();
+    glViewport(0, 0, v.width, v.height);
+    glDisable(GL_TEXTURE_2D);
+    glDisable(GL_BLEND);
+    glClearColor(0.08f, 0.08f, 0.1f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    const float right = -0.8f + 1.6f * static_cast<float>(done) / static_cast<float>(total > 0 ? total : 1);
+    glColor3f(0.3f, 0.3f, 0.35f);
+    glRectf(-0.8f, -0.03f, 0.8f, 0.03f);
+    glColor3f(0.35f, 0.6f, 1.0f);
+    glRectf(-0.8f, -0.03f, right, 0.03f);
+    glMatrixMode(GL_PROJECTION);
+    glPopMatrix();
+    glMatrixMode(GL_MODELVIEW);
+    glPopMatrix();
+    glPopAttrib();
+    SDL_GL_SwapWindow(shownWindow->window);
+    BindSceneTarget();
+    // The window manager sees a window that still answers.
+    GuardedPumpEvents();
+}
+
+}  // namespace
+
+void DrawWindow(Viewer& v, const ViewerWindow& w) {
+    glPushAttrib(GL_ALL_ATTRIB_BITS);
+    glPushClientAttrib(GL_CLIENT_ALL_ATTRIB_BITS);
+    glMatrixMode(GL_PROJECTION);
+    glPushMatrix();
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    glViewport(0, 0, v.width, v.height);
+    glClearColor(0.08f, 0.08f, 0.1f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    ScenePlace scene = PlaceScene(v);
+    ShowSceneTarget(scene.x, scene.y, scene.zoom, v.height);
+    if (v.onion) DrawOnion(v.onionShown, scene, v.height);
+    glViewport(0, 0, v.width, v.height);
+    ImGui::Render();
+    ImGui_ImplOpenGL2_RenderDrawData(ImGui::GetDrawData());
+    if (v.screenshotWanted) {
+        v.screenshotWanted = false;
+        std::string path = v.screenshotPath.empty() ? v.dir + "/stage-view.png" : v.screenshotPath;
+        std::string error;
+        v.notice = SaveScreenshot(path, v.width, v.height, error) ? "screenshot written to " + path : error;
+    }
+    glMatrixMode(GL_PROJECTION);
+    glPopMatrix();
+    glMatrixMode(GL_MODELVIEW);
+    glPopMatrix();
+    glPopClientAttrib();
+    glPopAttrib();
+    SDL_GL_SwapWindow(w.window);
+}
+
+
+bool OpenViewerWindow(Viewer& v, ViewerWindow& w, const std::string& title, std::string& error) {
+    SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+    SDL_SetMainReady();
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+        error = std::string("cannot open a window (") + SDL_GetError() + ")";
+        return false;
+    }
+    // SDL's offscreen and dummy drivers open a window nobody can see: that is no display.
+    if (!IsRealWindowDriver(SDL_GetCurrentVideoDriver())) {
+        error = std::string("cannot open a window (no display: SDL's ") + SDL_GetCurrentVideoDriver() +
+                " video driver shows nothing)";
+        SDL_Quit();
+        return false;
+    }
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+    w.title = title;
+    w.window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kWindowWidth,
+                                kWindowHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE);
+    w.context = w.window ? SDL_GL_CreateContext(w.window) : nullptr;
+    if (w.context == nullptr || SDL_GL_MakeCurrent(w.window, w.context) != 0 || !MakeSceneTarget(winX, winY)) {
+        error = std::string("cannot open an OpenGL window with framebuffer objects (") + SDL_GetError() + ")";
+        SDL_Quit();
+        return false;
+    }
+    // A lost display or a window destroyed by another client is noted, never an exit from inside Xlib.
+    WatchX11Window(w.window);
+    SDL_GL_SetSwapInterval(0);
+    SDL_StopTextInput();
+    shownWindow = &w;
+    v.exportProgress = ShowExportProgress;
+    SDL_RaiseWindow(w.window);
+    SDL_SetWindowInputFocus(w.window);
+
+    IMGUI_CHECKVERSION();
+    ImGui::CreateContext();
+    ImGui::GetIO().IniFilename = nullptr;
+    ImGui::StyleColorsDark();
+    v.font = LoadFonts();
+    ImGui_ImplSDL2_InitForOpenGL(w.window, w.context);
+    ImGui_ImplOpenGL2_Init();
+    return true;
+}
+
+void CloseViewerWindow(ViewerWindow& w) {
+    ImGui_ImplOpenGL2_Shutdown();
+    ImGui_ImplSDL2_Shutdown();
+    ImGui::DestroyContext();
+    SDL_GL_DeleteContext(w.context);
+    GuardedDestroyWindow(w.window);
+    shownWindow = nullptr;
+    // The errors of requests on a window another client destroyed come to the handler that
+    // expects them, before SDL puts back its own.
+    SettleX11Errors();
+    GuardedQuit();
+}
