@@ -110,9 +110,6 @@ void Shutdown() {
     if (sdl.window != nullptr) GuardedDestroyWindow(sdl.window);
     if (X11DisplayLost()) return;
     sdl.window = nullptr;
-    // The errors of requests on a window another client destroyed come to the handler that
-    // expects them, before SDL puts back its own.
-    SettleX11Errors();
     if (sdl.videoUp) GuardedQuit();
     sdl.videoUp = false;
 }
@@ -135,6 +132,7 @@ std::vector<std::string> DriverCandidates() {
 
 bool StartDriver(const std::string& driver) {
     SDL_SetHint(SDL_HINT_VIDEODRIVER, driver.c_str());
+    CatchX11Errors();
     if (SDL_Init(SDL_INIT_VIDEO) != 0) return false;
     if (IsRealWindowDriver(SDL_GetCurrentVideoDriver())) return true;
     SDL_Quit();

@@ -1,4 +1,4 @@
-// Xlib's I/O error and error handlers for SDL's connection: a lost server or a window destroyed
+// Xlib's I/O error and error handlers for SDL's connections: a lost server or a window destroyed
 // by another client is noted, never turned into an exit from inside Xlib.
 #include "platform/sdl/sdl_x11_loss.h"
 
@@ -17,6 +17,7 @@ const int kGlxSwapBuffers = 11;
 // All state of the handlers, in one place.
 struct X11Loss {
     bool installed = false;
+    bool catching = false;
     bool displayLost = false;
     bool windowDestroyed = false;
     Window watched = 0;
@@ -49,8 +50,8 @@ void OnIOErrorExit(Display*, void*) {
 }
 
 // Once another client destroyed the window, errors of the requests still made on it (and on the
-// GL drawable it was) are expected until the run ends; before that, any other error goes to the
-// handler that was there before (SDL's, then Xlib's, which prints and exits).
+// GL drawable it was) are expected until the run ends, on any of SDL's connections; before that,
+// any other error goes to the handler that was there before SDL's (Xlib's, which prints and exits).
 int OnError(Display* display, XErrorEvent* error) {
     const bool aboutOurs = loss.watched != 0 && error->resourceid == loss.watched;
     if (aboutOurs && (error->error_code == BadWindow || error->error_code == BadDrawable)) {
@@ -67,6 +68,12 @@ int OnError(Display* display, XErrorEvent* error) {
 
 }  // namespace
 
+void CatchX11Errors() {
+    if (loss.catching) return;
+    loss.catching = true;
+    loss.previousErrorHandler = XSetErrorHandler(OnError);
+}
+
 void WatchX11Window(SDL_Window* window) {
     if (!X11WindowOf(window, &loss.watchedDisplay, &loss.watched)) return;
     loss.windowDestroyed = false;
@@ -79,7 +86,6 @@ void WatchX11Window(SDL_Window* window) {
     signal(SIGPIPE, SIG_IGN);
     XSetIOErrorHandler(OnIOError);
     XSetIOErrorExitHandler(loss.watchedDisplay, OnIOErrorExit, nullptr);
-    loss.previousErrorHandler = XSetErrorHandler(OnError);
     // The window's DestroyNotify reaches the backend as a window-manager event.
     SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
 }
@@ -91,10 +97,6 @@ void NoteX11Event(const SDL_Event& ev) {
     if (x.type == DestroyNotify && loss.watched != 0 && x.xdestroywindow.window == loss.watched) {
         loss.windowDestroyed = true;
     }
-}
-
-void SettleX11Errors() {
-    if (loss.watchedDisplay != nullptr && !loss.displayLost) XSync(loss.watchedDisplay, False);
 }
 
 bool X11DisplayLost() { return loss.displayLost; }

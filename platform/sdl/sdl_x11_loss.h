@@ -8,14 +8,16 @@
 
 #include <SDL2/SDL.h>
 
-// Installs the handlers (once) and remembers the window; does nothing on a driver other than
-// X11. Call it after each native window is created.
+// Installs the error handler (once). Call it before SDL_Init: SDL's own handler then sits above
+// it and passes every error on to it, and SDL_Quit puts it back before closing its connections,
+// so that the errors read then (of requests on a window already gone) come to it too. SDL
+// writes to a second connection of its own, which only closing it reads.
+void CatchX11Errors();
+// Installs the I/O error handlers (once) and remembers the window; does nothing on a driver
+// other than X11. Call it after each native window is created.
 void WatchX11Window(SDL_Window* window);
 // Looks at one SDL_SYSWMEVENT: notes the window's DestroyNotify.
 void NoteX11Event(const SDL_Event& ev);
-// Waits for the replies to every request made so far, so that their errors reach the handler
-// here before SDL puts back the one it found (it does when it shuts down).
-void SettleX11Errors();
 // The connection to the X server is gone: nothing may call SDL's video or OpenGL functions again.
 bool X11DisplayLost();
 // Runs call(data), a call of SDL's video functions that may wait on the server (showing, hiding

@@ -83,6 +83,12 @@ for row in "${outputs[@]}"; do
         if [ "$kind" = fifo-read ]; then
             cat "$out" >"$C/got" &
             reader=$!
+            # The reader counts once it waits in its open for a writer; until then a tool
+            # would rightly find nothing reading.
+            until [ "$(cat "/proc/$reader/wchan" 2>/dev/null)" = wait_for_partner ]; do
+                kill -0 "$reader" 2>/dev/null || break
+                sleep 0.01
+            done
         fi
         status=0
         if [ "$kind" = link-at-temp ]; then
@@ -93,7 +99,8 @@ for row in "${outputs[@]}"; do
         else
             timeout -s KILL 60 $command >"$C/stdout" 2>"$C/stderr" || status=$?
         fi
-        [ -n "$reader" ] && wait "$reader"
+        # A tool that never opened the FIFO leaves its reader waiting for a writer.
+        [ -n "$reader" ] && { [ "$status" = 0 ] || kill "$reader" 2>/dev/null; wait "$reader"; }
         what="$name, $kind"
         case $kind in
         device)

@@ -47,7 +47,6 @@ for n in 1 2 3; do [ "$(st finding$n)" = "$WHOLE" ] && break; done
 [ "$(st finding$n)" = "$WHOLE" ] || fail "the viewer shows the whole file's finding otherwise: $(st finding1) / $(st finding2)"
 
 # --- Paused and left alone, the viewer draws nothing; a key draws again ---
-settled() { local d; d=$(st draws); sleep 0.3; [ "$(st draws)" = "$d" ]; }
 wait_until 20 settled || fail "the paused viewer keeps drawing: draws=$(st draws)"
 D=$(st draws)
 sleep 1   # a span of nothing happening: no draw may come in it

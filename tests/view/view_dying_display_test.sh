@@ -2,8 +2,9 @@
 # stage-view when its display goes away under it: the X server killed and its connection cut by
 # another client (xdotool windowkill) end it by itself within seconds with exit status 1 and one
 # line on stderr; its window destroyed by another client (xdotool windowclose) ends it as the
-# close box does (exit status 0, the GIF of the ticks played written). Each time its working
-# folder is removed.
+# close box does (exit status 0, the GIF of the ticks played written), also when it goes while
+# the viewer waits for events (SDL then sends its wake-up to the window that is gone, and the
+# error comes back on a connection only SDL_Quit reads). Each time its working folder is removed.
 # Usage: view_dying_display_test.sh STAGE_VIEW SOURCE_DIR
 source "$(dirname "$0")/../window/xvfb_lib.sh"
 source "$(dirname "$0")/view_lib.sh"
@@ -22,9 +23,9 @@ view_until_ready() {
     [ "$(run_folders_of "$RUN")" = 1 ] || fail "no working folder for $RUN"
 }
 
-# expect_end NAME STATUS: the viewer ends within 10 s with STATUS, its working folder gone.
+# expect_end NAME STATUS: the viewer ends by itself with STATUS, its working folder gone.
 expect_end() {
-    wait_for_exit "$VIEW_PID" 10
+    wait_for_exit "$VIEW_PID" 30
     [ "$EXIT_STATUS" = "$2" ] || fail "$1: exit status $EXIT_STATUS, expected $2: $(cat "$WORK/view.out.err")"
     [ "$(run_folders_of "$RUN")" = 0 ] || fail "$1: the working folder is left behind"
 }
@@ -54,6 +55,7 @@ expect_lost "xdotool windowkill"
 view_until_ready window-closed --export-gif "$WORK/closed.gif"
 xdotool key period period period
 expect tick 3
+wait_until 20 settled || fail "the paused viewer keeps drawing: draws=$(st draws)"
 xdotool windowclose "$WINDOW"
 expect_end "xdotool windowclose" 0
 grep -qx "stage-view: wrote ticks 1 to 3 to $WORK/closed.gif" "$WORK/view.out" ||

@@ -34,6 +34,8 @@ expect_at_least() {
 expect_tick_at_least() {
     wait_until 30 tick_at_least "$1" || fail "expected tick >= $1, status says tick=$(st tick)"
 }
+# settled: the viewer drew nothing for 0.3 s (it then waits for events); for wait_until.
+settled() { local d; d=$(st draws); sleep 0.3; [ "$(st draws)" = "$d" ]; }
 alive() { kill -0 "$VIEW_PID" 2>/dev/null || fail "the viewer ended: $(cat "$WORK/view.out.err")"; }
 
 # quit_view: Ctrl+Q; the viewer ends with status 0.

@@ -140,7 +140,7 @@ std::map<std::string, json> DiagnosticsByFile(Analysis& a, Encoding e) {
         const LineIndex& text = TextOf(a, script);
         json d = {{"range", RangeOf(text, line, 0, e)},
                   {"severity", LspSeverity(f.severity)},
-                  {"code", f.code},
+                  {"code", CodeName(f.code)},
                   {"source", "stage-check"},
                   {"message", f.file + ": " + f.message},
                   {"relatedInformation", json::array({{{"location", Location(FileUri(a, f.file), RangeOf(text, 0, 0, e))},

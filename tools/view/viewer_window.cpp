@@ -100,6 +100,8 @@ void DrawWindow(Viewer& v, const ViewerWindow& w) {
 bool OpenViewerWindow(Viewer& v, ViewerWindow& w, const std::string& title, std::string& error) {
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     SDL_SetMainReady();
+    // Xlib's errors on SDL's connections come to the handler that knows a destroyed window.
+    CatchX11Errors();
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         error = std::string("cannot open a window (") + SDL_GetError() + ")";
         return false;
@@ -151,8 +153,5 @@ void CloseViewerWindow(ViewerWindow& w) {
     SDL_GL_DeleteContext(w.context);
     GuardedDestroyWindow(w.window);
     shownWindow = nullptr;
-    // The errors of requests on a window another client destroyed come to the handler that
-    // expects them, before SDL puts back its own.
-    SettleX11Errors();
     GuardedQuit();
 }
