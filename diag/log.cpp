@@ -7,8 +7,10 @@
 // while the first holds it says so in one line on the standard error and drops its messages.
 #include "diag/log.h"
 
+#include <io.h>
 #include <windows.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -23,7 +25,10 @@ namespace {
 const char* const kLogName = "debug.log";
 LogObserver observer = nullptr;
 void* observerUser = nullptr;
-HANDLE logFile = INVALID_HANDLE_VALUE;   // the run's log, held from CreateLog to CloseLog
+FILE* logFile = nullptr;   // the run's log, held from CreateLog to CloseLog
+// The C runtime's _O_TEXT (<fcntl.h> of its own): the descriptor writes "\n" as the system's line
+// end, "\r\n" on Windows, as a log opened with fopen(..., "w") does.
+const int kTextMode = 0x4000;
 bool dropping = false;                    // the run could not have its log: messages are dropped
 int shut = 0;   // LogShut objects alive
 
@@ -36,16 +41,27 @@ bool IsLink() {
     return std::filesystem::is_symlink(std::filesystem::symlink_status(kLogName, ec));
 }
 
-void WriteTo(HANDLE file, const std::string& bytes) {
-    DWORD written = 0;
-    WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, NULL);
+// A message is written whole or not at all: a stream's failed write (a FIFO full or gone) is
+// forgotten, so the next message is tried again.
+void WriteTo(FILE* f, const std::string& bytes) {
+    std::fwrite(bytes.data(), 1, bytes.size(), f);
+    std::fflush(f);
+    std::clearerr(f);
+}
+
+// A stream in text mode on the handle, which it then owns: "\n" is the system's line end.
+FILE* StreamOf(HANDLE file, const char* mode) {
+    const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(file), kTextMode);
+    FILE* f = fd < 0 ? nullptr : _fdopen(fd, mode);
+    if (f == nullptr) CloseHandle(file);
+    return f;
 }
 
 // A message goes to the run's log when it holds one; nowhere when its log could not be had;
 // and outside a run (before CreateLog, after CloseLog) to "debug.log" as it is, opened for it.
 void Write(const std::string& bytes) {
     if (bytes.empty() || dropping || shut > 0) return;
-    if (logFile != INVALID_HANDLE_VALUE) {
+    if (logFile != nullptr) {
         WriteTo(logFile, bytes);
         return;
     }
@@ -53,8 +69,10 @@ void Write(const std::string& bytes) {
     HANDLE file = CreateFileA(kLogName, FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, NULL,
                               OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, NULL);
     if (file == INVALID_HANDLE_VALUE) return;
-    WriteTo(file, bytes);
-    CloseHandle(file);
+    FILE* f = StreamOf(file, "a");
+    if (f == nullptr) return;
+    WriteTo(f, bytes);
+    std::fclose(f);
 }
 
 // The run's hold on its log: a lock on one byte far past any log's end, so that it stops no
@@ -85,16 +103,17 @@ void CreateLog() {
         return;
     }
     SetEndOfFile(file);
-    logFile = file;
+    logFile = StreamOf(file, "w");
+    if (logFile == nullptr) return;
     dropping = false;
     Write(std::string(kLogHeader) + kLogRequired);
 }
 
 void CloseLog() {
     dropping = false;
-    if (logFile == INVALID_HANDLE_VALUE) return;
-    CloseHandle(logFile);
-    logFile = INVALID_HANDLE_VALUE;
+    if (logFile == nullptr) return;
+    std::fclose(logFile);
+    logFile = nullptr;
 }
 
 LogShut::LogShut() { ++shut; }

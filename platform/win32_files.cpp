@@ -1,6 +1,7 @@
-// The Win32 file calls of the subset on POSIX (Linux and the web build's file system): a HANDLE
-// is a descriptor. Nothing here waits: FIFOs and devices are opened and written without blocking.
+// The Win32 file calls of the subset on POSIX (Linux and the web build's file system), and the C
+// runtime's _open_osfhandle and _fdopen: a HANDLE is a descriptor. Nothing here waits: FIFOs and devices are opened and written without blocking.
 #include <windows.h>
+#include <io.h>
 
 #include <errno.h>
 #include <fcntl.h>
@@ -59,3 +60,7 @@ BOOL WINAPI LockFileEx(HANDLE file, DWORD flags, DWORD, DWORD, DWORD, LPOVERLAPP
     } while (r != 0 && errno == EINTR && (flags & LOCKFILE_FAIL_IMMEDIATELY) == 0);
     return r == 0;
 }
+
+int _open_osfhandle(intptr_t osfhandle, int) { return static_cast<int>(osfhandle); }
+
+FILE* _fdopen(int fd, const char* mode) { return fdopen(fd, mode); }

@@ -54,6 +54,12 @@ try_on() {
     xvfb=$!
     XVFB_OF_TRY=$xvfb
     if ! until_ms $(( $(now_ms) + 20000 )) answers "$n"; then echo "SKIP $order: Xvfb :$n did not start"; kill -KILL $xvfb; return; fi
+    # The server that answers must be ours: another test's can take the same number meanwhile.
+    if [ "$(tr -d ' \n' <"/tmp/.X$n-lock" 2>/dev/null)" != "$xvfb" ]; then
+        echo "SKIP $order: display :$n is another server's"
+        kill -KILL $xvfb 2>/dev/null
+        return
+    fi
     DISPLAY=":$n" openbox --sm-disable >"$dir/wm.log" 2>&1 &
     wm=$!
     until_ms $(( $(now_ms) + 20000 )) has_wm "$n" || { echo "FAIL $order: openbox did not start"; kill -KILL $wm $xvfb; return; }
@@ -76,7 +82,16 @@ try_on() {
     until_ms "$ready_by" eval 'window=$(DISPLAY=:$n xdotool search --onlyvisible --pid $pid 2>/dev/null | head -1); [ -n "$window" ] || gone $pid'
     until_ms "$ready_by" eval 'focused $n "$window" || gone $pid'
     if [ "$KIND" = stage ]; then until_ms "$ready_by" eval 'log_ready "$dir/run" || gone $pid'; else until_ms "$ready_by" eval 'status_ready "$dir/status" || gone $pid'; fi
-    if gone "$pid"; then echo "FAIL $order: the program ended before it was ready: $(cat "$dir/err")"; kill -KILL $wm $xvfb 2>/dev/null; return; fi
+    if gone "$pid"; then
+        # The display lost before any event of the try (its server gone under it) is no try.
+        if grep -q "display was lost" "$dir/err" || ! kill -0 "$xvfb" 2>/dev/null; then
+            echo "SKIP $order: the display went away before the try began"
+        else
+            echo "FAIL $order: the program ended before it was ready: $(cat "$dir/err")"
+        fi
+        kill -KILL $wm $xvfb 2>/dev/null
+        return
+    fi
     local i event
     for (( i = 0; i < 3; i++ )); do
         event=${order:i:1}
@@ -144,6 +159,6 @@ done
 wait
 fails=$(grep -c '^FAIL' "$WORK/results")
 oks=$(grep -c '^ok' "$WORK/results")
-echo "$KIND: $oks of $(( ${#ORDERS[@]} * TRIES )) tries ended well; status 0: $(grep -c 'status 0 ' "$WORK/results"), status 1: $(grep -c 'status 1 ' "$WORK/results"); slowest $(grep -o 'in [0-9]* ms' "$WORK/results" | awk '{print $2}' | sort -n | tail -1) ms"
+echo "$KIND: $oks of $(( ${#ORDERS[@]} * TRIES )) tries ended well ($(grep -c '^SKIP' "$WORK/results") skipped); status 0: $(grep -c 'status 0 ' "$WORK/results"), status 1: $(grep -c 'status 1 ' "$WORK/results"); slowest $(grep -o 'in [0-9]* ms' "$WORK/results" | awk '{print $2}' | sort -n | tail -1) ms"
 grep -v '^ok' "$WORK/results"
 [ "$fails" = 0 ]
