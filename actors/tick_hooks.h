@@ -23,6 +23,8 @@ struct TickHooks {
     void (*afterStep)(const StepTaken& step, void* user) = nullptr;   // one step, after its log
     void (*afterScene)(bool drawn, void* user) = nullptr;             // every character advanced
                                                                       // (and drawn and presented)
+    void (*afterTick)(void* user) = nullptr;                          // the pacing too: the next
+                                                                      // tick's due time is set
     void* user = nullptr;
 };
 

@@ -111,6 +111,7 @@ void Tick() {
     DrawGLScene();
     SceneDone(true);
     FrameSwitch();
+    TickDone();
 }
 
 int DrawGLScene() {

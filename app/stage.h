@@ -31,8 +31,8 @@ void MainLoopPass(MSG& msg);
 // translated and dispatched to the window procedure. True when a message was taken.
 bool TakeMessage(MSG& msg);
 
-// One tick: the controls, the scene pass, the tick hooks' afterScene (actors/tick_hooks.h) and
-// the pacing.
+// One tick: the controls, the scene pass, the tick hooks' afterScene (actors/tick_hooks.h), the
+// pacing and the hooks' afterTick.
 void Tick();
 // The tick without its picture, for tools replaying ticks already shown: the same controls, the
 // same scripts advanced in the same order, the same pacing; nothing drawn or presented.
@@ -43,6 +43,8 @@ int DrawGLScene();
 void AdvanceCharacters(bool draw);
 // The end of a tick's scene pass: the tick hooks' afterScene (drawn: the tick was drawn).
 void SceneDone(bool drawn);
+// The end of a tick, its pacing done: the tick hooks' afterTick.
+void TickDone();
 
 // Shutdown: "End of log." appended and the context released. Returns the exit code, the wParam
 // of the last message taken.

@@ -21,9 +21,15 @@ void SceneDone(bool drawn) {
     if (hooks != nullptr && hooks->afterScene != nullptr) hooks->afterScene(drawn, hooks->user);
 }
 
+void TickDone() {
+    const TickHooks* hooks = CurrentTickHooks();
+    if (hooks != nullptr && hooks->afterTick != nullptr) hooks->afterTick(hooks->user);
+}
+
 void TickUndrawn() {
     ParseCommands();
     AdvanceCharacters(false);
     SceneDone(false);
     FrameSwitch();
+    TickDone();
 }

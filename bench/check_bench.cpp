@@ -1,7 +1,9 @@
 // stage-check's worst case: a folder made to cost it the most (three script files of over 16 MB,
 // the most the checker reads, whose steps never repeat a state, and 27 frames of 2048 x 2048
-// pixels), next to the shipped assets/; each checked by the stage-check process, with its wall
-// time and peak resident memory. Run: build/stage-bench-check [RUNS].
+// pixels), next to the shipped assets/; each checked by the stage-check process and read by a
+// plain parser (stage-bench-parse: the program's own loaders, nothing more), in turn in one run,
+// with their wall time and peak resident memory. Run: build/stage-bench-check [RUNS]; build/stage-bench-check
+// --make DIR makes the worst folder at DIR and leaves it there, to profile the checker on it.
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -29,8 +31,8 @@ struct Measured {
     long maxRssKb;
 };
 
-Measured Check(const fs::path& dir) {
-    const std::string tool = std::string(STAGE_BUILD_DIR) + "/stage-check";
+Measured Check(const fs::path& dir, const char* name) {
+    const std::string tool = std::string(STAGE_BUILD_DIR) + "/" + name;
     std::vector<char*> argv = {const_cast<char*>(tool.c_str()), const_cast<char*>(dir.c_str()), nullptr};
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
@@ -49,22 +51,34 @@ Measured Check(const fs::path& dir) {
     return {std::chrono::duration<double, std::milli>(end - start).count(), usage.ru_maxrss};
 }
 
+// The checker and its peer on one folder, run in turn: the best and worst wall time of each,
+// and the checker's best against the peer's.
 void Report(const char* what, const fs::path& dir, int runs) {
-    std::vector<double> wall;
-    long rss = 0;
+    const char* tools[2] = {"stage-check", "stage-bench-parse"};
+    std::vector<double> wall[2];
+    long rss[2] = {};
     for (int i = 0; i < runs; ++i) {
-        const Measured m = Check(dir);
-        wall.push_back(m.wallMs);
-        rss = std::max(rss, m.maxRssKb);
+        for (int t = 0; t < 2; ++t) {
+            const Measured m = Check(dir, tools[t]);
+            wall[t].push_back(m.wallMs);
+            rss[t] = std::max(rss[t], m.maxRssKb);
+        }
     }
-    std::sort(wall.begin(), wall.end());
-    std::printf("%-40s best %8.1f ms  worst %8.1f ms  peak resident %7.1f MB\n", what, wall.front(), wall.back(),
-                rss / 1024.0);
+    for (int t = 0; t < 2; ++t) {
+        std::sort(wall[t].begin(), wall[t].end());
+        std::printf("%-36s %-18s best %8.1f ms  worst %8.1f ms  peak resident %7.1f MB\n", t == 0 ? what : "",
+                    t == 0 ? "stage-check" : "plain parser", wall[t].front(), wall[t].back(), rss[t] / 1024.0);
+    }
+    std::printf("%-36s %-18s %.2fx the plain parser's best wall time\n", "", "stage-check", wall[0].front() / wall[1].front());
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 3 && std::string(argv[1]) == "--make") {
+        MakeWorst(argv[2]);
+        return 0;
+    }
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
     char pattern[] = "/tmp/stage-bench-check-XXXXXX";
     const fs::path scratch = mkdtemp(pattern);
@@ -81,7 +95,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     Report("shipped assets/", fs::path(STAGE_SOURCE_DIR) / "assets", runs);
-    Report("worst folder (goal: 2 s, 200 MB)", scratch / "worst", runs);
+    Report("worst folder (goal: 0.3 s, 200 MB)", scratch / "worst", runs);
     fs::remove_all(scratch);
     return 0;
 }

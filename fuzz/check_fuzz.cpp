@@ -12,11 +12,6 @@
 #include "fuzz/fuzz_dir.h"
 #include "tools/lib/check/check.h"
 
-// The checker never logs; the interpreter's log calls only need to link.
-int lognull = -99999;
-void Log(const char*, const int*, bool) { std::abort(); }
-void Log(const int*, const char*, bool) { std::abort(); }
-
 namespace {
 
 const char* const kFiles[] = {"Scripts/scr_idle.txt", "Scripts/scr_walk.txt", "Scripts/scr_turn.txt",

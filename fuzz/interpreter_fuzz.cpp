@@ -136,7 +136,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (action & 2) {
             const int who = in.ConsumeIntegralInRange<int>(0, TEMP_OC - 1);
             const int32_t n = Number(in);
-            ForceScript(&actors.OBJ[who], n);
+            ForceScript(&CurrentActors().OBJ[who], n);
             model::Force(world, who, n);
         }
         if (action & 4) {
@@ -145,7 +145,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             Compare(world);
         }
         for (int i = 0; i < TEMP_OC; ++i) {
-            AdvanceScript(&actors.OBJ[i]);
+            AdvanceScript(&CurrentActors().OBJ[i]);
             model::Advance(world, i);
             Compare(world);
             logged.clear();

@@ -356,7 +356,7 @@ TEST(Timeline, LinesAndQuotesAreBoundedAndOnlyRegularFilesRead) {
 TEST(CommandLine, BadArgumentsExitWithTwoAndAMessage) {
     const char* bad[] = {"--ticks", "--ticks x", "--ticks -1", "--ticks 1e3", "--ticks 99999999999",
                          "--every 0", "--every", "--bogus", "extra", "--help=yes",
-                         "--keys missing.txt", "--dir no/such/folder", "--trace no/such/folder/t.csv"};
+                         "--keys missing.txt", "--dir no/such/folder", "--trace /dev/null/t.csv"};
     for (const char* args : bad) {
         SCOPED_TRACE(args);
         TempDir dir;

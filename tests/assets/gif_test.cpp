@@ -328,7 +328,7 @@ TEST(GifMovie, BadStartsFailCleanly) {
     struct Case {
         std::string path;
         int width, height;
-    } cases[] = {{"/nonexistent-dir/movie.gif", W, H}, {dir.path() + "/a.gif", 0, H},
+    } cases[] = {{"/dev/null/movie.gif", W, H}, {dir.path() + "/a.gif", 0, H},
                  {dir.path() + "/b.gif", W, -1}, {dir.path() + "/c.gif", 65536, 1},
                  {dir.path() + "/e.gif", 65535, 65535}};
     std::vector<uint8_t> a = Square(0, 0);

@@ -143,9 +143,9 @@ TEST(CheckAgreement, FramesCalledWhiteAreTheFramesTheRunShows) {
 
 TEST(CheckAgreement, AReportThatCannotBeCreatedIsRefusedBeforeTheRun) {
     TempDir dir;
-    RecordRun run = RunRecord(dir.path(), "--ticks 5 --report no/such/folder/r.jsonl");
+    RecordRun run = RunRecord(dir.path(), "--ticks 5 --report /dev/null/r.jsonl");
     EXPECT_EQ(run.status, 2);
-    EXPECT_NE(run.err.find("no/such/folder/r.jsonl: cannot create the report file"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("/dev/null/r.jsonl: cannot create the report file"), std::string::npos) << run.err;
     EXPECT_FALSE(PathExists(dir / "debug.log"));
 }
 

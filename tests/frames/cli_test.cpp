@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -309,15 +310,40 @@ TEST(Placement, SmallerPicturesAnchoredLargerOnesFittedOrRefused) {
         const ToolRun r = RunTool("stage-frames", {"import", "--into", into.path(), "--anchor", "0,0", "--slot", "3", small});
         EXPECT_EQ(r.status, 1);
         EXPECT_NE(r.err.find("reach outside"), std::string::npos) << r.err;
-        // --anchor 10,35: a pivot 5 pixels below the picture, which then ends 5 rows higher.
+        // --anchor 10,35: a pivot 6 pixels below the picture's bottom row 29; pixel 35 goes on
+        // the bottom row 127, so the picture ends 6 rows higher, at 121.
         ASSERT_EQ(RunTool("stage-frames", {"import", "--into", into.path(), "--anchor", "10,35", "--slot", "3", small})
                       .status,
                   0);
         const std::string f = into / "Data/hk01_03.tga";
-        EXPECT_EQ(AlphaAt(f, 54, 93), 255);
-        EXPECT_EQ(AlphaAt(f, 54, 92), 0);
-        EXPECT_EQ(AlphaAt(f, 54, 122), 255);
-        EXPECT_EQ(AlphaAt(f, 54, 123), 0);
+        EXPECT_EQ(AlphaAt(f, 54, 92), 255);
+        EXPECT_EQ(AlphaAt(f, 54, 91), 0);
+        EXPECT_EQ(AlphaAt(f, 54, 121), 255);
+        EXPECT_EQ(AlphaAt(f, 54, 122), 0);
+    }
+    {   // The picture's bottom centre pixel as its pivot places it as the default does, in X and
+        // Y; per set, --anchor SET:X,Y wins over the --anchor for all (slot 3 is idle's, 14 walk's).
+        TempDir into;
+        ASSERT_EQ(RunTool("stage-frames", {"import", "--into", into.path(), "--anchor", "10,35", "--anchor", "idle:10,29",
+                                           "--slot", "3", small, "--slot", "14", small})
+                      .status,
+                  0);
+        for (const char* file : {"Data/hk01_03.tga", "Data/hk02_01.tga"}) {
+            SCOPED_TRACE(file);
+            const bool idle = std::string(file) == "Data/hk01_03.tga";
+            const std::string f = into / file;
+            const int bottom = idle ? 127 : 121;
+            EXPECT_EQ(AlphaAt(f, 54, bottom), 255);
+            EXPECT_EQ(AlphaAt(f, 73, bottom), 255);
+            EXPECT_EQ(AlphaAt(f, 53, bottom), 0);
+            EXPECT_EQ(AlphaAt(f, 74, bottom), 0);
+            EXPECT_EQ(AlphaAt(f, 54, bottom - 29), 255);
+            EXPECT_EQ(AlphaAt(f, 54, bottom - 30), 0);
+            if (!idle) EXPECT_EQ(AlphaAt(f, 54, 122), 0);
+        }
+        const ToolRun bad = RunTool("stage-frames", {"import", "--into", into.path(), "--anchor", "jump:1,2", small});
+        EXPECT_EQ(bad.status, 2);
+        EXPECT_NE(bad.err.find("SET:X,Y"), std::string::npos) << bad.err;
     }
     // 256 x 128 with the left half opaque: refused, or with --fit scaled to 128 x 64 at the bottom.
     const std::string wide = Picture(dir, "wide.png", 256, 128, "-fill blue -draw 'rectangle 0,0 127,127'");
@@ -417,11 +443,18 @@ TEST(Contact, EachSlotShowsItsFrameOrWhiteWithTheReason) {
         TextureImage img = {};
         const bool loads = DecodeTGAFile(&img, (dir / f.path).c_str()) == 1;
         int differ = 0, white = 0, red = 0;
+        std::set<int> guideRows, guideColumns;
         for (int y = 0; y < 128; ++y) {
             for (int x = 0; x < 128; ++x) {
                 const uint8_t* got = sheet.At(left + x, top + y);
                 if (loads) {
                     const unsigned char* p = img.pixels + ((127 - y) * 128 + x) * 4;
+                    // The set's guides, its feet line and middle column, only where the frame is clear.
+                    if (p[3] < 128 && got[0] == 0 && got[1] == 150 && got[2] == 190) {
+                        guideRows.insert(y);
+                        guideColumns.insert(x);
+                        continue;
+                    }
                     for (int c = 0; c < 3; ++c) differ += got[c] != (p[c] * p[3] + 127) / 255;
                 } else {
                     white += got[0] == 255 && got[1] == 255 && got[2] == 255;
@@ -432,6 +465,10 @@ TEST(Contact, EachSlotShowsItsFrameOrWhiteWithTheReason) {
         std::free(img.pixels);
         if (loads) {
             EXPECT_EQ(differ, 0) << "slot " << slot << " does not show " << f.path;
+            // The feet line runs across the cell, the middle column up it, each hidden only where
+            // the figure stands.
+            EXPECT_GE(guideRows.size(), 40u) << "slot " << slot << ": no middle column";
+            EXPECT_GE(guideColumns.size(), 100u) << "slot " << slot << ": no feet line";
         } else {
             EXPECT_GT(white, 128 * 128 * 3 / 4) << "slot " << slot;
             EXPECT_GT(red, 20) << "slot " << slot << ": no reason written";

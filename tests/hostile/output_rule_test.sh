@@ -35,6 +35,7 @@ make_device() {  # make_device PATH null|full
 # (with OUT for that path), and what the output starts with when written whole.
 outputs=(
     "record-trace|out.csv|$RECORD --dir run --ticks 30 --trace OUT|tick,obj"
+    "record-steps|steps.csv|$RECORD --dir run --ticks 30 --steps OUT|tick,obj,slot,step,valid"
     "record-report|out.jsonl|$RECORD --dir run --ticks 30 --report OUT|{"
     "record-gif|out.gif|$RECORD --dir run --ticks 30 --gif OUT|GIF89a"
     "record-png|frames/tick_00001.png|$RECORD --dir run --ticks 1 --png frames|PNG_SIGNATURE"
@@ -149,7 +150,7 @@ for stop in TERM INT; do
     for blocked in no yes; do
         new_case
         cd "$C" || exit 1
-        for f in out.csv out.jsonl out.gif; do echo "$OLD" >"$f"; done
+        for f in out.csv out.jsonl out.gif steps.csv; do echo "$OLD" >"$f"; done
         trace=out.csv
         if [ "$blocked" = yes ]; then
             mkfifo stalled.csv
@@ -159,8 +160,8 @@ for stop in TERM INT; do
         fi
         # A background job of a script starts with SIGINT ignored, which the tool keeps: it is
         # given back its default first, as a terminal's foreground job has it.
-        env --default-signal=INT "$RECORD" --dir run --ticks 100000000 --trace "$trace" --report out.jsonl \
-            --gif out.gif >"$C/stdout" 2>"$C/stderr" &
+        env --default-signal=INT "$RECORD" --dir run --ticks 100000000 --trace "$trace" --steps steps.csv \
+            --report out.jsonl --gif out.gif >"$C/stdout" 2>"$C/stderr" &
         pid=$!
         what="stage-record, SIG$stop, blocked $blocked"
         wait_for ".out.gif.*.tmp" || fail "$what: never started"
@@ -177,7 +178,7 @@ for stop in TERM INT; do
         [ "$status" = $((128 + signum)) ] || fail "$what: exit status $status: $(cat "$C/stderr")"
         grep -q "stopped by SIG$stop" "$C/stderr" || fail "$what: stderr: $(cat "$C/stderr")"
         [ "$(tail -n 1 run/debug.log)" = "End of log." ] || fail "$what: the log ends: $(tail -n 2 run/debug.log)"
-        for f in out.jsonl out.gif; do [ "$(cat "$f")" = "$OLD" ] || fail "$what: $f was replaced"; done
+        for f in out.jsonl out.gif steps.csv; do [ "$(cat "$f")" = "$OLD" ] || fail "$what: $f was replaced"; done
         [ "$blocked" = no ] && { [ "$(cat out.csv)" = "$OLD" ] || fail "$what: out.csv was replaced"; }
         left=$(find "$C" -name '.*.tmp' | grep -c .)
         [ "$left" = 0 ] || fail "$what: temporary files left: $(find "$C" -name '.*.tmp')"

@@ -72,7 +72,7 @@ TEST(Outputs, ClashesAreRefusedBeforeTheRunAndTouchNothing) {
 // A run refused after its outputs were opened (a report that cannot be created, a run folder
 // that cannot be entered) leaves the earlier trace and GIF whole.
 TEST(Outputs, ARefusedRunLeavesEarlierOutputsWhole) {
-    const std::vector<std::string> refusals = {"--report no-such-folder/r.jsonl", "--dir no-such-folder"};
+    const std::vector<std::string> refusals = {"--report /dev/null/r.jsonl", "--dir no-such-folder"};
     for (const std::string& refusal : refusals) {
         Outputs o;
         RecordRun r = o.Run("--trace trace.csv --gif movie.gif " + refusal);

@@ -4,6 +4,7 @@
 // buffer sent while a hover waits.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <string>
 #include <vector>
@@ -304,20 +305,18 @@ TEST(Protocol, AFrameChangingOnDiskIsCheckedAgain) {
             uses = static_cast<int>(i);
     }
     ASSERT_GE(uses, 0);
-    json shown = f.client.WaitFor([&](const json& m) {
-        if (m.value("method", "") != "textDocument/publishDiagnostics" || m["params"]["uri"] != f.Uri(kWalk)) return false;
-        for (const json& g : m["params"]["diagnostics"]) {
-            if (g["code"] == "frame-refused") return true;
+    auto pointsAtFrame = [&](const json& g) {
+        if (g["severity"] != 1 || g["range"]["start"]["line"] != uses) return false;
+        for (const json& r : g.value("relatedInformation", json::array())) {
+            if (r["location"]["uri"] == f.Uri(frame)) return true;
         }
         return false;
+    };
+    json shown = f.client.WaitFor([&](const json& m) {
+        if (m.value("method", "") != "textDocument/publishDiagnostics" || m["params"]["uri"] != f.Uri(kWalk)) return false;
+        return std::any_of(m["params"]["diagnostics"].begin(), m["params"]["diagnostics"].end(), pointsAtFrame);
     });
-    ASSERT_FALSE(shown.is_null());
-    for (const json& g : shown["params"]["diagnostics"]) {
-        if (g["code"] != "frame-refused") continue;
-        EXPECT_EQ(g["range"]["start"]["line"], uses) << g.dump();
-        EXPECT_EQ(g["relatedInformation"][0]["location"]["uri"], f.Uri(frame));
-        EXPECT_EQ(g["data"]["shownAt"], kWalk);
-    }
+    ASSERT_FALSE(shown.is_null()) << "no error on the walk's line " << uses << " pointing at " << frame;
     // Put back without telling the server: its own watch sees it.
     ASSERT_TRUE(WriteFile(f.dir / frame, good));
     d = f.client.WaitFor([&](const json& m) {

@@ -315,6 +315,41 @@ TEST_F(SessionTest, MessagesArePlacedByTickCharacterAndLineAndKeptOnce) {
     EXPECT_EQ(session.tick, 200u);
 }
 
+// Solo keeps the character in view: the walk run alone for 2,000 ticks carries character 0 off
+// the screen many times over, and each time it is moved back by a whole screen, the shift said.
+TEST_F(SessionTest, SoloKeepsTheWalkInViewByWholeScreens) {
+    EnterSolo(session, 0, 2);
+    ASSERT_TRUE(session.solo);
+    for (int t = 0; t < 2000; ++t) {
+        SoloTick(session, false);
+        const int32_t* r = CurrentActors().OBJ[0].r;
+        const int64_t x = int64_t{r[reg::posX]} + r[reg::drawOffX] + r[reg::turnOffX];
+        const int64_t y = int64_t{r[reg::posY]} + r[reg::drawOffY];
+        ASSERT_TRUE(x < winX && x + r[reg::drawWidth] > 0 && y < winY && y + r[reg::drawHeight] > 0)
+            << "solo tick " << session.soloTicks << ": drawn at " << x << ", " << y;
+    }
+    // 2 px a tick to the right, less what the walk's first step takes back: many screens.
+    EXPECT_GE(session.soloShiftX, 4 * winX);
+    EXPECT_EQ(session.soloShiftX % winX, 0);
+    EXPECT_EQ(session.soloShiftY, 0);
+    LeaveSolo(session);
+    EXPECT_FALSE(session.solo);
+}
+
+// A message logged at a step past its file's last line is placed as such, not as a line: the
+// zero steps after the idle script's four lines log at step 4, which is no line of the file.
+TEST_F(SessionTest, APlacePastTheFilesLastLineIsShownAsSuch) {
+    ASSERT_TRUE(WriteFile("Scripts/scr_idle.txt", "105,0\n106,0\n102,1\n101,2\n"));
+    Reload(session);
+    PlayTo(3);
+    ASSERT_FALSE(session.messages.empty());
+    const LoggedMessage& m = session.messages[0];
+    EXPECT_EQ(m.step, 4);
+    EXPECT_EQ(ScriptPlace(session, m.script, m.step), "Scripts/scr_idle.txt: step 4, past its last line 4 (a zero step)");
+    EXPECT_EQ(ScriptPlace(session, m.script, 3), "Scripts/scr_idle.txt:4");
+    EXPECT_EQ(ScriptPlace(session, m.script, 200), "Scripts/scr_idle.txt: step 200, outside the script's steps");
+}
+
 // The script panels show each file as the loader reads it: CR LF line ends dropped (no '?' for
 // the CR), a long line cut where the loader cuts it (127 bytes with its line end), no line past
 // the 128th, other control bytes as '?'; a file that does not load shows no lines.

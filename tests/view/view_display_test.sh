@@ -63,17 +63,24 @@ xdotool key period period period period period
 expect tick 5
 shoot z1
 convert "$WORK/z1.png" -crop 640x480+0+0 +repage -scale 200% "$WORK/z1x2.png"
+# x2 is offered once the window leaves the panels their room beside and below the scene.
 xdotool windowsize "$WINDOW" 1280 1000
 expect window "1280 1000"
+expect zooms 1
+xdotool windowsize "$WINDOW" 1600 1200
+expect window "1600 1200"
+expect zooms "1 2"
 xdotool key equal
 expect zoom 2
 expect scene "0 0 2"
 shoot z2
 [ "$(differing z2 1280x960+0+0 z1x2 1280x960+0+0)" = 0 ] || fail "the scene at x2 is not the scene at x1 doubled"
 xdotool key equal equal equal
-expect zoom 4
+expect zoom 2
 xdotool key minus minus minus
 expect zoom 1
+xdotool windowsize "$WINDOW" 1280 1000
+expect window "1280 1000"
 
 # --- F1: the scene alone at the largest whole zoom that fits, in the middle ---
 xdotool key F1

@@ -1,11 +1,12 @@
 # Shared by the viewer's window tests: starting stage-view on a folder with a status file, and
 # waits on what the status file says. Source it after tests/window/xvfb_lib.sh.
 
-# start_view DIR [ARGS...]: starts the viewer paused on DIR; sets VIEW_PID, WINDOW and STATUS.
+# start_view DIR [ARGS...]: starts the viewer paused on DIR; sets VIEW_PID, WINDOW and STATUS
+# (the status file: VIEW_STATUS when set, else one of its own in $WORK).
 start_view() {
     local dir=$1
     shift
-    STATUS="$WORK/status.$RANDOM.txt"
+    STATUS=${VIEW_STATUS:-"$WORK/status.$RANDOM.txt"}
     start_program "$WORK/view.out" "$WORK" "$VIEW" --paused --status "$STATUS" "$@" "$dir"
     VIEW_PID=$PROGRAM_PID
     wait_for_window "$VIEW_PID" 30

@@ -49,6 +49,13 @@ xvfb_holds() { [ "$(tr -d ' \n' <"/tmp/.X$1-lock" 2>/dev/null)" = "$2" ]; }
 # start_xvfb [XVFB-ARGS...]: starts Xvfb on a display number nobody uses (no lock file, no
 # socket) and exports DISPLAY. Another server can take the same number between the check and
 # the start; then this one exits at once and the next number is tried.
+# start_xvfb [ARGS...]: a private server (screen XVFB_SCREEN, default 1280x1024x24) as DISPLAY.
+stop_xvfb() {
+    [ -n "$XVFB_PID" ] || return 0
+    kill "$XVFB_PID" 2>/dev/null || true
+    wait "$XVFB_PID" 2>/dev/null || true
+    XVFB_PID=""
+}
 start_xvfb() {
     local n tries=0 deadline
     n=$(( 100 + RANDOM % 800 ))
@@ -60,7 +67,7 @@ start_xvfb() {
         if xvfb_answers "$n"; then continue; fi
         # -noreset: the server keeps running when its last client leaves. Without it, a
         # program starting just as the previous one ends finds the server resetting.
-        Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp -noreset "$@" >"$WORK/xvfb.log" 2>&1 &
+        Xvfb ":$n" -screen 0 "${XVFB_SCREEN:-1280x1024x24}" -nolisten tcp -noreset "$@" >"$WORK/xvfb.log" 2>&1 &
         XVFB_PID=$!
         deadline=$(( $(now_ms) + 30000 ))
         while kill -0 "$XVFB_PID" 2>/dev/null && [ "$(now_ms)" -lt "$deadline" ]; do

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "tools/lib/out/folders.h"
 #include "tools/lib/out/frame_tga.h"
 
 namespace {
@@ -21,6 +22,8 @@ void FlushNothing(png_structp) {}
 }  // namespace
 
 bool WriteBytes(const std::string& path, const std::vector<unsigned char>& bytes) {
+    std::string why;
+    if (!MakeFoldersFor(path, why)) return false;
     FILE* f = std::fopen(path.c_str(), "wb");
     if (f == nullptr) return false;
     bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();

@@ -1,13 +1,17 @@
 // stage-frames contact: one picture of every slot as the program draws it (over its black
 // background, stretched to 128 x 128), a row per set, each labelled with its slot number and file
-// name; a slot the program leaves empty is white, as the program draws it, with the reason.
+// name; a slot the program leaves empty is white, as the program draws it, with the reason; each
+// set's feet line and middle column drawn as guides behind its frames.
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 #include "tools/lib/check/frame_file.h"
 #include "tools/frames/commands.h"
 #include "tools/frames/frame_table.h"
 #include "tools/frames/label_font.h"
+#include "tools/frames/like_set.h"
 #include "tools/frames/output_files.h"
 
 namespace {
@@ -15,6 +19,8 @@ namespace {
 const int kMargin = 10;
 const int kTagColumn = 44;
 const Rgb8 kBackground = {43, 43, 43}, kLabel = {224, 224, 224}, kReason = {170, 0, 0};
+// The guides of a set's place, its feet line and middle column, drawn behind the figures.
+const Rgb8 kGuide = {0, 150, 190};
 
 void Fill(Picture& pic, int left, int top, int w, int h, Rgb8 c) {
     for (int y = top; y < top + h; ++y) {
@@ -40,6 +46,24 @@ void DrawFrame(Picture& sheet, int left, int top, const Picture& frame) {
     }
 }
 
+// The set's feet line (its lowest opaque row) and middle column across a cell, where the frame is
+// clear: the frames that stand off them show at a glance.
+void DrawGuides(Picture& sheet, int left, int top, const Picture& frame, const SetPlace& place) {
+    if (!place.known) return;
+    const int feetRow = kFrameSide - 1 - static_cast<int>(std::lround(place.feet));
+    const int middle = static_cast<int>(place.centreX);
+    auto guide = [&](int x, int y) {
+        if (x < 0 || y < 0 || x >= kFrameSide || y >= kFrameSide) return;
+        if (frame.At(x * frame.width / kFrameSide, y * frame.height / kFrameSide)[3] >= kFigureAlpha) return;
+        uint8_t* p = sheet.At(left + x, top + y);
+        p[0] = kGuide.r;
+        p[1] = kGuide.g;
+        p[2] = kGuide.b;
+    };
+    for (int x = 0; x < kFrameSide; ++x) guide(x, feetRow);
+    for (int y = 0; y < kFrameSide; ++y) guide(middle, y);
+}
+
 }  // namespace
 
 int Contact(const std::string& from, const std::string& out) {
@@ -62,6 +86,9 @@ int Contact(const std::string& from, const std::string& out) {
     sheet.height = kMargin + rows * pitchY;
     sheet.rgba.resize(static_cast<size_t>(sheet.width) * sheet.height * 4);
     Fill(sheet, 0, 0, sheet.width, sheet.height, kBackground);
+    // Each set's place, from its frames as stage-check measures them.
+    std::vector<SetPlace> places(4);
+    for (int set = 1; set <= 3; ++set) places[static_cast<size_t>(set)] = SetPlaceIn(from, set, {});
     int row = -1, lastSet = 0, column = 0;
     int refused = 0;
     for (const FrameEntry& e : FrameTable()) {
@@ -76,7 +103,9 @@ int Contact(const std::string& from, const std::string& out) {
         TextureImage img = {};
         const FrameFileStatus st = ReadFrameFile(from + "/" + e.path, img);
         if (st.state == FrameFileState::Loads) {
-            DrawFrame(sheet, left, top, FrameAsShown(img));
+            const Picture shown = FrameAsShown(img);
+            DrawFrame(sheet, left, top, shown);
+            DrawGuides(sheet, left, top, shown, places[static_cast<size_t>(e.set)]);
             std::free(img.pixels);
         } else {
             ++refused;

@@ -7,6 +7,7 @@
 #include "tools/lib/check/check.h"
 #include "tools/frames/commands.h"
 #include "tools/frames/frame_table.h"
+#include "tools/frames/like_set.h"
 #include "tools/frames/output_files.h"
 #include "tools/frames/sheet.h"
 
@@ -76,11 +77,20 @@ int Import(const ImportCall& call) {
         bySlot[p.slot] = &p;
         anyFull = anyFull || (p.picture.width == kFrameSide && p.picture.height == kFrameSide);
     }
+    // --like-set: each set's place from its frames in the folder that this call does not replace.
+    std::vector<bool> replaced(FrameTable().size() + 1, false);
+    for (const Piece& p : pieces) replaced[static_cast<size_t>(p.slot)] = true;
     std::vector<FrameOutput> outputs;
     for (const Piece& p : pieces) {
+        const int set = FrameBySlot(p.slot)->set;
+        const Placement how = call.placement.ForSet(set);
+        SetPlace place;
+        if (how.likeSet && folder.empty()) place = SetPlaceIn(call.into, set, replaced);
+        Picture picture = p.picture;
+        if (place.known && NoClearPixel(picture)) ClearBackground(picture);
         Picture frame;
         std::string why;
-        if (!PlaceInFrame(p.picture, call.placement, anyFull, frame, why)) {
+        if (!PlaceInFrame(picture, how, anyFull, frame, why) || (place.known && !MoveOntoPlace(frame, place, why))) {
             problems.push_back(p.from + ": " + why);
             continue;
         }
@@ -102,7 +112,7 @@ int Import(const ImportCall& call) {
     // A file that says it is stored one way round and is the other (ImageMagick 6's TGAs) reads
     // as it says: the frames just written are held to the others as stage-check holds them.
     for (const Finding& f : CheckFolder(call.into).findings) {
-        if (f.code != FindingCode::FrameLooksFlipped) continue;
+        if (f.code != FindingCode::FrameLooksFlipped && f.code != FindingCode::FrameLooksMirrored) continue;
         for (const FrameOutput& o : outputs)
             if (o.path == call.into + "/" + f.file)
                 std::fprintf(stderr, "%s: warning: %s\n", o.path.c_str(), f.message.c_str());

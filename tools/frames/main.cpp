@@ -28,10 +28,16 @@ void PrintHelp() {
         "  --json SHEET.json  the editor's or packer's JSON (hash or array \"frames\"); a frame is matched\n"
         "                     by its name (hk01_05) or by its place in a tag of meta.frameTags:\n"
         "                     idle (slots 1-13), walk (14-24), turn (25-27)\n"
-        "  --anchor X,Y       put the picture's pixel X,Y on the frame's bottom centre (default: the\n"
-        "                     picture's bottom centre there, for a picture smaller than 128 x 128)\n"
+        "  --anchor X,Y       put the picture's pixel X,Y on the frame's bottom centre pixel, 64,127\n"
+        "                     (default: the picture's bottom centre there, for a picture smaller\n"
+        "                     than 128 x 128); --anchor SET:X,Y for the pictures of one set only\n"
+        "                     (SET idle, walk or turn), over an --anchor X,Y for all\n"
         "  --fit              scale a larger picture down to fit, keeping its aspect (box filter)\n"
         "  --flip             turn each picture upside down first (a file stored the wrong way round)\n"
+        "  --mirror           turn each picture left to right first\n"
+        "  --like-set         put each picture where the other frames of its set in DIR stand (their\n"
+        "                     figures' centre and feet line) when it stands off their place, and\n"
+        "                     make its background clear when it has no clear pixel and they have\n"
         "export writes the 27 frames as one PNG sheet, 9 frames a row, and with --json its JSON:\n"
         "import reads both back to the same files.\n"
         "contact writes one picture of all slots as the program draws them, each labelled with its\n"
@@ -112,9 +118,25 @@ int main(int argc, char** argv) {
                 return Usage("--grid takes the cell size as WxH, e.g. 128x128");
             grid = true;
         } else if (a == "--anchor" && command == "import") {
-            if (!value(v) || !TwoNumbers(v, ',', call.placement.anchorX, call.placement.anchorY, 0))
-                return Usage("--anchor takes the picture's pivot as X,Y, e.g. 32,95");
-            call.placement.anchored = true;
+            // X,Y for every picture, or SET:X,Y for the pictures of one set.
+            const size_t colon = value(v) ? v.find(':') : std::string::npos;
+            const int set = colon == std::string::npos ? 0 : TagSet(v.substr(0, colon));
+            Anchor anchor;
+            if (v.empty() || (colon != std::string::npos && set == 0) ||
+                !TwoNumbers(colon == std::string::npos ? v : v.substr(colon + 1), ',', anchor.x, anchor.y, 0))
+                return Usage("--anchor takes the picture's pivot as X,Y or SET:X,Y (SET idle, walk or turn), e.g. 32,95");
+            anchor.given = true;
+            if (set != 0) {
+                call.placement.perSet[set] = anchor;
+            } else {
+                call.placement.anchored = true;
+                call.placement.anchorX = anchor.x;
+                call.placement.anchorY = anchor.y;
+            }
+        } else if (a == "--mirror" && command == "import") {
+            call.placement.mirror = true;
+        } else if (a == "--like-set" && command == "import") {
+            call.placement.likeSet = true;
         } else if (a == "--fit" && command == "import") {
             call.placement.fit = true;
         } else if (a == "--flip" && command == "import") {

@@ -14,18 +14,6 @@
 
 namespace {
 
-// Makes every missing folder of path's folder.
-bool MakeFolders(const std::string& path, std::string& why) {
-    for (size_t at = path.find('/', 1); at != std::string::npos; at = path.find('/', at + 1)) {
-        const std::string dir = path.substr(0, at);
-        if (mkdir(dir.c_str(), 0777) != 0 && errno != EEXIST) {
-            why = dir + ": cannot be made (" + std::strerror(errno) + ")";
-            return false;
-        }
-    }
-    return true;
-}
-
 // Writes all of bytes to fd; false (why set) when a write fails.
 bool WriteAll(int fd, const std::vector<uint8_t>& bytes, const std::string& path, std::string& why) {
     size_t done = 0;
@@ -90,9 +78,8 @@ bool WriteOutputs(const std::vector<FrameOutput>& files, std::string& why, bool&
     bool ok = true;
     for (size_t i = 0; ok && i < files.size(); ++i) {
         std::string problem;
-        ok = MakeFolders(files[i].path, why);
-        if (ok) opened[i].fd = OpenOutputFd(files[i].path, opened[i].temp, problem);
-        if (ok && opened[i].fd < 0) {
+        opened[i].fd = OpenOutputFd(files[i].path, opened[i].temp, problem);
+        if (opened[i].fd < 0) {
             why = files[i].path + ": cannot be written (" + problem + ")";
             refused = LastOutputRefused();
             ok = false;

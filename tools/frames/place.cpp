@@ -17,7 +17,22 @@ void FlipRows(Picture& pic) {
         std::swap_ranges(pic.At(0, y), pic.At(0, y) + row, pic.At(0, pic.height - 1 - y));
 }
 
+void MirrorColumns(Picture& pic) {
+    for (int y = 0; y < pic.height; ++y)
+        for (int x = 0; x < pic.width / 2; ++x) std::swap_ranges(pic.At(x, y), pic.At(x, y) + 4, pic.At(pic.width - 1 - x, y));
+}
+
 }  // namespace
+
+Placement Placement::ForSet(int set) const {
+    Placement p = *this;
+    if (set >= 1 && set <= 3 && perSet[set].given) {
+        p.anchored = true;
+        p.anchorX = perSet[set].x;
+        p.anchorY = perSet[set].y;
+    }
+    return p;
+}
 
 Picture BoxScale(const Picture& pic, int width, int height) {
     Picture out;
@@ -53,6 +68,7 @@ Picture BoxScale(const Picture& pic, int width, int height) {
 
 bool PlaceInFrame(Picture pic, const Placement& how, bool othersFull, Picture& frame, std::string& why) {
     if (how.flip) FlipRows(pic);
+    if (how.mirror) MirrorColumns(pic);
     const int side = kFrameSide;
     const std::string was = Size(pic.width, pic.height);
     int ax = how.anchorX, ay = how.anchorY;
@@ -68,7 +84,7 @@ bool PlaceInFrame(Picture pic, const Placement& how, bool othersFull, Picture& f
         ax = static_cast<int>(std::lround(ax * static_cast<double>(w) / pic.width));
         ay = static_cast<int>(std::lround(ay * static_cast<double>(h) / pic.height));
         pic = BoxScale(pic, w, h);
-    } else if ((pic.width != side || pic.height != side) && othersFull && !how.fit && !how.anchored) {
+    } else if ((pic.width != side || pic.height != side) && othersFull && !how.fit && !how.anchored && !how.likeSet) {
         why = "is " + was + " pixels while the other pictures are " + Size(side, side) +
               " (--anchor X,Y places it, --fit takes it as it is)";
         return false;
@@ -77,10 +93,11 @@ bool PlaceInFrame(Picture pic, const Placement& how, bool othersFull, Picture& f
         frame = pic;
         return true;
     }
-    // Top-left corner of the picture in the frame. Clear pixels that fall outside are dropped;
-    // a pixel with any opacity there refuses the placement.
+    // Top-left corner of the picture in the frame: the pivot on the bottom centre pixel, (64,
+    // 127) from the top left, else the picture's bottom edge on the frame's. Clear pixels that
+    // fall outside are dropped; a pixel with any opacity there refuses the placement.
     const int left = how.anchored ? side / 2 - ax : (side - pic.width) / 2;
-    const int top = how.anchored ? side - ay : side - pic.height;
+    const int top = how.anchored ? side - 1 - ay : side - pic.height;
     frame = Picture{};
     frame.width = frame.height = side;
     frame.rgba.assign(static_cast<size_t>(side) * side * 4, 0);

@@ -6,12 +6,25 @@
 
 #include "tools/frames/picture.h"
 
+// A picture's pivot, in its own pixels from the top left, put on the frame's bottom centre
+// pixel (column 64 of 0 to 127, the bottom row).
+struct Anchor {
+    bool given = false;
+    int x = 0;
+    int y = 0;
+};
+
 struct Placement {
     bool fit = false;        // --fit: a larger picture is scaled down, keeping its aspect
-    bool anchored = false;   // --anchor X,Y given
-    int anchorX = 0;         // the picture's pivot, in its own pixels from the top left
+    bool anchored = false;   // --anchor X,Y given (for this picture: for all, or for its set)
+    int anchorX = 0;
     int anchorY = 0;
+    Anchor perSet[4];        // --anchor SET:X,Y, by set digit 1 to 3
     bool flip = false;       // --flip: the picture is turned upside down first
+    bool mirror = false;     // --mirror: the picture is turned left to right first
+    bool likeSet = false;    // --like-set: put where the other frames of its set stand
+    // The placement of a picture of set (1 to 3): its set's anchor over the one for all.
+    Placement ForSet(int set) const;
 };
 
 // The frame made of pic. othersFull: other pictures of the same call are 128 x 128 and this one

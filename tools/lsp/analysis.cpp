@@ -2,6 +2,7 @@
 // the check read, so that CR LF, a lone CR, tabs and any bytes land where the checker means.
 #include "tools/lsp/analysis.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "actors/character.h"
@@ -135,8 +136,15 @@ std::map<std::string, json> DiagnosticsByFile(Analysis& a, Encoding e) {
         // the writer is looking; its data names the file it is about.
         const int slot = FrameSlot(f.file);
         if (slot <= 0 || f.line != 0) continue;
-        const auto [script, line] = FirstUse(a, slot);
+        const std::pair<std::string, int> use = FirstUse(a, slot);
+        const std::string& script = use.first;
+        const int line = use.second;
         if (line == 0) continue;
+        // The checker's own finding on that line says it already (a frame that did not load).
+        const bool said = std::any_of(a.result.findings.begin(), a.result.findings.end(), [&](const Finding& g) {
+            return g.file == script && g.line == line && g.severity == f.severity;
+        });
+        if (said) continue;
         const LineIndex& text = TextOf(a, script);
         json d = {{"range", RangeOf(text, line, 0, e)},
                   {"severity", LspSeverity(f.severity)},

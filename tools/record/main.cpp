@@ -14,11 +14,13 @@
 
 #include "actors/actors.h"
 #include "actors/tick_hooks.h"
+#include "app/loop_clock.h"
 #include "app/window.h"
 #include "platform/headless/headless.h"
 #include "platform/system_keys.h"
 #include "tools/lib/gif/gif_movie.h"
 #include "tools/lib/gif/gif_pace.h"
+#include "tools/lib/out/folders.h"
 #include "tools/lib/out/output_file.h"
 #include "tools/lib/out/temp_files.h"
 #include "tools/lib/recording/clashes.h"
@@ -204,16 +206,6 @@ std::string Absolute(const std::string& path, const std::string& base) {
     return base + "/" + path;
 }
 
-bool MakeDirectories(const std::string& path) {
-    for (size_t i = 1; i <= path.size(); ++i) {
-        if (i < path.size() && path[i] != '/') continue;
-        std::string part = path.substr(0, i);
-        if (mkdir(part.c_str(), 0777) != 0 && errno != EEXIST) return false;
-    }
-    struct stat st;
-    return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
 void WriteFrame(unsigned tick) {
     if (recorder.pngDir.empty() || recorder.pngFailed || tick % recorder.settings.every != 0) return;
     recorder.frame.resize(static_cast<size_t>(winX) * winY * 4);
@@ -256,6 +248,14 @@ void OnStep(const StepTaken& taken, void*) {
     if (tick > recorder.settings.ticks || recorder.stopping) return;
     const int obj = static_cast<int>(taken.obj - CurrentActors().OBJ);
     WriteStep(tick, obj >= 0 && obj < OBJ_SLOTS ? obj : -1, taken.script, taken.step, taken.valid);
+}
+
+// Nothing happens on the virtual clock between two ticks but the main loop looking at it: the
+// clock goes straight to the next tick's due time, which the pacing has just set, so that the
+// loop does not pass through every millisecond in between. The run is the same tick for tick.
+void SkipToNextTick(void*) {
+    const unsigned due = CurrentLoop().nextDraw;
+    if (static_cast<int>(due - HeadlessClockNow()) > 0) HeadlessSetClock(due);
 }
 
 // Called at every present: record tick `index`, then post what must be taken before the next
@@ -305,8 +305,9 @@ bool Prepare(std::string& error) {
     }
     if (!s.png.empty()) {
         recorder.pngDir = Absolute(s.png, cwd);
-        if (!MakeDirectories(recorder.pngDir)) {
-            error = s.png + ": cannot create the PNG folder";
+        std::string why;
+        if (!MakeFolders(recorder.pngDir, why)) {
+            error = s.png + ": cannot create the PNG folder (" + why + ")";
             return false;
         }
     }
@@ -337,7 +338,7 @@ int Stopped() {
     GifAbandon(recorder.gif);
     AbandonReport();
     const int signal = StopAsked();
-    std::fprintf(stderr, "stage-record: stopped by %s; the trace, report and GIF were not written\n",
+    std::fprintf(stderr, "stage-record: stopped by %s; the trace, steps, report and GIF were not written\n",
                  signal == SIGINT ? "SIGINT" : "SIGTERM");
     return 128 + signal;
 }
@@ -370,6 +371,7 @@ int main(int argc, char** argv) {
     HeadlessSetPresentHook(OnPresent, nullptr);
     TickHooks hooks;
     hooks.afterScene = OnScene;
+    hooks.afterTick = SkipToNextTick;
     if (!s.steps.empty()) hooks.afterStep = OnStep;
     SetTickHooks(&hooks);
     char commandLine[] = "";

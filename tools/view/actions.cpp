@@ -10,6 +10,9 @@
 #include "gfx/frames.h"
 #include "platform/key_table.h"
 #include "tools/lib/check/output.h"
+#include "tools/view/background.h"
+#include "tools/view/extras.h"
+#include "tools/view/onion.h"
 #include "tools/view/outputs.h"
 
 namespace {
@@ -98,15 +101,31 @@ void ViewerKey(Viewer& v, int vk, bool ctrl, double now) {
     case 'O': v.onion = !v.onion; break;
     case 'K': v.onionDepth = v.onionDepth % 3 + 1; break;
     case 'C': v.onionCharacter = (v.onionCharacter + 1) % TEMP_OC; break;
-    case VK_OEM_PLUS: v.zoom = v.zoom < kMaxZoom ? v.zoom + 1 : kMaxZoom; break;
+    case 'T': v.onionTint = (v.onionTint + 1) % kOnionTints; break;
+    case 'G': v.overlays = !v.overlays; break;
+    case 'B': ChooseBackground(v, (v.background + 1) % kBackgrounds); break;
+    case VK_OEM_PLUS: v.zoom = ZoomFits(v, v.zoom + 1) ? v.zoom + 1 : v.zoom; break;
     case VK_OEM_MINUS: v.zoom = v.zoom > 1 ? v.zoom - 1 : 1; break;
     case VK_F12: v.screenshotWanted = true; break;
+    case VK_OEM_4: MarkLoopStart(v); break;
+    case VK_OEM_6: MarkLoopEnd(v); break;
+    case VK_OEM_5: ClearLoop(v); break;
+    case 'E': OpenInEditor(v); break;
     case '1': case '2': case '3': case '4': v.speed = vk - '1'; break;
     default: break;
     }
 }
 
 }  // namespace
+
+void ChooseBackground(Viewer& v, int background) {
+    if (background == v.background) return;
+    v.background = background;
+    ApplyBackground(static_cast<Background>(background));
+    // The tick shown is drawn again on it.
+    FinishReplay(v);
+    if (!v.session.solo) Seek(v.session, v.session.tick);
+}
 
 void ToggleSolo(Viewer& v, int32_t slot) {
     FinishReplay(v);
@@ -116,6 +135,7 @@ void ToggleSolo(Viewer& v, int32_t slot) {
 
 void LoadFolder(Viewer& v, bool first, double now) {
     v.stamp = StampFolder();
+    FollowFocusText(v);
     v.check = CheckFolder(v.dir);
     std::vector<std::string> problems = LoadProblems();
     for (const Finding& f : v.check.findings) {
@@ -199,6 +219,7 @@ void FinishReplay(Viewer& v) {
 }
 
 void HandleRequests(Viewer& v, const PanelRequests& req, double now) {
+    if (req.background >= 0) ChooseBackground(v, req.background);
     if (req.solo) ToggleSolo(v, req.soloSlot);
     if (req.seek) {
         FinishReplay(v);
@@ -231,6 +252,8 @@ void Play(Viewer& v, double now) {
         } else if (!StepForward(v.session)) {
             v.paused = true;
             return;
+        } else {
+            LoopAfterTick(v);
         }
         v.tickDue += interval;
     }

@@ -25,6 +25,8 @@ void Play(Viewer& v, double now);
 void SaveSession(Viewer& v, bool replace);
 void KeepFiles(Viewer& v);
 // Solo of the chosen character (the onion skin's) on script slot `slot`; -1 leaves solo.
+// B and the Run panel: the scene's background (tools/view/background.h), the tick shown drawn on it.
+void ChooseBackground(Viewer& v, int background);
 void ToggleSolo(Viewer& v, int32_t slot);
 // Ctrl+E and the Export button.
 void ExportSessionGif(Viewer& v);

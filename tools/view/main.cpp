@@ -165,12 +165,17 @@ int main(int argc, char** argv) {
         // Quitting (Ctrl+Q, the close box, SIGTERM) draws no frame more.
         if (v.quit) break;
         WatchFolder(v, now);
+        const uint64_t playedBefore = uint64_t{v.session.tick} + v.session.soloTicks + v.session.end;
         Play(v, now);
+        // Playing, the window is drawn once for each tick played and no more: what events and
+        // the panels changed in between shows with the next tick.
+        const bool playing = !v.paused && !v.session.replaying;
+        const bool ticked = uint64_t{v.session.tick} + v.session.soloTicks + v.session.end != playedBefore;
         SDL_GL_GetDrawableSize(w.window, &v.width, &v.height);
         FollowOnion(v);
         if (StatusText(v) != shown) settle = kSettleFrames;
-        if (settle > 0) {
-            settle -= 1;
+        if (playing ? ticked : settle > 0) {
+            if (settle > 0) settle -= 1;
             ImGui_ImplOpenGL2_NewFrame();
             ImGui_ImplSDL2_NewFrame();
             ImGui::NewFrame();

@@ -1,5 +1,6 @@
 // Onion skin frames: found by replaying the character's ticks around the tick shown, drawn as
-// the program draws a character but translucent, cool before and warm after.
+// the program draws a character but translucent, in the tint chosen (cool before and warm after
+// unless told otherwise, or untinted).
 #include "tools/view/onion.h"
 
 #include <GL/gl.h>
@@ -69,7 +70,8 @@ Onion FindOnion(Session& s, int character, int k) {
     return onion;
 }
 
-void DrawOnion(const Onion& onion, ScenePlace place, int windowHeight) {
+void DrawOnion(const Onion& onion, ScenePlace place, int windowHeight, int tint) {
+    const OnionTint& t = kOnionTint[tint >= 0 && tint < kOnionTints ? tint : 0];
     if (onion.before.empty() && onion.after.empty()) return;
     glViewport(place.x, windowHeight - place.y - winY * place.zoom, winX * place.zoom, winY * place.zoom);
     glMatrixMode(GL_PROJECTION);
@@ -80,7 +82,7 @@ void DrawOnion(const Onion& onion, ScenePlace place, int windowHeight) {
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
-    for (const WinObject& o : onion.before) Ghost(o, 0.5f, 0.8f, 1.0f);
-    for (const WinObject& o : onion.after) Ghost(o, 1.0f, 0.75f, 0.5f);
+    for (const WinObject& o : onion.before) Ghost(o, t.before[0], t.before[1], t.before[2]);
+    for (const WinObject& o : onion.after) Ghost(o, t.after[0], t.after[1], t.after[2]);
     glColor4f(1, 1, 1, 1);
 }

@@ -12,8 +12,24 @@ const int kMaxOnion = 3;
 // How far the onion looks back and ahead for changes of frame, in ticks.
 const uint32_t kOnionReach = 600;
 
+// The onion skin's colours, T to choose: the frames before and after tinted (cool and warm, green
+// and red, both grey), or shown in their own colours, untinted.
+struct OnionTint {
+    const char* name;
+    float before[3];
+    float after[3];
+};
+const int kOnionTints = 4;
+const OnionTint kOnionTint[kOnionTints] = {
+    {"blue/orange", {0.5f, 0.8f, 1.0f}, {1.0f, 0.75f, 0.5f}},
+    {"green/red", {0.55f, 1.0f, 0.55f}, {1.0f, 0.5f, 0.5f}},
+    {"grey", {0.6f, 0.6f, 0.6f}, {0.6f, 0.6f, 0.6f}},
+    {"no tint", {1.0f, 1.0f, 1.0f}, {1.0f, 1.0f, 1.0f}},
+};
+
 Onion FindOnion(Session& s, int character, int k);
-// Draws them over the scene as the window shows it (the scene's place, the window's height).
-void DrawOnion(const Onion& onion, ScenePlace place, int windowHeight);
+// Draws them over the scene as the window shows it (the scene's place, the window's height), in
+// the tint chosen (an index into kOnionTint).
+void DrawOnion(const Onion& onion, ScenePlace place, int windowHeight, int tint);
 
 #endif

@@ -14,10 +14,13 @@ const char kViewUsage[] =
     "  --help             show this help\n"
     "  --version          show the version\n\n"
     "Keys: A D, Left Right, J L and Escape go to the program. Space pause, Period step,\n"
-    "Comma back, Home tick 0, End last tick, 1-4 speed x1/4 x1/2 x1 x2, - = zoom x1 to x4,\n"
-    "O onion skin, K its depth, C its character, X solo,\n"
+    "Comma back, Home tick 0, End last tick, 1-4 speed x1/4 x1/2 x1 x2, - = zoom x1 up to the\n"
+    "largest (at most x4) that leaves the panels room beside and below the scene,\n"
+    "O onion skin, K its depth, C its character, T its colours (or none), X solo,\n"
+    "G the ground line and each character's origin, B the background (black, grey, checkerboard),\n"
     "F1 the scene alone at the largest whole zoom that fits,\n"
-    "Ctrl+S save keys, Ctrl+E GIF, F12 screenshot, Ctrl+Q quit.\n";
+    "[ ] the loop range's first and last tick, \\ no loop, E the current script line in $VISUAL\n"
+    "(else $EDITOR), Ctrl+S save keys, Ctrl+E GIF, F12 screenshot, Ctrl+Q quit.\n";
 
 bool ParseOptions(int argc, char** argv, ViewOptions& o, std::string& error) {
     bool haveDir = false;

@@ -9,9 +9,12 @@
 #include "tools/lib/check/output.h"
 #include "tools/lib/gif/gif_movie.h"
 #include "tools/lib/gif/gif_pace.h"
+#include "tools/lib/out/folders.h"
 #include "tools/lib/out/output_file.h"
 #include "tools/lib/recording/png_writer.h"
 #include "tools/lib/recording/trace.h"
+#include "tools/view/background.h"
+#include "tools/view/onion.h"
 #include "tools/view/scene_target.h"
 
 namespace {
@@ -60,6 +63,12 @@ bool SaveKeys(Viewer& v, std::string& error) {
 
 bool ExportGif(Viewer& v, const std::string& path, std::string& error) {
     GifMovie movie = {};
+    // The GIF is the program's run: on its own black, whatever the window shows it on.
+    ApplyBackground(kBlack);
+    struct Back {
+        int b;
+        ~Back() { ApplyBackground(static_cast<Background>(b)); }
+    } back{v.background};
     if (!GifBegin(movie, path, winX, winY)) {
         error = path + ": cannot create the GIF file (" + movie.error + ")";
         return false;
@@ -128,6 +137,7 @@ std::string StatusText(const Viewer& v) {
     line("font", v.font);
     line("solo", s.solo ? std::to_string(s.soloCharacter) + " " + std::to_string(s.soloSlot) + " " +
                               std::to_string(s.soloTicks) : "");
+    line("soloshift", s.solo ? std::to_string(s.soloShiftX) + " " + std::to_string(s.soloShiftY) : "");
     line("stride", v.check.stride.measured ? std::to_string(v.check.stride.scriptPx) + " " +
                                                  std::to_string(v.check.stride.framesPx) : "");
     line("asking", v.askReplace.empty() ? "" : v.askReplace.front());
@@ -139,6 +149,9 @@ std::string StatusText(const Viewer& v) {
         for (const WinObject& o : v.onionShown.after) onion += " " + std::to_string(o.r[reg::frame]);
     }
     line("onion", onion);
+    line("oniontint", kOnionTint[v.onionTint].name);
+    line("overlays", v.overlays ? "1" : "0");
+    line("background", kBackgroundNames[v.background]);
     line("frameselected", std::to_string(v.frameSelected));
     char tab[64];
     std::snprintf(tab, sizeof tab, "%d %d %d %d", int(v.framesTab[0]), int(v.framesTab[1]),
@@ -151,6 +164,24 @@ std::string StatusText(const Viewer& v) {
         line(("thumb" + std::to_string(slot)).c_str(), rect);
     }
     line("window", std::to_string(v.width) + " " + std::to_string(v.height));
+    std::string zooms;
+    for (int z = 1; z <= LargestZoom(v); ++z) zooms += (z > 1 ? " " : "") + std::to_string(z);
+    line("zooms", zooms);
+    line("loop", v.loopFrom < 0 && v.loopTo < 0 ? "" : std::to_string(v.loopFrom) + " " + std::to_string(v.loopTo));
+    line("loops", std::to_string(v.loops));
+    for (const auto& [name, r] : {std::pair<const char*, const float*>{"dopecell", v.dopeCell}, {"dopetab", v.dopeTab}}) {
+        char rect[64];
+        std::snprintf(rect, sizeof rect, "%d %d %d %d", int(r[0]), int(r[1]), int(r[2]), int(r[3]));
+        line(name, rect);
+    }
+    line("dope", std::to_string(v.dope.size()));
+    const char* panelNames[3] = {"panel_run", "panel_characters", "panel_messages"};
+    for (int i = 0; i < 3; ++i) {
+        char rect[64];
+        const float* r = v.panelRects[i];
+        std::snprintf(rect, sizeof rect, "%d %d %d %d", int(r[0]), int(r[1]), int(r[2]), int(r[3]));
+        line(panelNames[i], rect);
+    }
     // The first findings as the Checker tab prints them.
     for (size_t i = 0; i < v.check.findings.size() && i < 3; ++i) {
         line(("finding" + std::to_string(i + 1)).c_str(), FindingHeading(v.check.findings[i], v.session.folder));
@@ -181,7 +212,9 @@ std::string StatusText(const Viewer& v) {
 void WriteStatus(Viewer& v, const std::string& text) {
     static std::string written;
     if (v.statusPath.empty() || text == written) return;
-    // Written whole by the tools' output rule, as every other output.
+    // Written whole by the tools' output rule, as every other output, its folder made first.
+    std::string why;
+    if (!MakeFoldersFor(v.statusPath, why)) return;
     OutputFile out;
     if (!OpenOutput(out, v.statusPath, "w")) return;
     const bool ok = std::fputs(text.c_str(), out.f) >= 0;

@@ -13,15 +13,15 @@
 #include "gfx/frames.h"
 #include "input/keys.h"
 #include "tools/lib/check/output.h"
+#include "tools/view/background.h"
+#include "tools/view/dope_sheet.h"
 #include "tools/view/fonts.h"
 #include "tools/view/frames_tab.h"
+#include "tools/view/onion.h"
 #include "tools/lib/recording/timeline.h"
 
 namespace {
 
-// A window made smaller than the scene and its panels still gets panels of this size at least.
-const float kMinPanelWidth = 320;
-const float kMinPanelHeight = 120;
 const float kMessagesRoom = 150;
 const ImVec4 kNextColour(1.0f, 0.85f, 0.3f, 1.0f);
 const ImVec4 kFocusColour(0.4f, 0.9f, 1.0f, 1.0f);
@@ -29,9 +29,22 @@ const ImVec4 kErrorColour(1.0f, 0.45f, 0.4f, 1.0f);
 const ImGuiWindowFlags kPanelFlags =
     ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoCollapse;
 
-void Place(float x, float y, float w, float h) {
+// A panel at x, y of w x h, kept inside the window however small it is.
+void Place(const Viewer& v, float x, float y, float w, float h) {
+    const float width = static_cast<float>(v.width), height = static_cast<float>(v.height);
+    x = std::max(0.0f, std::min(x, width - 1));
+    y = std::max(0.0f, std::min(y, height - 1));
     ImGui::SetNextWindowPos(ImVec2(x, y));
-    ImGui::SetNextWindowSize(ImVec2(w, h));
+    ImGui::SetNextWindowSize(ImVec2(std::max(1.0f, std::min(w, width - x)), std::max(1.0f, std::min(h, height - y))));
+}
+
+// The panel being drawn, on screen, for the status file.
+void RememberPanel(float* rect) {
+    const ImVec2 at = ImGui::GetWindowPos(), size = ImGui::GetWindowSize();
+    rect[0] = at.x;
+    rect[1] = at.y;
+    rect[2] = size.x;
+    rect[3] = size.y;
 }
 
 std::string Time(uint32_t tick) {
@@ -60,8 +73,9 @@ float SceneHeight(const Viewer& v) { return static_cast<float>(winY * v.zoom); }
 
 void RunPanel(Viewer& v, PanelRequests& req) {
     Session& s = v.session;
-    Place(0, SceneHeight(v), SceneWidth(v), v.runHeight);
+    Place(v, 0, SceneHeight(v), SceneWidth(v), v.runHeight);
     ImGui::Begin("Run", nullptr, kPanelFlags);
+    RememberPanel(v.panelRects[0]);
     const char* state = v.paused ? "paused" : "playing";
     if (s.runEnded && s.tick == s.end) state = "run ended (Escape): Home starts it again";
     if (s.replaying) state = "reloading: replaying the keys played";
@@ -84,7 +98,7 @@ void RunPanel(Viewer& v, PanelRequests& req) {
     if (ImGui::Button("Export GIF")) req.exportGif = true;
     ImGui::AlignTextToFramePadding();
     ImGui::TextUnformatted("zoom");
-    for (int z = 1; z <= kMaxZoom; ++z) {
+    for (int z = 1; z <= LargestZoom(v); ++z) {
         char name[16];
         std::snprintf(name, sizeof name, "\u00d7%d", z);
         ImGui::SameLine();
@@ -101,6 +115,21 @@ void RunPanel(Viewer& v, PanelRequests& req) {
     ImGui::SameLine();
     ImGui::SetNextItemWidth(70);
     ImGui::SliderInt("##depth", &v.onionDepth, 1, 3, "K %d");
+    ImGui::SameLine();
+    ImGui::SetNextItemWidth(120);
+    if (ImGui::BeginCombo("##tint", kOnionTint[v.onionTint].name)) {
+        for (int t = 0; t < kOnionTints; ++t)
+            if (ImGui::Selectable(kOnionTint[t].name, v.onionTint == t)) v.onionTint = t;
+        ImGui::EndCombo();
+    }
+    ImGui::Checkbox("ground lines and origins (G)", &v.overlays);
+    ImGui::SameLine(0, 24);
+    ImGui::AlignTextToFramePadding();
+    ImGui::TextUnformatted("background (B)");
+    for (int b = 0; b < kBackgrounds; ++b) {
+        ImGui::SameLine();
+        if (ImGui::RadioButton(kBackgroundNames[b], v.background == b)) req.background = b;
+    }
     int tick = static_cast<int>(s.tick);
     ImGui::SetNextItemWidth(-1);
     if (ImGui::SliderInt("##tick", &tick, 0, static_cast<int>(s.end), "tick %d")) {
@@ -123,6 +152,12 @@ void RunPanel(Viewer& v, PanelRequests& req) {
         ImGui::PushStyleColor(ImGuiCol_Text, kNextColour);
         ImGui::TextWrapped("solo: character %d runs script slot %d alone, its tick %u (X returns to tick %u)",
                            s.soloCharacter, s.soloSlot, s.soloTicks, s.tick);
+        if (s.soloShiftX != 0 || s.soloShiftY != 0)
+            ImGui::TextWrapped("kept in view: shown %lld px %s and %lld px %s of where it walked (posX and posY moved back by whole screens)",
+                               static_cast<long long>(s.soloShiftX < 0 ? -s.soloShiftX : s.soloShiftX),
+                               s.soloShiftX < 0 ? "right" : "left",
+                               static_cast<long long>(s.soloShiftY < 0 ? -s.soloShiftY : s.soloShiftY),
+                               s.soloShiftY < 0 ? "down" : "up");
         ImGui::PopStyleColor();
     }
     ImGui::AlignTextToFramePadding();
@@ -163,7 +198,7 @@ void RegisterRow(const ShownTick& shown, int r, const char* name) {
 }
 
 void RegisterTable(const ShownTick& shown) {
-    if (!ImGui::BeginTable("registers", 1 + TEMP_OC, ImGuiTableFlags_RowBg | ImGuiTableFlags_BordersInnerV)) return;
+    if (!ImGui::BeginTable("registers", 1 + TEMP_OC, ImGuiTableFlags_BordersInnerV)) return;
     ImGui::TableSetupColumn("register");
     for (int i = 0; i < TEMP_OC; ++i) {
         char name[32];
@@ -231,9 +266,10 @@ std::vector<std::string> LinesOfSlot(const Session& s, int32_t slot) {
 
 void CharactersPanel(Viewer& v, PanelRequests& req) {
     Session& s = v.session;
-    Place(SceneWidth(v), 0, std::max(kMinPanelWidth, static_cast<float>(v.width) - SceneWidth(v)),
+    Place(v, SceneWidth(v), 0, std::max(kMinPanelWidth, static_cast<float>(v.width) - SceneWidth(v)),
           static_cast<float>(v.height));
     ImGui::Begin("Characters", nullptr, kPanelFlags);
+    RememberPanel(v.panelRects[1]);
     RegisterTable(s.shown);
     static std::string selectedFocus;
     static std::string shownFocus;
@@ -382,8 +418,9 @@ void TimelineTab(Viewer& v, PanelRequests& req) {
 
 void MessagesPanel(Viewer& v, PanelRequests& req) {
     float top = SceneHeight(v) + v.runHeight;
-    Place(0, top, SceneWidth(v), std::max(kMinPanelHeight, static_cast<float>(v.height) - top));
+    Place(v, 0, top, SceneWidth(v), std::max(kMinPanelHeight, static_cast<float>(v.height) - top));
     ImGui::Begin("Messages", nullptr, kPanelFlags);
+    RememberPanel(v.panelRects[2]);
     for (float& f : v.logRow) f = 0;
     for (float& f : v.findRow) f = 0;
     for (float* r : v.thumbs) std::fill(r, r + 4, 0.0f);
@@ -427,6 +464,13 @@ void MessagesPanel(Viewer& v, PanelRequests& req) {
             TimelineTab(v, req);
             ImGui::EndTabItem();
         }
+        for (float& f : v.dopeCell) f = 0;
+        const bool dopeOpen = ImGui::BeginTabItem("Dope sheet");
+        RememberRect(v.dopeTab);
+        if (dopeOpen) {
+            DopeSheetTab(v, req);
+            ImGui::EndTabItem();
+        }
         const bool framesOpen = ImGui::BeginTabItem("Frames");
         RememberRect(v.framesTab);
         if (framesOpen) {
@@ -437,8 +481,10 @@ void MessagesPanel(Viewer& v, PanelRequests& req) {
             ImGui::TextUnformatted(
                 "A D, \u2190 \u2192, J L: the characters (the program's keys); Escape ends the run\n"
                 "Space pause/play   Period step   Comma back   Home tick 0   End last tick\n"
-                "1\u20134 speed \u00d7\u00bc \u00d7\u00bd \u00d71 \u00d72   - = zoom \u00d71\u2026\u00d74   F1 the scene alone\n"
-                "O onion skin   K its depth 1\u20133   C its character   X solo\n"
+                "1\u20134 speed \u00d7\u00bc \u00d7\u00bd \u00d71 \u00d72   - = zoom \u00d71 up to what fits   F1 the scene alone\n"
+                "O onion skin   K its depth 1\u20133   C its character   T its colours   X solo\n"
+                "G the ground line and the characters' origins   B background: black, grey, checkerboard\n"
+                "[ ] loop range from, to   \\ no loop   E the current line in $VISUAL or $EDITOR\n"
                 "Ctrl+S save keys   Ctrl+E export GIF   F12 screenshot   Ctrl+Q quit");
             ImGui::EndTabItem();
         }
@@ -468,6 +514,8 @@ void ReplaceQuestion(Viewer& v, PanelRequests& req) {
 
 PanelRequests DrawPanels(Viewer& v) {
     PanelRequests req;
+    FitZoom(v);
+    for (float* r : v.panelRects) std::fill(r, r + 4, 0.0f);
     if (v.panels) {
         RunPanel(v, req);
         CharactersPanel(v, req);

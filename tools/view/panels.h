@@ -20,6 +20,7 @@ struct PanelRequests {
     bool drawAgain = false;
     bool solo = false;          // solo asked for on soloSlot (-1: leave it)
     int32_t soloSlot = -1;     // something the panels set this frame shows on a later one
+    int background = -1;        // a background chosen (-1: leave it)
 };
 
 // Lays out the panels for a window of v.width x v.height with the scene at its top-left corner.

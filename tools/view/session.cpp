@@ -185,7 +185,13 @@ std::string ScriptPlace(const Session& s, int32_t slot, int32_t step) {
     int i = ScriptFileIndex(slot);
     if (i < 0) return "slot " + std::to_string(slot) + " (no file), line " + line;
     if (!s.scripts[i].loaded) return "built-in default script, line " + line;
-    return PrintedPath(s.folder, SCRIPT_FILES[i].path) + ":" + line;
+    const std::string file = PrintedPath(s.folder, SCRIPT_FILES[i].path);
+    // A step past the file's last line is one of the zero steps that fill the table, not a line.
+    const size_t lines = s.scripts[i].lines.size();
+    if (step < 0 || step >= SCRIPT_STEPS) return file + ": step " + std::to_string(step) + ", outside the script's steps";
+    if (static_cast<size_t>(step) >= lines)
+        return file + ": step " + std::to_string(step) + ", past its last line " + std::to_string(lines) + " (a zero step)";
+    return file + ":" + line;
 }
 
 bool OpenProgram(Session& s) {
@@ -321,15 +327,42 @@ void EnterSolo(Session& s, int c, int32_t slot) {
     s.soloCharacter = c;
     s.soloSlot = slot;
     s.soloTicks = 0;
+    s.soloShiftX = s.soloShiftY = 0;
     StartSoloScript(s);
     ShowAsItStands(s);
 }
+
+namespace {
+
+// The screens a quad from a to a + size lies wholly past, on a screen of side screen: the
+// whole screens to move it back by (0 while any of it shows).
+int64_t ScreensOff(int64_t a, int64_t size, int64_t screen) {
+    if (a >= screen) return a / screen;
+    if (a + size <= 0) return -((-(a + size)) / screen + 1);
+    return 0;
+}
+
+// A walk runs on alone: moved back by whole screens when it leaves, so it stays in view.
+void KeepInView(Session& s, WinObject& o) {
+    int32_t* r = o.r;
+    const int64_t x = int64_t{r[reg::posX]} + r[reg::drawOffX] + r[reg::turnOffX];
+    const int64_t y = int64_t{r[reg::posY]} + r[reg::drawOffY];
+    const int64_t mx = ScreensOff(x, r[reg::drawWidth], winX) * winX;
+    const int64_t my = ScreensOff(y, r[reg::drawHeight], winY) * winY;
+    r[reg::posX] = static_cast<int32_t>(r[reg::posX] - mx);
+    r[reg::posY] = static_cast<int32_t>(r[reg::posY] - my);
+    s.soloShiftX += mx;
+    s.soloShiftY += my;
+}
+
+}  // namespace
 
 void SoloTick(Session& s, bool draw) {
     if (!s.solo) return;
     WinObject& o = CurrentActors().OBJ[s.soloCharacter];
     AdvanceScript(&o);
     if (o.r[reg::script] != s.soloSlot) StartSoloScript(s);
+    KeepInView(s, o);
     s.soloTicks += 1;
     s.pending = ShownTick();
     ShowAsItStands(s);

@@ -74,6 +74,10 @@ struct Session {
     int soloCharacter = 0;
     int32_t soloSlot = 0;
     uint32_t soloTicks = 0;
+    // Solo keeps the character in view: each time its quad leaves the screen its position is
+    // moved back by whole screens, these many pixels in all so far (the Run panel says so).
+    int64_t soloShiftX = 0;
+    int64_t soloShiftY = 0;
     ViewSnapshot soloKept;
     ShownTick shown;            // kept by the tick hooks, and by what changes the tick shown
     ShownTick pending;          // the tick being run, until its scene pass is done

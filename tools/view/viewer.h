@@ -3,10 +3,12 @@
 #ifndef STAGE_TOOLS_VIEW_VIEWER_H
 #define STAGE_TOOLS_VIEW_VIEWER_H
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "actors/actors.h"
 #include "tools/lib/check/check.h"
 #include "tools/view/session.h"
 #include "tools/view/watch.h"
@@ -18,6 +20,10 @@ const char* const kSpeedNames[kSpeedCount] = {"x1/4", "x1/2", "x1", "x2"};
 const int kNormalSpeed = 2;
 // The scene is shown at a whole zoom, nearest sampling.
 const int kMaxZoom = 4;
+// The panels' least room: the Characters panel beside the scene, the Run and Messages panels
+// below it, each at least this high. A zoom is offered only when the scene leaves them that.
+const float kMinPanelWidth = 320;
+const float kMinPanelHeight = 120;
 
 // Where the scene is on the window: its top-left corner and its whole zoom.
 struct ScenePlace {
@@ -82,15 +88,32 @@ struct Viewer {
     bool onion = false;         // O: the onion skin on
     int onionDepth = 1;         // K: the changes of frame shown each way (1 to 3)
     int onionCharacter = 0;     // C: whose
+    int onionTint = 0;          // T: its colours, an index into kOnionTint (tools/view/onion.h)
+    bool overlays = false;      // G: the ground line and the characters' origins over the scene
+    int background = 0;         // B: black, grey or a checkerboard (tools/view/background.h)
     Onion onionShown;           // as found for onionAt
     std::string onionAt;        // what it was found for: tick, end, loads, character, depth
     int frameSelected = 0;      // the frame slot selected in the Frames tab, 0 for none
     float thumbs[28][4] = {};
     float framesTab[4] = {};    // the Frames tab's own tab on screen   // each slot's thumbnail on screen as last drawn (x, y, w, h)
+    float panelRects[3][4] = {};  // the Run, Characters and Messages panels on screen as last drawn
+    int64_t loopFrom = -1;      // [ and ]: ticks played again and again while playing (-1: none)
+    int64_t loopTo = -1;
+    uint32_t loops = 0;         // times the loop went back to its first tick
+    std::vector<std::array<int32_t, TEMP_OC>> dope;   // the frame each character shows after tick t + 1
+    uint32_t dopeLoads = 0;     // the load the dope sheet's frames are of
+    float dopeCell[4] = {};     // tick 1's cell of character 0 on screen: x, y, tick width, row height
+    float dopeTab[4] = {};      // the Dope sheet tab's own tab on screen
 };
 
 // With the panels, the scene sits top-left at the chosen zoom; without them, alone, at the largest
 // whole zoom that fits the window (at least 1), in the middle.
 ScenePlace PlaceScene(const Viewer& v);
+// Whether the scene at zoom leaves the panels their least room in the window; the zooms offered
+// are those that do (x1 always), and the zoom chosen comes down to the largest of them when the
+// window shrinks.
+bool ZoomFits(const Viewer& v, int zoom);
+int LargestZoom(const Viewer& v);
+void FitZoom(Viewer& v);
 
 #endif

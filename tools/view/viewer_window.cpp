@@ -10,7 +10,9 @@
 #include "platform/sdl/sdl_drivers.h"
 #include "platform/sdl/sdl_x11_loss.h"
 #include "tools/view/fonts.h"
+#include "tools/view/background.h"
 #include "tools/view/onion.h"
+#include "tools/view/overlays.h"
 #include "tools/view/outputs.h"
 #include "tools/view/scene_target.h"
 
@@ -73,11 +75,12 @@ void DrawWindow(Viewer& v, const ViewerWindow& w) {
     glMatrixMode(GL_MODELVIEW);
     glPushMatrix();
     glViewport(0, 0, v.width, v.height);
-    glClearColor(0.08f, 0.08f, 0.1f, 1.0f);
+    glClearColor(0.06f, 0.06f, 0.06f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT);
     ScenePlace scene = PlaceScene(v);
-    ShowSceneTarget(scene.x, scene.y, scene.zoom, v.height);
-    if (v.onion) DrawOnion(v.onionShown, scene, v.height);
+    ShowScene(static_cast<Background>(v.background), scene, v.height);
+    if (v.onion) DrawOnion(v.onionShown, scene, v.height, v.onionTint);
+    if (v.overlays) DrawOverlays(v.session.shown, scene, v.height);
     glViewport(0, 0, v.width, v.height);
     ImGui::Render();
     ImGui_ImplOpenGL2_RenderDrawData(ImGui::GetDrawData());
@@ -140,6 +143,11 @@ bool OpenViewerWindow(Viewer& v, ViewerWindow& w, const std::string& title, std:
     ImGui::CreateContext();
     ImGui::GetIO().IniFilename = nullptr;
     ImGui::StyleColorsDark();
+    // The panels' background is the window's clear colour, not a rectangle blended over it: on
+    // llvmpipe every blended pixel costs, and the panels cover most of the window each draw.
+    ImGui::GetStyle().Colors[ImGuiCol_WindowBg].w = 0.0f;
+    ImGui::GetStyle().AntiAliasedFill = false;
+    ImGui::GetStyle().AntiAliasedLines = false;
     v.font = LoadFonts();
     ImGui_ImplSDL2_InitForOpenGL(w.window, w.context);
     ImGui_ImplOpenGL2_Init();

@@ -14,6 +14,7 @@ struct FrameFileStatus {
     std::string reason;         // "no such file", "cannot be read", "run-length encoded (type 10)", ...
     bool mendable = false;      // a refusal that stage-frames import reads past
     bool colourMapped = false;  // a colour-mapped refusal
+    std::string trueFormat;     // "PNG", "JPEG", "BMP", "GIF": another format under the .tga name
 };
 
 // Decodes path as the program does. When it loads, img holds the decoded frame (the caller

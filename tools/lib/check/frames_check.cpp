@@ -10,6 +10,7 @@
 #include "files/regular_file.h"
 #include "gfx/tga_decode.h"
 #include "tools/lib/check/frame_file.h"
+#include "tools/lib/check/frame_shape.h"
 #include "tools/lib/check/parts.h"
 
 namespace {
@@ -93,55 +94,24 @@ std::string Refusal(TgaRefusal why, const Head& h, const TextureImage& img) {
     }
 }
 
-// The size of the coarse opacity map frames are compared by: a frame of any size maps onto it.
-const int kMapSide = 32;
-using OpacityMap = std::vector<float>;   // kMapSide x kMapSide, row 0 = first stored row
-
-// How opaque each cell of the frame is, from 0 to 1. A 24-bit frame has no alpha: there a pixel
-// counts as opaque when it differs from the first stored pixel, taken for the background.
-OpacityMap Opacity(const TextureImage& img) {
-    OpacityMap map(kMapSide * kMapSide, 0.0f);
-    std::vector<int> count(kMapSide * kMapSide, 0);
-    const unsigned bytes = img.bpp / 8;
-    const unsigned char* bg = img.pixels;
-    for (int y = 0; y < img.height; ++y) {
-        for (int x = 0; x < img.width; ++x) {
-            const unsigned char* p = img.pixels + (static_cast<size_t>(y) * img.width + x) * bytes;
-            float o;
-            if (bytes == 4) {
-                o = p[3] / 255.0f;
-            } else {
-                o = std::abs(p[0] - bg[0]) + std::abs(p[1] - bg[1]) + std::abs(p[2] - bg[2]) > 24 ? 1.0f : 0.0f;
-            }
-            const int cell = (static_cast<int64_t>(y) * kMapSide / img.height) * kMapSide +
-                             static_cast<int>(static_cast<int64_t>(x) * kMapSide / img.width);
-            map[cell] += o;
-            ++count[cell];
-        }
-    }
-    for (int i = 0; i < kMapSide * kMapSide; ++i)
-        if (count[i] > 0) map[i] /= static_cast<float>(count[i]);
-    return map;
-}
-
-// How far map lies from ref, as stored and with its rows in the other order.
-void Mismatch(const OpacityMap& map, const OpacityMap& ref, float& asStored, float& flipped) {
-    asStored = flipped = 0;
-    for (int y = 0; y < kMapSide; ++y) {
-        for (int x = 0; x < kMapSide; ++x) {
-            const float r = ref[y * kMapSide + x];
-            asStored += std::fabs(map[y * kMapSide + x] - r);
-            flipped += std::fabs(map[(kMapSide - 1 - y) * kMapSide + x] - r);
-        }
-    }
-}
-
 struct Loaded {
     int slot;
     std::string path;
     unsigned bpp;
-    OpacityMap opacity;
+    int width, height;
+    FrameShape shape;
+    bool topFirst;    // descriptor bit 5: said as frame-upside-down, mended by a plain import
 };
+
+// The picture format a file's first bytes give, when they are not a TGA's: "" for none.
+std::string TrueFormat(const Head& h) {
+    if (h.got >= 8 && std::memcmp(h.b, "\x89PNG\r\n\x1a\n", 8) == 0) return "PNG";
+    if (h.got >= 3 && h.b[0] == 0xFF && h.b[1] == 0xD8 && h.b[2] == 0xFF) return "JPEG";
+    if (h.got >= 14 && h.b[0] == 'B' && h.b[1] == 'M' && h.b[6] == 0 && h.b[7] == 0 && h.b[8] == 0 && h.b[9] == 0)
+        return "BMP";
+    if (h.got >= 6 && std::memcmp(h.b, "GIF8", 4) == 0) return "GIF";
+    return "";
+}
 
 // A word of a shell command, quoted when it holds anything but plain path characters.
 std::string ShellWord(const std::string& s) {
@@ -167,31 +137,114 @@ bool Mendable(TgaRefusal why, const Head& h) {
            why == TgaRefusal::Depth;
 }
 
-// A frame whose opaque cells match the other frames' clearly better with its rows the other way
-// round: written by a program that stores the top row first and marks the file bottom-left.
-void CheckFlipped(const std::string& dir, const std::vector<Loaded>& loaded, Findings& out) {
-    // A mismatch is a sum over the map's cells: the flipped one must be clearly smaller, and
-    // smaller by more than a few cells' worth, for a frame to count as flipped.
-    const float kClearly = 0.6f, kCells = 16.0f;
-    if (loaded.size() < 3) return;
-    OpacityMap sum(kMapSide * kMapSide, 0.0f);
-    for (const Loaded& l : loaded)
-        for (int i = 0; i < kMapSide * kMapSide; ++i) sum[i] += l.opacity[i];
-    const float others = static_cast<float>(loaded.size() - 1);
+
+// The option that has stage-frames put a picture where the other frames of its set stand (when
+// it stands off their place) and clear its background when it has no clear pixels and they do.
+const char kLikeSet[] = "--like-set ";
+
+// A picture that is not drawn at its own size: placing it is the mend's work too.
+bool NotFull(const TextureImage& img) { return img.width != DRAWN_SIZE || img.height != DRAWN_SIZE; }
+
+// The set of a slot, as an index into FRAME_SETS, and the slot's place in it (from 0).
+void SetOf(int slot, int& set, int& index) {
+    int first = 1;
+    for (set = 0; set < FRAME_SET_COUNT; ++set) {
+        if (slot < first + FRAME_SETS[set].count) {
+            index = slot - first;
+            return;
+        }
+        first += FRAME_SETS[set].count;
+    }
+}
+
+std::string SetName(int set) {
+    int first = 1;
+    for (int s = 0; s < set; ++s) first += FRAME_SETS[s].count;
+    return "slots " + std::to_string(first) + "–" + std::to_string(first + FRAME_SETS[set].count - 1);
+}
+
+std::string Px(double v) { return std::to_string(static_cast<long>(std::lround(std::fabs(v)))) + " px"; }
+
+// Which way round a frame's figure matches the others' clearly better than as it stands: as
+// stored (false both) or upside down, mirrored or both. Judged on the figures' shapes over
+// their own boxes, against the other frames of its set and the same slot of the other sets.
+void Orientation(const Loaded& l, const std::vector<const Loaded*>& refs, bool& upsideDown, bool& mirrored) {
+    upsideDown = mirrored = false;
+    if (refs.size() < 2 || !l.shape.figure) return;
+    ShapeMap ref(kShapeSide * kShapeSide, 0.0f);
+    for (const Loaded* r : refs)
+        for (size_t i = 0; i < ref.size(); ++i) ref[i] += r->shape.shape[i] / static_cast<float>(refs.size());
+    const float asStored = ShapeDistance(l.shape.shape, ref);
+    float best = asStored;
+    for (int way = 1; way < 4; ++way) {
+        const float d = ShapeDistance(Flipped(l.shape.shape, way & 1, way & 2), ref);
+        if (d < best) {
+            best = d;
+            upsideDown = way & 1;
+            mirrored = way & 2;
+        }
+    }
+    // Clearly better: by a good part, and by more than a few cells' worth.
+    if (!(best < 0.6f * asStored && asStored - best > 4.0f)) upsideDown = mirrored = false;
+}
+
+// Each frame against its set: which way round it lies, whether it has clear pixels where the
+// set's frames have, and where its figure stands against theirs.
+void CheckSets(const std::string& dir, const std::vector<Loaded>& loaded, Findings& out) {
     for (const Loaded& l : loaded) {
-        OpacityMap ref(kMapSide * kMapSide);
-        for (int i = 0; i < kMapSide * kMapSide; ++i) ref[i] = (sum[i] - l.opacity[i]) / others;
-        float asStored = 0, flipped = 0;
-        Mismatch(l.opacity, ref, asStored, flipped);
-        if (flipped < kClearly * asStored && asStored - flipped > kCells) {
-            out.Add({l.path, 0, 0, Severity::Warning, FindingCode::FrameLooksFlipped,
-                     "looks upside down next to the other frames (its opaque pixels match theirs better with its "
-                     "rows the other way round): it was likely written by a program that stores the top row first "
-                     "and marks the file bottom-left, as ImageMagick 6's convert does; import the picture it was "
-                     "made from with stage-frames import instead" +
-                         Mend(dir, l.path, "--flip "),
+        int set = 0, index = 0;
+        SetOf(l.slot, set, index);
+        std::vector<const Loaded*> others, refs;
+        std::vector<const FrameShape*> shapes;
+        int clear = 0;
+        for (const Loaded& m : loaded) {
+            int mset = 0, mindex = 0;
+            SetOf(m.slot, mset, mindex);
+            if (&m == &l || !m.shape.figure || m.topFirst) continue;
+            if (mset == set) {
+                others.push_back(&m);
+                shapes.push_back(&m.shape);
+                clear += m.shape.clearPixels;
+            }
+            if (mset == set || mindex == index) refs.push_back(&m);
+        }
+        const std::string theSet = "the other frames of its set (" + SetName(set) + ")";
+        if (l.bpp == 32 && !l.shape.clearPixels && clear > 0) {
+            out.Add({l.path, 0, 0, Severity::Warning, FindingCode::FrameOpaque,
+                     "has no clear pixel while " + theSet + " have: the program draws it as an opaque box, its "
+                     "background and all (a picture without alpha, or one flattened onto its background)" +
+                         Mend(dir, l.path, kLikeSet),
                      ""});
         }
+        if (l.topFirst) continue;
+        bool upsideDown = false, mirrored = false;
+        Orientation(l, refs, upsideDown, mirrored);
+        if (upsideDown || mirrored) {
+            const std::string way = upsideDown && mirrored ? "upside down and mirrored" : upsideDown ? "upside down" : "mirrored";
+            std::string m = "looks " + way + " next to " + theSet +
+                            " and the same slot of the other sets (its figure matches theirs better turned the other way)";
+            if (upsideDown && !mirrored)
+                m += ": it was likely written by a program that stores the top row first and marks the file bottom-left, "
+                     "as ImageMagick 6's convert does";
+            out.Add({l.path, 0, 0, Severity::Warning, mirrored && !upsideDown ? FindingCode::FrameLooksMirrored : FindingCode::FrameLooksFlipped,
+                     m + Mend(dir, l.path, std::string(kLikeSet) + (upsideDown ? "--flip " : "") + (mirrored ? "--mirror " : "")),
+                     ""});
+            continue;
+        }
+        if (others.size() < 2) continue;
+        const SetPlace place = PlaceOf(shapes);
+        const Offset o = OffPlace(l.shape, place);
+        if (!o.off || place.frames < 2) continue;
+        std::string where;
+        if (std::fabs(o.dx) >= 1) where = Px(o.dx) + (o.dx < 0 ? " left" : " right");
+        if (std::fabs(o.dy) >= 1) where += (where.empty() ? "" : " and ") + Px(o.dy) + (o.dy < 0 ? " below" : " above");
+        out.Add({l.path, 0, 0, Severity::Warning, FindingCode::FrameMisplaced,
+                 "its figure stands " + where + " of where " + theSet + " stand (their centre at x " +
+                     std::to_string(std::lround(place.centreX)) + ", their feet on row " + std::to_string(std::lround(place.feet)) +
+                     " from the bottom, of the " + std::to_string(DRAWN_SIZE) + " × " + std::to_string(DRAWN_SIZE) +
+                     " frame drawn): the character jumps when the animation reaches it" +
+                     Mend(dir, l.path, kLikeSet),
+                 ""});
     }
 }
 
@@ -219,6 +272,12 @@ FrameFileStatus ReadFrameFile(const std::string& path, TextureImage& img) {
         return st;
     }
     st.state = FrameFileState::Refused;
+    st.trueFormat = TrueFormat(h);
+    if (!st.trueFormat.empty()) {
+        st.reason = "is a " + st.trueFormat + " picture under a .tga name (its first bytes say so), not a TGA";
+        st.mendable = st.trueFormat != "GIF";
+        return st;
+    }
     st.reason = Refusal(why, h, img);
     st.mendable = Mendable(why, h);
     st.colourMapped = why == TgaRefusal::HeaderBlock && (h.b[2] == 1 || h.b[2] == 9);
@@ -240,20 +299,22 @@ void CheckFrames(const std::string& dir, FrameSlots& frames, Findings& out) {
             continue;
         }
         if (st.state == FrameFileState::Refused) {
-            out.Add({path, 0, 0, Severity::Error, FindingCode::FrameRefused,
+            out.Add({path, 0, 0, Severity::Error, st.trueFormat.empty() ? FindingCode::FrameRefused : FindingCode::FrameNotTga,
                      "refused: " + st.reason + ": " + where +
                          "; the program takes only uncompressed true-colour TGAs (type 2, no image ID, no "
                          "colour map, origin 0, 0, 24 or 32 bits)" +
                          (st.colourMapped ? "; ImageMagick writes images of few colours colour-mapped unless "
                                             "told -type TrueColorAlpha"
                                           : "") +
-                         (st.mendable ? Mend(dir, path) : ""),
+                         (st.mendable ? Mend(dir, path, NotFull(img) || !st.trueFormat.empty() ? kLikeSet : "") : ""),
                      ""});
             continue;
         }
         frames.loaded[slot] = true;
-        loaded.push_back({slot, path, img.bpp, Opacity(img)});
         const Head h = ReadHead(full);
+        loaded.push_back({slot, path, img.bpp, img.width, img.height,
+                          MeasureFrame(img.pixels, img.width, img.height, static_cast<int>(img.bpp / 8), true),
+                          (h.b[17] & 0x20) != 0});
         std::free(img.pixels);
         if (h.b[17] & 0x20) {
             out.Add({path, 0, 0, Severity::Warning, FindingCode::FrameUpsideDown,
@@ -269,18 +330,19 @@ void CheckFrames(const std::string& dir, FrameSlots& frames, Findings& out) {
                      "is " + std::to_string(img.width) + " × " + std::to_string(img.height) +
                          " pixels: it is drawn stretched to " + std::to_string(DRAWN_SIZE) + " × " +
                          std::to_string(DRAWN_SIZE) + " (drawWidth × drawHeight)" +
-                         Mend(dir, path, larger ? "--fit " : ""),
+                         Mend(dir, path, std::string(kLikeSet) + (larger ? "--fit " : "")),
                      ""});
         }
     }
-    CheckFlipped(dir, loaded, out);
+    CheckSets(dir, loaded, out);
     int deep = 0;
     for (const Loaded& l : loaded) deep += l.bpp == 32;
     for (const Loaded& l : loaded) {
         if (l.bpp != 24 || deep == 0) continue;
         out.Add({l.path, 0, 0, Severity::Warning, FindingCode::FrameNoAlpha,
                  "24-bit, without alpha, among " + std::to_string(deep) +
-                     " 32-bit frames: its background is drawn opaque where the others are clear",
+                     " 32-bit frames: its background is drawn opaque where the others are clear" +
+                     Mend(dir, l.path, kLikeSet),
                  ""});
     }
 }

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "tools/lib/out/folders.h"
 #include "tools/lib/out/temp_files.h"
 
 namespace {
@@ -77,7 +78,9 @@ int OpenOutputFdAs(const std::string& path, std::string& temp, std::string& why)
             return -1;
         }
     }
-    // Nothing there, a regular file, or a link to one or to nothing: replaced.
+    // Nothing there, a regular file, or a link to one or to nothing: replaced. Nothing there may
+    // also be no folder there: made, by the rule for outputs into folders that do not exist.
+    if (!MakeFoldersFor(path, why)) return -1;
     return CreateTemp(path, temp, why);
 }
 

@@ -4,7 +4,8 @@
 // refused. Everything else is written to a temporary file made afresh beside the path (in the
 // same folder, so the rename stays on one file system) and renamed over the path only when every
 // write succeeded: a failed, refused or stopped run leaves what was there whole, and a symbolic
-// link at the path is replaced by the new file, never written through.
+// link at the path is replaced by the new file, never written through. Folders missing on the
+// path are made first (tools/lib/out/folders.h).
 #ifndef STAGE_TOOLS_LIB_OUT_OUTPUT_FILE_H
 #define STAGE_TOOLS_LIB_OUT_OUTPUT_FILE_H
 
