@@ -23,6 +23,8 @@ include(${CMAKE_CURRENT_LIST_DIR}/program_dirs.cmake)
 add_library(stage_core INTERFACE)
 target_link_libraries(stage_core INTERFACE stage_program_api)
 add_subdirectory(${CMAKE_SOURCE_DIR}/tools/lib/check ${CMAKE_BINARY_DIR}/tools/lib/check)
+# The tools' output files, for the key timeline the bench writes (session-keys.txt).
+add_subdirectory(${CMAKE_SOURCE_DIR}/tools/lib/out ${CMAKE_BINARY_DIR}/tools/lib/out)
 
 set(site ${CMAKE_BINARY_DIR}/site)
 set(web ${CMAKE_SOURCE_DIR}/platform/web)
@@ -35,9 +37,12 @@ add_executable(stage ${CMAKE_SOURCE_DIR}/platform/win32_core.cpp ${CMAKE_SOURCE_
                ${CMAKE_SOURCE_DIR}/platform/key_table.cpp
                ${web}/web_backend.cpp ${web}/web_keys.cpp ${web}/web_gl.cpp ${CMAKE_SOURCE_DIR}/tools/web/page_checks.cpp
                ${CMAKE_SOURCE_DIR}/tools/web/page_facts.cpp
-               ${web}/web_inflate.cpp ${web}/web_main.cpp)
+               ${web}/web_inflate.cpp ${web}/web_main.cpp
+               # The bench's stepping, with the recorder's trace rows and key timelines.
+               ${CMAKE_SOURCE_DIR}/tools/web/bench_steps.cpp ${CMAKE_SOURCE_DIR}/tools/lib/recording/trace.cpp
+               ${CMAKE_SOURCE_DIR}/tools/lib/recording/timeline.cpp)
 target_include_directories(stage PRIVATE ${CMAKE_BINARY_DIR}/web_include)
-target_link_libraries(stage PRIVATE stage_checker ${STAGE_PROGRAM_LIBS} stage_program_api)
+target_link_libraries(stage PRIVATE stage_checker stage_output ${STAGE_PROGRAM_LIBS} stage_program_api)
 stage_own(stage)
 set(stage_link_flags
   -O2 -sENVIRONMENT=web -sMODULARIZE=1 -sEXPORT_NAME=createStage
@@ -45,8 +50,8 @@ set(stage_link_flags
   # while the browser paints.
   -sLEGACY_GL_EMULATION=1 -sMAX_WEBGL_VERSION=2 -sASYNCIFY=1
   -sALLOW_MEMORY_GROWTH=1 -sFORCE_FILESYSTEM=1 -sINVOKE_RUN=0
-  "-sEXPORTED_RUNTIME_METHODS=[FS,ccall,callMain,UTF8ToString]"
-  "-sEXPORTED_FUNCTIONS=[_main,_StageFrameRefusal,_StagePngRefusal,_StagePageFacts,_StageCheck,_StageCheckOutput,_StageClose,_free]")
+  "-sEXPORTED_RUNTIME_METHODS=[FS,ccall,callMain,UTF8ToString,HEAPU8,HEAP32]"
+  "-sEXPORTED_FUNCTIONS=[_main,_StageFrameRefusal,_StagePngRefusal,_StagePageFacts,_StageCheck,_StageCheckOutput,_StageClose,_free,_StageSetSpeed,_StageLastTick,_StageStep,_StageShowTick,_StageTraceHeader,_StageTraceRows,_StageScriptFile,_StageWriteKeys,_StageCharacterKeys,_StageGiveKey,_StageFramePath,_StageFrameShown,_malloc,_StageReplayTo]")
 target_link_options(stage PRIVATE ${stage_link_flags})
 set_target_properties(stage PROPERTIES SUFFIX .js RUNTIME_OUTPUT_DIRECTORY ${site})
 # Debian's emscripten runs its JavaScript optimiser with node, which finds Debian's node
@@ -79,7 +84,7 @@ add_custom_command(
           ${run_folders}
   DEPENDS ${asset_files}
   COMMENT "Packing the program's data for the page")
-set(page_files index.html page.js findings.js page.css)
+set(page_files index.html page.js findings.js bench.js frames.js page.css)
 set(page_outputs "")
 foreach(file ${page_files})
   add_custom_command(OUTPUT ${site}/${file}
@@ -98,6 +103,38 @@ add_custom_command(OUTPUT ${site}/LICENSES.txt
 list(APPEND page_outputs ${site}/LICENSES.txt)
 add_custom_target(site ALL DEPENDS ${site}/stage-data.tar.gz ${page_outputs})
 add_dependencies(site stage)
+
+# stage-bench.html: the bench as one file, the program and the data inlined, for opening from disk.
+add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/stage-bench.html
+                   COMMAND node ${CMAKE_SOURCE_DIR}/tools/web/one_file.mjs ${site} ${CMAKE_BINARY_DIR}/stage-bench.html
+                   DEPENDS ${CMAKE_SOURCE_DIR}/tools/web/one_file.mjs ${site}/stage-data.tar.gz ${page_outputs}
+                           ${site}/stage.js ${site}/stage.wasm stage
+                   COMMENT "Making stage-bench.html, the bench in one file")
+add_custom_target(one_file ALL DEPENDS ${CMAKE_BINARY_DIR}/stage-bench.html)
+add_dependencies(one_file site)
+
+# Each file the page fetches gzipped beside it, for the server to send (ETag and all) to
+# browsers that take gzip.
+set(gzipped index.html page.js findings.js bench.js frames.js page.css stage.js stage.wasm stage-files.txt LICENSES.txt)
+set(gzipped_outputs "")
+foreach(file ${gzipped})
+  list(APPEND gzipped_outputs ${site}/${file}.gz)
+endforeach()
+add_custom_command(OUTPUT ${gzipped_outputs}
+                   COMMAND node ${CMAKE_SOURCE_DIR}/tools/web/gzip_site.mjs ${site} ${gzipped}
+                   DEPENDS ${CMAKE_SOURCE_DIR}/tools/web/gzip_site.mjs ${page_outputs} ${site}/stage.js ${site}/stage.wasm stage
+                   COMMENT "Gzipping the page's files")
+add_custom_target(site_gzipped ALL DEPENDS ${gzipped_outputs})
+add_dependencies(site_gzipped site)
+
+# The first-frame budget's peer (bench/web_budgets.mjs): a minimal emscripten WebGL page, built
+# the same way, on emcc's own page; its own site, beside the bench's.
+add_executable(web_minimal ${CMAKE_SOURCE_DIR}/bench/web_minimal.cpp)
+# MINIFY_HTML=0: Debian's emscripten calls its HTML minifier wrongly.
+target_link_options(web_minimal PRIVATE -O2 -sENVIRONMENT=web -sMINIFY_HTML=0)
+set_target_properties(web_minimal PROPERTIES SUFFIX .html RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/minimal-site
+                                             OUTPUT_NAME index)
+set_property(TARGET web_minimal PROPERTY RULE_LAUNCH_LINK "${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs")
 
 # Tests of the page in Chromium; STAGE_HOST_BUILD_DIR, the Linux build, gives stage-record.
 set(STAGE_HOST_BUILD_DIR "" CACHE PATH "The Linux build folder, for stage-record")

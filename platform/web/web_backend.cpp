@@ -10,7 +10,9 @@
 #include <cstring>
 
 #include "platform/backend.h"
+#include "platform/program_events.h"
 #include "platform/web/web_keys.h"
+#include "platform/web/web_run.h"
 
 namespace {
 
@@ -30,6 +32,12 @@ struct WebBackend {
     unsigned presents = 0;        // SwapBuffers calls since the window opened
     bool presentedSinceWait = false;
     unsigned presentsSinceYield = 0;
+    // The run's clock: clockAt when the browser's clock read clockSince, running at clockRate.
+    double clockAt = 0;
+    double clockSince = 0;
+    double clockRate = 1;
+    WebPassHook passHook = nullptr;
+    WebInputHook inputHook = nullptr;
 };
 
 WebBackend web;
@@ -51,7 +59,8 @@ EM_ASYNC_JS(void, YieldToBrowser, (), {
 // many presents without a frame it lets the browser in, so that the page stays responsive.
 const unsigned kMaxPresentsWithoutYield = 30;
 
-EM_JS(void, SetPageTitle, (const char* title), { document.title = UTF8ToString(title); });
+// The page's title is the window's, then what the page is.
+EM_JS(void, SetPageTitle, (const char* title), { document.title = UTF8ToString(title) + ' — stage bench'; });
 
 // WebGL samples a texture name with nothing bound as black; desktop OpenGL draws such quads in
 // their plain colour. Name 0 is therefore a 1 x 1 white texture on this context.
@@ -119,33 +128,51 @@ EM_JS(void, NotifyPresent, (unsigned index), {
     if (Module["onPresent"]) Module["onPresent"](index, GLctx);
 });
 
+double Now() { return emscripten_get_now() - kStart; }
+
+// An event of the page's for the program, told to the bench first (at the tick that takes it).
+void Give(const ProgramEvent& event) {
+    if (web.inputHook != nullptr) web.inputHook(web.presents, event);
+    PostProgramEvent(event);
+}
+
 // Keys the browser would act on itself (reload, full screen, developer tools, its shortcuts)
 // keep doing so; every other key the program takes goes to the program only.
 bool BrowserKeepsKey(const EmscriptenKeyboardEvent& e) {
     if (e.ctrlKey || e.metaKey) return true;
     return std::strcmp(e.code, "F5") == 0 || std::strcmp(e.code, "F11") == 0 ||
-           std::strcmp(e.code, "F12") == 0;
+           std::strcmp(e.code, "F12") == 0 || std::strcmp(e.code, "Tab") == 0;
 }
+
+// Whether the page's focus is on one of its controls (a button, a field, a link), which then
+// takes the keys pressed, Space and Enter included; elsewhere (the canvas, the page) they are
+// the program's.
+EM_JS(int, FocusOnControl, (), {
+    var el = document.activeElement;
+    return el && /^(BUTTON|INPUT|SELECT|TEXTAREA|A|SUMMARY)$/.test(el.tagName) ? 1 : 0;
+});
 
 EM_BOOL OnKey(int eventType, const EmscriptenKeyboardEvent* e, void*) {
     if (CoreMainWindow() == nullptr) return EM_FALSE;
     DomKeyEvent dom = {e->code, e->key, e->keyCode, eventType == EMSCRIPTEN_EVENT_KEYDOWN,
                        e->repeat != 0, e->altKey != 0, e->ctrlKey != 0};
+    // A key going up always reaches the program, so none stays down when the focus has moved.
+    if (dom.down && FocusOnControl()) return EM_FALSE;
     ProgramEvent event;
     if (!ProgramEventFromKey(KeyInputFromDom(dom, false), &event)) return EM_FALSE;
-    PostProgramEvent(event);
+    Give(event);
     return BrowserKeepsKey(*e) ? EM_FALSE : EM_TRUE;
 }
 
 EM_BOOL OnFocus(int eventType, const EmscriptenFocusEvent*, void*) {
-    PostProgramEvent({eventType == EMSCRIPTEN_EVENT_FOCUS ? ProgramEventKind::FocusGained
+    Give({eventType == EMSCRIPTEN_EVENT_FOCUS ? ProgramEventKind::FocusGained
                                                           : ProgramEventKind::FocusLost});
     return EM_FALSE;
 }
 
 // Leaving or closing the page is the close box: the program's own close handling ends the run.
 const char* OnBeforeUnload(int, const void*, void*) {
-    PostProgramEvent({ProgramEventKind::CloseBox});
+    Give({ProgramEventKind::CloseBox});
     return nullptr;
 }
 
@@ -192,7 +219,15 @@ EGLContext* FindContext(void* context) {
 }  // namespace
 
 // The page's own close button (a new folder replacing the run): the window's close box.
-extern "C" EMSCRIPTEN_KEEPALIVE void StageClose() { PostProgramEvent({ProgramEventKind::CloseBox}); }
+extern "C" EMSCRIPTEN_KEEPALIVE void StageClose() { Give({ProgramEventKind::CloseBox}); }
+
+// A key of the page's touch keys going down or up, by its virtual-key code.
+extern "C" EMSCRIPTEN_KEEPALIVE void StageGiveKey(int vk, int down) {
+    ProgramEvent event;
+    event.kind = down != 0 ? ProgramEventKind::KeyDown : ProgramEventKind::KeyUp;
+    event.vk = vk;
+    Give(event);
+}
 
 // --- Window, messages and clock ---
 
@@ -217,6 +252,7 @@ void BackendShowWindow(bool) {}
 void BackendFocusWindow() {}
 
 void BackendPollEvents() {
+    if (web.passHook != nullptr) web.passHook();
     if (!web.presentedSinceWait) {
         WaitForNextFrame();
         web.presentsSinceYield = 0;
@@ -227,7 +263,21 @@ void BackendPollEvents() {
     web.presentedSinceWait = false;
 }
 
-unsigned int BackendClock() { return static_cast<unsigned int>(emscripten_get_now() - kStart); }
+unsigned int BackendClock() {
+    return static_cast<unsigned int>(web.clockAt + (Now() - web.clockSince) * web.clockRate);
+}
+
+void WebSetClock(unsigned int at, double rate) {
+    web.clockAt = at;
+    web.clockSince = Now();
+    web.clockRate = rate;
+}
+
+double WebClockRate() { return web.clockRate; }
+unsigned int WebPresents() { return web.presents; }
+void WebSetPresents(unsigned int presents) { web.presents = presents; }
+void SetWebPassHook(WebPassHook hook) { web.passHook = hook; }
+void SetWebInputHook(WebInputHook hook) { web.inputHook = hook; }
 
 // --- OpenGL surface ---
 

@@ -5,7 +5,7 @@
 // loose files cannot give (a folder in other letter case, a folder in place of a file) is left out
 // there and named.
 // Environment (set by CMake): STAGE_SITE, STAGE_RECORD, STAGE_CHECK, STAGE_CASE_FOLDERS, STAGE_ASSETS,
-// STAGE_SERVE.
+// STAGE_SERVE, STAGE_ONE_FILE (stage-bench.html).
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync, spawn, spawnSync } from 'node:child_process';
@@ -14,7 +14,7 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { ENGINES, engineInstalled, filesUnder, launchEngine, stopDisplays } from './engines.mjs';
 
-const { STAGE_SITE, STAGE_RECORD, STAGE_CHECK, STAGE_CASE_FOLDERS, STAGE_ASSETS, STAGE_SERVE } = process.env;
+const { STAGE_SITE, STAGE_RECORD, STAGE_CHECK, STAGE_CASE_FOLDERS, STAGE_ASSETS, STAGE_SERVE, STAGE_ONE_FILE } = process.env;
 const wanted = (process.env.STAGE_WEB_ENGINES || ENGINES.join(',')).split(',').filter((e) => e !== '');
 
 let server = null;
@@ -145,6 +145,53 @@ function firstFrameDiff(page, png) {
   }, png.toString('base64'));
 }
 
+
+// The registers panel as rows of the trace's CSV (header first).
+function registersShown(page) {
+  return page.evaluate(async () => {
+    // The panels follow the tick shown at the next frame.
+    while (stageBench.panelsTick !== stageBench.shownTick) await new Promise((r) => requestAnimationFrame(r));
+    const table = document.getElementById('registers');
+    const row = (tr) => Array.from(tr.cells).map((c) => c.textContent).join(',');
+    return [row(table.tHead.rows[0])].concat(Array.from(table.tBodies[0].rows).map(row));
+  });
+}
+
+// Clicks the control n times, each time waiting for the tick it shows.
+function clickTicks(page, id, n) {
+  return page.evaluate(async ({ id, n }) => {
+    const frame = () => new Promise((r) => requestAnimationFrame(r));
+    for (let i = 0; i < n; ++i) {
+      const before = stage.presents, shown = stageBench.shownTick;
+      document.getElementById(id).click();
+      while (stage.presents === before && stageBench.shownTick === shown) await frame();
+    }
+    return stageBench.shownTick;
+  }, { id, n });
+}
+
+// Steps forward to tick t, pressing and releasing keys before the ticks the timeline gives.
+async function stepTo(page, t, timeline) {
+  let at = await page.evaluate(() => stageBench.shownTick);
+  while (at < t) {
+    for (const e of timeline.filter((e) => e.tick === at + 1)) {
+      await (e.down ? page.keyDown(e.key) : page.keyUp(e.key));
+    }
+    // Keys are posted as they come: the program has them before the next tick.
+    at = await clickTicks(page, 'forward', 1);
+  }
+}
+
+// Sets a control's value as the user does, by its input and change events.
+function setControl(page, id, value) {
+  return page.evaluate(({ id, value }) => {
+    const el = document.getElementById(id);
+    el.value = String(value);
+    el.dispatchEvent(new Event('input', { bubbles: true }));
+    el.dispatchEvent(new Event('change', { bubbles: true }));
+  }, { id, value });
+}
+
 for (const name of ENGINES) {
   const skip = !wanted.includes(name) ? 'not asked for' : !engineInstalled(name) ? 'not installed' : false;
   describe(name, { skip }, () => {
@@ -182,6 +229,256 @@ for (const name of ENGINES) {
       assert.deepEqual(page.errors, []);
     });
 
+    test('registers at ticks 1, 60 and 300 are stage-record --trace\'s rows, also after stepping back and scrubbing; session-keys.txt replays the run', async () => {
+      // D held over ticks 30 to 89, Left over 120 to 199 (the browser's key names, the timeline's).
+      const timeline = [{ tick: 30, down: true, key: 'd', name: 'D' }, { tick: 90, down: false, key: 'd', name: 'D' },
+                        { tick: 120, down: true, key: 'ArrowLeft', name: 'Left' }, { tick: 200, down: false, key: 'ArrowLeft', name: 'Left' }];
+      const keys = join(work, 'steps-keys.txt');
+      writeFileSync(keys, timeline.map((e) => e.tick + ' ' + (e.down ? 'down ' : 'up ') + e.name + '\n').join(''));
+      const trace = join(work, 'steps-trace.csv');
+      execFileSync(STAGE_RECORD, ['--dir', dataFolder('steps'), '--ticks', '300', '--keys', keys, '--trace', trace]);
+      const lines = readFileSync(trace, 'utf8').trimEnd().split('\n');
+      const rowsOf = (t) => [lines[0]].concat(lines.filter((l) => l.startsWith(t + ',')));
+      const held = await engine.newPage();
+      await held.goto(url + '?paused');
+      await held.waitFor(() => window.stage && stage.presents === 1 && stage.findings !== null);
+      for (const t of [1, 60, 300]) {
+        await stepTo(held, t, timeline);
+        assert.deepEqual(await registersShown(held), rowsOf(t), 'tick ' + t);
+      }
+      assert.equal(await clickTicks(held, 'back', 240), 60);
+      assert.deepEqual(await registersShown(held), rowsOf(60), 'tick 60, stepped back from 300');
+      for (const t of [1, 300, 150]) {
+        await setControl(held, 'scrub', t);
+        await held.waitFor((n) => stageBench.shownTick === n, t);
+        assert.deepEqual(await registersShown(held), rowsOf(t), 'tick ' + t + ', scrubbed to');
+      }
+      // The ticks after stay until the run changes: on to 300 again, the same rows.
+      await stepTo(held, 300, []);
+      assert.deepEqual(await registersShown(held), rowsOf(300), 'tick 300, stepped on again');
+      // session-keys.txt, as the page's link gives it, replayed by stage-record: the same trace.
+      const session = await held.evaluate(async () => {
+        const link = document.getElementById('keys-download');
+        link.addEventListener('click', (e) => e.preventDefault(), { once: true });
+        link.click();
+        return (await fetch(link.href)).text();
+      });
+      const sessionKeys = join(work, 'session-keys.txt');
+      writeFileSync(sessionKeys, session);
+      const replay = join(work, 'session-trace.csv');
+      execFileSync(STAGE_RECORD, ['--dir', dataFolder('session'), '--ticks', '300', '--keys', sessionKeys, '--trace', replay]);
+      assert.equal(readFileSync(replay, 'utf8'), readFileSync(trace, 'utf8'), 'session-keys.txt:\n' + session);
+      assert.deepEqual(held.errors, []);
+      await held.close();
+    });
+
+    test('speeds: x2 shows twice the ticks in the same time, x1/2 half', async () => {
+      // Ticks a second at the speed shown, by the slope of tick against time over 2 s.
+      const rate = () => page.evaluate(async () => {
+        const points = [];
+        // A run that stood still while its page was hidden catches up first.
+        for (let i = 0; i < 30; ++i) await new Promise((r) => requestAnimationFrame(r));
+        const start = performance.now();
+        while (performance.now() - start < 2000) {
+          await new Promise((r) => requestAnimationFrame(r));
+          points.push([performance.now(), stage.presents]);
+        }
+        const n = points.length;
+        const mt = points.reduce((a, p) => a + p[0], 0) / n, mi = points.reduce((a, p) => a + p[1], 0) / n;
+        let num = 0, den = 0;
+        for (const [t, i] of points) { num += (t - mt) * (i - mi); den += (t - mt) * (t - mt); }
+        return 1000 * num / den;
+      });
+      // The shipped data running, whatever the tests before left (given again, a reload: past
+      // the tick it replays to).
+      await give(engine, page, STAGE_ASSETS);
+      await page.waitFor(() => stageBench.shownTick > (stage.reloadedAt || 0));
+      const rates = {};
+      for (const speed of [1, 2, 0.5]) {
+        await setControl(page, 'speed', speed);
+        rates[speed] = await rate();
+      }
+      await setControl(page, 'speed', 1);
+      console.log(name + ': ticks a second at x1, x2, x1/2: ' + [1, 2, 0.5].map((k) => rates[k].toFixed(1)).join(', '));
+      assert.ok(Math.abs(rates[2] / rates[1] - 2) < 0.2, JSON.stringify(rates));
+      assert.ok(Math.abs(rates[0.5] / rates[1] - 0.5) < 0.05, JSON.stringify(rates));
+    });
+
+    // WebKitWebDriver's screenshot here does not line up with the page's viewport pixel for
+    // pixel, so WebKit's zoom is left to the others' test.
+    test('zoom x2 shows each pixel of the tick as 2 x 2', { skip: name === 'webkit' && 'its screenshot is not the viewport pixel for pixel' }, async () => {
+      const wide = await engine.newPage({ width: 1500, height: 1300 });
+      await wide.goto(url + '?paused');
+      await wide.waitFor(() => window.stage && stage.presents === 1 && stage.findings !== null);
+      await setControl(wide, 'zoom', 2);
+      // One tick, held: its pixels as drawn, then the screen as the browser shows it.
+      await wide.evaluate(async () => {
+        const next = stage.nextFrame();
+        document.getElementById('forward').click();
+        window.zoomTick = (await next).pixels;
+      });
+      await wide.waitFor(() => stage.zoom === 2 && devicePixelRatio === 1);
+      const png = await wide.screenshot();
+      const result = await wide.evaluate(async (b64) => {
+        const image = new Image();
+        image.src = 'data:image/png;base64,' + b64;
+        await image.decode();
+        const c = document.createElement('canvas');
+        c.width = image.width;
+        c.height = image.height;
+        const g = c.getContext('2d');
+        g.drawImage(image, 0, 0);
+        const shot = g.getImageData(0, 0, c.width, c.height).data;
+        const r = document.getElementById('canvas').getBoundingClientRect();
+        // The screenshot is of the viewport.
+        const left = Math.round(r.left), top = Math.round(r.top);
+        let worst = 0, lit = 0;
+        // Every 7th pixel of the tick, against the 2 x 2 screen pixels it became.
+        for (let y = 0; y < 480; y += 7) {
+          for (let x = 0; x < 640; x += 7) {
+            const i = (y * 640 + x) * 4;
+            if (zoomTick[i] + zoomTick[i + 1] + zoomTick[i + 2] > 60) ++lit;
+            for (const [dx, dy] of [[0, 0], [1, 0], [0, 1], [1, 1]]) {
+              const j = ((top + 2 * y + dy) * c.width + left + 2 * x + dx) * 4;
+              for (let k = 0; k < 3; ++k) worst = Math.max(worst, Math.abs(shot[j + k] - zoomTick[i + k]));
+            }
+          }
+        }
+        return { worst, lit, size: [r.width, r.height], shot: [c.width, c.height] };
+      }, png.toString('base64'));
+      console.log(name + ': zoom x2 against the tick\'s pixels: largest difference ' + result.worst);
+      assert.deepEqual(result.size, [1280, 960], JSON.stringify(result));
+      assert.ok(result.lit > 40, JSON.stringify(result));
+      assert.ok(result.worst <= 2, JSON.stringify(result));
+      assert.deepEqual(wide.errors, []);
+      await wide.close();
+    });
+
+    test('Tab reaches every control; 360 px wide, nothing scrolls sideways', async () => {
+      const reached = new Set();
+      const controls = await page.evaluate(() => Array.from(document.querySelectorAll('button, input, select, a[href], summary, canvas#canvas'))
+        .filter((el) => el.getClientRects().length > 0 && !el.disabled)
+        .map((el) => el.id || el.textContent.trim()));
+      await page.evaluate(() => document.activeElement && document.activeElement.blur());
+      for (let i = 0; i < controls.length + 5; ++i) {
+        await page.keyDown('Tab');
+        await page.keyUp('Tab');
+        reached.add(await page.evaluate(() => {
+          const el = document.activeElement;
+          return el ? el.id || el.textContent.trim() : '';
+        }));
+      }
+      assert.deepEqual(controls.filter((c) => !reached.has(c)), [], 'not reached by Tab');
+      // The run still takes its keys once the canvas has the focus.
+      const narrow = await engine.newPage({ width: 360, height: 800 });
+      await narrow.goto(url);
+      await narrow.waitFor(() => window.stage && stage.firstFrame !== null);
+      const box = await narrow.evaluate(() => ({ inner: innerWidth, scroll: document.documentElement.scrollWidth,
+                                                 client: document.documentElement.clientWidth }));
+      if (box.inner !== 360) console.log(name + ': the window is ' + box.inner + ' px wide at the least');
+      assert.ok(box.scroll <= box.client, JSON.stringify(box));
+      assert.deepEqual(narrow.errors, []);
+      await narrow.close();
+    });
+
+    test('touch keys move characters, where the driver sends touch', { skip: !['chromium'].includes(name) && 'its driver sends no touch here' }, async () => {
+      const touched = await engine.newPage();
+      await touched.goto(url);
+      await touched.waitFor(() => window.stage && stage.firstFrame !== null && document.querySelectorAll('#touch-keys button').length === 7);
+      const where = await touched.evaluate(() => {
+        const b = Array.from(document.querySelectorAll('#touch-keys button')).find((e) => e.textContent === 'D ▶ 0');
+        const r = b.getBoundingClientRect();
+        return { x: r.left + r.width / 2, y: r.top + r.height / 2, shown: r.width > 0 };
+      });
+      assert.ok(where.shown, 'the touch keys show on a touch screen');
+      const x0 = () => touched.evaluate(() => {
+        const regs = stageBench.registersOf ? null : null;
+        return Number(document.getElementById('registers').tBodies[0].rows[0].cells[
+          Array.from(document.getElementById('registers').tHead.rows[0].cells).findIndex((c) => c.textContent === 'posX')].textContent);
+      });
+      const before = await x0();
+      await touched.touchStart(where.x, where.y);
+      const from = await touched.evaluate(() => stage.presents);
+      await touched.waitFor((n) => stage.presents > n + 90, from);
+      await touched.touchEnd();
+      const after = await x0();
+      assert.ok(after - before > 20, 'character 0 walked right: posX ' + before + ' to ' + after);
+      assert.deepEqual(touched.errors, []);
+      await touched.close();
+    });
+
+    test('stage-bench.html opened from disk runs the shipped data, and files chosen in it', async () => {
+      const one = await engine.newPage();
+      await one.goto('file://' + STAGE_ONE_FILE);
+      await one.waitFor(() => window.stage && stage.firstFrame !== null && stage.findings !== null);
+      assert.ok((await firstFrameDiff(one, record(dataFolder('one-file-shipped')))).max <= 2, 'the shipped data');
+      assert.deepEqual(await one.evaluate(() => stage.findings), stageCheck(STAGE_ASSETS));
+      const dir = dataFolder('one-file-sides', (d) => writeFileSync(join(d, 'Data', 'hk01_01.tga'), patternTga(100, 150)));
+      const ref = record(dir);
+      await give(engine, one, dir);
+      assert.ok((await firstFrameDiff(one, ref)).max <= 2, 'the folder chosen');
+      assert.deepEqual(one.errors, []);
+      await one.close();
+    });
+
+    test('the frames panel names all 27 slots, and the refused and missing ones', async () => {
+      const dir = dataFolder('frames-panel', (d) => {
+        truncateSync(join(d, 'Data', 'hk01_01.tga'), 10);
+        rmSync(join(d, 'Data', 'hk02_03.tga'));
+      });
+      await give(engine, page, dir);
+      const slots = await page.evaluate(() => Array.from(document.querySelectorAll('#frames figcaption')).map((c) => c.textContent));
+      assert.equal(slots.length, 27);
+      const names = readFileSync(join(STAGE_SITE, 'stage-files.txt'), 'utf8').split('\n').filter((n) => n.startsWith('Data/'));
+      names.forEach((n, i) => assert.ok(slots[i].startsWith('slot ' + (i + 1) + ' · ' + n), slots[i]));
+      assert.equal(slots[0], 'slot 1 · Data/hk01_01.tga · refused: its header is cut short');
+      assert.equal(slots[15], 'slot 16 · Data/hk02_03.tga · missing');
+      assert.equal(slots.filter((t) => t.includes(' · refused') || t.includes(' · missing')).length, 2);
+      // A frame shown is the decode's picture: lit where the figure stands.
+      const lit = await page.evaluate(() => {
+        const c = document.querySelector('#frames figure:nth-child(2) canvas');
+        const d = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
+        let n = 0;
+        for (let i = 3; i < d.length; i += 4) if (d[i] > 0) ++n;
+        return [c.width, c.height, n];
+      });
+      assert.ok(lit[0] === 128 && lit[1] === 128 && lit[2] > 500, JSON.stringify(lit));
+      assert.deepEqual(page.errors, []);
+    });
+
+    test('a folder given again reloads keeping the tick: the keys given replayed on the files as they are now', async () => {
+      const dir = dataFolder('reload');
+      const runs = await page.evaluate(() => stage.runs);
+      await give(engine, page, dir);
+      await page.evaluate(() => document.getElementById('play').click());  // held
+      await page.keyDown('d');
+      await clickTicks(page, 'forward', 40);
+      await page.keyUp('d');
+      const tick = await clickTicks(page, 'forward', 20);
+      const session = await page.evaluate(async () => {
+        const link = document.getElementById('keys-download');
+        link.addEventListener('click', (e) => e.preventDefault(), { once: true });
+        link.click();
+        return (await fetch(link.href)).text();
+      });
+      // The idle script changed on disk, the folder given again.
+      const script = join(dir, 'Scripts', 'scr_idle.txt');
+      writeFileSync(script, readFileSync(script, 'latin1').replace('102,1 frame 1\n', '102,25 frame 25\n'), 'latin1');
+      await give(engine, page, dir);
+      assert.equal(await page.evaluate(() => stage.runs), runs + 2);
+      await page.waitFor((t) => stage.reloadedAt === t && stageBench.shownTick === t, tick);
+      const keys = join(work, 'reload-keys.txt');
+      writeFileSync(keys, session);
+      const trace = join(work, 'reload-trace.csv');
+      execFileSync(STAGE_RECORD, ['--dir', dataFolder('reload-ref', (d) => cpSync(script, join(d, 'Scripts', 'scr_idle.txt'))),
+                                  '--ticks', String(tick), '--keys', keys, '--trace', trace]);
+      const lines = readFileSync(trace, 'utf8').trimEnd().split('\n');
+      assert.deepEqual(await registersShown(page), [lines[0]].concat(lines.filter((l) => l.startsWith(tick + ','))),
+                       'tick ' + tick + ' after the reload; keys:\n' + session);
+      await page.evaluate(() => document.getElementById('play').click());  // running again
+      assert.deepEqual(page.errors, []);
+    });
+
     test('the checker\'s time for the shipped data, measured in the page', async () => {
       await give(engine, page, STAGE_ASSETS);
       const ms = await page.evaluate(() => stage.checkTime);
@@ -203,3 +500,21 @@ for (const name of ENGINES) {
     });
   });
 }
+
+describe('a browser without WebGL gets a plain page saying so', () => {
+  for (const name of ['chromium', 'firefox']) {
+    const skip = !wanted.includes(name) ? 'not asked for' : !engineInstalled(name) ? 'not installed' : false;
+    test(name, { skip }, async () => {
+      const engine = await launchEngine(name, { webgl: false });
+      const page = await engine.newPage();
+      await page.goto(url);
+      const text = await page.waitFor(() => window.stage && stage.missing !== null &&
+                                             document.getElementById('missing').textContent);
+      assert.match(text, /^This page runs stage in the browser and needs WebGL, which this browser lacks or has switched off\./);
+      assert.equal(await page.evaluate(() => document.querySelector('h1').textContent.startsWith('stage bench')), true);
+      assert.deepEqual(page.errors, []);
+      await page.close();
+      await engine.close();
+    });
+  }
+});

@@ -82,9 +82,10 @@ async function dropLoose({ list }) {
 
 // --- Chromium, through playwright-core ---
 
-async function chromiumEngine() {
+async function chromiumEngine({ webgl = true } = {}) {
   const { chromium } = await import('playwright-core');
   const args = ['--disable-background-networking', '--disable-component-update', '--disable-sync', '--no-first-run'];
+  if (!webgl) args.push('--disable-3d-apis');
   if (process.getuid() === 0) args.push('--no-sandbox');
   const executablePath = ['/usr/lib/chromium/chromium', '/usr/bin/chromium'].find(existsSync);
   const browser = await chromium.launch({ executablePath, headless: true, args });
@@ -92,8 +93,13 @@ async function chromiumEngine() {
     name: 'chromium',
     choosesFolders: true,
     async newPage({ width = 1000, height = 1500 } = {}) {
-      const context = await browser.newContext({ viewport: { width, height } });
+      const context = await browser.newContext({ viewport: { width, height }, hasTouch: true });
       const page = await context.newPage();
+      let cdp = null;
+      const touch = async (type, x, y) => {
+        if (cdp === null) cdp = await context.newCDPSession(page);
+        await cdp.send('Input.dispatchTouchEvent', { type, touchPoints: type === 'touchEnd' ? [] : [{ x, y }] });
+      };
       const errors = [];
       page.on('pageerror', (e) => errors.push('page error: ' + e.message));
       return {
@@ -103,6 +109,11 @@ async function chromiumEngine() {
         waitFor: (fn, arg, timeout = 30000) => page.waitForFunction(fn, arg, { timeout }).then((h) => h.jsonValue()),
         chooseFolder: (selector, dir) => page.setInputFiles(selector, dir),
         dropFiles: (list) => page.evaluate(dropLoose, dropScript(list)),
+        keyDown: (key) => page.keyboard.down(key),
+        keyUp: (key) => page.keyboard.up(key),
+        screenshot: () => page.screenshot(),
+        touchStart: (x, y) => touch('touchStart', x, y),
+        touchEnd: () => touch('touchEnd', 0, 0),
         close: () => context.close(),
       };
     },
@@ -112,12 +123,13 @@ async function chromiumEngine() {
 
 // --- Firefox, through puppeteer-core over WebDriver BiDi ---
 
-async function firefoxEngine(display) {
+async function firefoxEngine(display, { webgl = true } = {}) {
   const { default: puppeteer } = await import('puppeteer-core');
   const browser = await puppeteer.launch({
     browser: 'firefox', executablePath: '/usr/bin/firefox-esr', headless: false,
     env: { ...process.env, DISPLAY: display, MOZ_HEADLESS: '' },
-    extraPrefsFirefox: { 'webgl.force-enabled': true, 'browser.shell.checkDefaultBrowser': false },
+    extraPrefsFirefox: webgl ? { 'webgl.force-enabled': true, 'browser.shell.checkDefaultBrowser': false }
+      : { 'webgl.disabled': true, 'browser.shell.checkDefaultBrowser': false },
   });
   return {
     name: 'firefox',
@@ -134,12 +146,22 @@ async function firefoxEngine(display) {
         waitFor: (fn, arg, timeout = 30000) => page.waitForFunction(fn, { timeout, polling: 25 }, arg).then((h) => h.jsonValue()),
         chooseFolder: null,
         dropFiles: (list) => page.evaluate(dropLoose, dropScript(list)),
+        keyDown: (key) => page.keyboard.down(key),
+        keyUp: (key) => page.keyboard.up(key),
+        screenshot: () => page.screenshot().then((b) => Buffer.from(b)),
+        touchStart: null,
+        touchEnd: null,
         close: () => page.close(),
       };
     },
     close: () => browser.close(),
   };
 }
+
+// A key as W3C WebDriver's actions name it: a character, or its code point for a named key.
+const WEBDRIVER_KEYS = { ArrowLeft: '\uE012', ArrowUp: '\uE013', ArrowRight: '\uE014', ArrowDown: '\uE015',
+                         Escape: '\uE00C', Tab: '\uE004', Enter: '\uE007', ' ': ' ', Shift: '\uE008' };
+function webDriverKey(key) { return WEBDRIVER_KEYS[key] || key; }
 
 // --- WebKit: MiniBrowser through WebKitWebDriver, plain W3C WebDriver over HTTP ---
 
@@ -163,20 +185,30 @@ async function webkitEngine(display) {
     if (Date.now() > until) throw new Error('WebKitWebDriver did not start');
     await new Promise((r) => setTimeout(r, 50));
   }
-  const sessions = [];
+  // WebKitWebDriver drives one session: each page is a window of it, switched to for each call.
+  const { sessionId } = await call('POST', '/session', { capabilities: { alwaysMatch: {
+    browserName: 'MiniBrowser',
+    'webkitgtk:browserOptions': { binary: MINIBROWSER, args: ['--automation'] } } } });
+  const s = '/session/' + sessionId;
+  let current = await call('GET', s + '/window');
+  let firstFree = true;  // the session's own window, not yet a page's
+  const to = async (handle) => {
+    if (current !== handle) await call('POST', s + '/window', { handle });
+    current = handle;
+  };
   return {
     name: 'webkit',
     choosesFolders: false,
     async newPage({ width = 1000, height = 1500 } = {}) {
-      const { sessionId } = await call('POST', '/session', { capabilities: { alwaysMatch: {
-        browserName: 'MiniBrowser',
-        'webkitgtk:browserOptions': { binary: MINIBROWSER, args: ['--automation'] } } } });
-      sessions.push(sessionId);
-      const s = '/session/' + sessionId;
+      let handle = current;
+      if (firstFree) firstFree = false;
+      else handle = (await call('POST', s + '/window/new', { type: 'window' })).handle;
+      await to(handle);
       await call('POST', s + '/window/rect', { width, height }).catch(() => {});
       const errors = [];
       // fn(arg) run in the page, its promise awaited; errors come back as errors.
       const evaluate = async (fn, arg) => {
+        await to(handle);
         const script = 'const done = arguments[1];' +
           'Promise.resolve().then(() => (' + fn.toString() + ')(arguments[0]))' +
           '.then((v) => done({ v: v === undefined ? null : v }), (e) => done({ e: String(e && e.stack || e) }));';
@@ -184,9 +216,14 @@ async function webkitEngine(display) {
         if (out && out.e !== undefined) throw new Error(out.e);
         return out ? out.v : null;
       };
+      const key = async (type, k) => {
+        await to(handle);
+        await call('POST', s + '/actions', { actions: [{ type: 'key', id: 'keys', actions: [{ type, value: webDriverKey(k) }] }] });
+      };
       const page = {
         errors,
         goto: async (url) => {
+          await to(handle);
           await call('POST', s + '/url', { url });
           // Uncaught errors, as the page's own listener sees them.
           await evaluate(() => {
@@ -199,15 +236,25 @@ async function webkitEngine(display) {
         waitFor: (fn, arg, timeout = 30000) => poll(page, fn, arg, timeout),
         chooseFolder: null,
         dropFiles: (list) => evaluate(dropLoose, dropScript(list)),
+        keyDown: (k) => key('keyDown', k),
+        keyUp: (k) => key('keyUp', k),
+        screenshot: async () => {
+          await to(handle);
+          return Buffer.from(await call('GET', s + '/screenshot'), 'base64');
+        },
+        touchStart: null,
+        touchEnd: null,
         close: async () => {
           errors.push(...((await evaluate(() => window.stageTestErrors || [])) || []));
-          await call('DELETE', s);
+          await to(handle);
+          const left = await call('DELETE', s + '/window');
+          if (left.length > 0) await to(left[0]);
         },
       };
       return page;
     },
     async close() {
-      for (const id of sessions) await call('DELETE', '/session/' + id).catch(() => {});
+      await call('DELETE', s).catch(() => {});
       driver.kill('SIGTERM');
     },
   };
@@ -216,11 +263,13 @@ async function webkitEngine(display) {
 let xvfb = null;
 
 // The engine, launched; engine.close() ends it (and the display, after the last one).
-export async function launchEngine(name) {
-  if (name === 'chromium') return chromiumEngine();
+// options.webgl false: the browser with WebGL switched off (Chromium and Firefox).
+export async function launchEngine(name, options = {}) {
+  if (name === 'chromium') return chromiumEngine(options);
   if (xvfb === null) xvfb = await startXvfb();
-  const engine = name === 'firefox' ? await firefoxEngine(xvfb.display) : await webkitEngine(xvfb.display);
-  return engine;
+  if (name === 'firefox') return firefoxEngine(xvfb.display, options);
+  if (options.webgl === false) return null;
+  return webkitEngine(xvfb.display);
 }
 
 export function stopDisplays() {

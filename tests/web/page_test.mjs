@@ -13,7 +13,7 @@ import { join } from 'node:path';
 import { chromium } from 'playwright-core';
 
 const { STAGE_SOURCE, STAGE_SITE, STAGE_RECORD, STAGE_CHECK, STAGE_ASSETS, STAGE_SERVE, STAGE_WEB_OUT } = process.env;
-const TITLE = 'K52807 : WASD, Arrows, IJKL (Vorlent)';
+const TITLE = 'K52807 : WASD, Arrows, IJKL (Vorlent) — stage bench';
 // The characters' rows of the screen: each stands in its own 128-pixel band.
 const BANDS = [[54, 182], [182, 310], [310, 438]];
 
@@ -195,6 +195,47 @@ test('the page: title, the 640 x 480 canvas crisp at any pixel ratio, first fram
     assert.deepEqual(errors, []);
     await close();
   }
+});
+
+test('the loading bar is shown while the data loads, with its bytes', async () => {
+  const context = await browser.newContext();
+  const page = await context.newPage();
+  let release = null;
+  const held = new Promise((resolve) => { release = resolve; });
+  await page.route('**/stage-data.tar.gz', async (route) => { await held; await route.continue(); });
+  await page.goto(url);
+  await page.waitForFunction(() => window.stage !== undefined);
+  assert.ok(await page.isVisible('#loading-line'));
+  assert.match(await page.textContent('#loading-text'), /^Loading/);
+  release();
+  await firstFrame(page);
+  const size = readFileSync(join(STAGE_SITE, 'stage-data.tar.gz')).length;
+  assert.deepEqual(await page.evaluate(() => stage.loaded), { got: size, total: size });
+  assert.ok(await page.isHidden('#loading-line'));
+  await context.close();
+});
+
+test('a repeat visit fetches no byte of an unchanged file; the program comes gzipped', async () => {
+  const context = await browser.newContext();
+  const page = await context.newPage();
+  let responses = [];
+  page.on('response', (r) => responses.push(r));
+  await page.goto(url);
+  await firstFrame(page);
+  const wasm = responses.find((r) => r.url().endsWith('/stage.wasm'));
+  assert.equal(await wasm.headerValue('content-encoding'), 'gzip');
+  assert.ok(await wasm.headerValue('etag'));
+  responses = [];
+  await page.reload();
+  await firstFrame(page);
+  const fetched = [];
+  for (const r of responses) {
+    const { responseBodySize } = await r.request().sizes();
+    if (r.url().startsWith('http') && responseBodySize > 0) fetched.push(r.url() + ' ' + r.status() + ' ' + responseBodySize);
+  }
+  assert.ok(responses.length >= 5, responses.map((r) => r.url()).join());
+  assert.deepEqual(fetched, []);
+  await context.close();
 });
 
 test('60 ticks a second, by the presents of 5 seconds', async () => {
@@ -523,6 +564,43 @@ test('Escape ends the run, debug.log is the Linux program\'s, and the run starts
   await firstFrame(page);
   await ticksFrom(page, 5);
   assert.ok(await page.evaluate(() => !stage.ended && stage.presents > 5));
+  assert.deepEqual(errors, []);
+  await close();
+});
+
+test('files with the program\'s bounds: a 3 GB sparse script read in part, two data folders refused, loose picks adding up', async () => {
+  // A script of 3 GB (sparse: its text, then zeros): the program reads its first 1 MiB.
+  const huge = dataFolder('huge-script', (dir) => truncateSync(join(dir, 'Scripts', 'scr_walk.txt'), 3 * 1024 ** 3));
+  const ref = record(huge, 1);
+  const check = JSON.parse(execFileSync(STAGE_CHECK, ['--format', 'json'], { cwd: huge }).toString());
+  const { page, errors, close } = await openPage();
+  await page.setInputFiles('#pick-folder', huge);
+  await page.waitForFunction(() => stage.source === 'huge-script/' && stage.firstFrame !== null && stage.findings !== null,
+                             null, { timeout: 30000 });
+  assert.ok((await firstFrameDiff(page, ref.frame)).max <= 2);
+  assert.deepEqual(await page.evaluate(() => stage.findings), check);
+  assert.match(await page.textContent('#status'), /^Running huge-script\//);
+  // Two data folders in one: refused, naming both; the run goes on.
+  const two = join(work, 'two');
+  cpSync(STAGE_ASSETS, join(two, 'first'), { recursive: true });
+  cpSync(STAGE_ASSETS, join(two, 'second'), { recursive: true });
+  await page.setInputFiles('#pick-folder', two);
+  await page.waitForFunction(() => /data folders/.test(document.getElementById('status').textContent));
+  assert.equal(await page.textContent('#status'),
+               'This holds 2 data folders, two/first/ and two/second/: give one at a time. The run goes on as it was.');
+  assert.equal(await page.evaluate(() => stage.source), 'huge-script/');
+  // Loose files in two picks: the scripts, then the frames and the test image, add up.
+  const shipped = record(dataFolder('loose-shipped'), 1);
+  const names = (folder) => readFileSync(join(STAGE_SITE, 'stage-files.txt'), 'utf8').split('\n')
+    .filter((n) => n.startsWith(folder + '/')).map((n) => join(STAGE_ASSETS, n));
+  const runs = await page.evaluate(() => stage.runs);
+  await page.setInputFiles('#pick-files', names('Scripts'));
+  await page.waitForFunction((n) => stage.runs === n + 1 && stage.firstFrame !== null, runs);
+  assert.equal((await page.evaluate(() => stage.notes)).length, 28);
+  await page.setInputFiles('#pick-files', names('Data').concat(names('PNG9')));
+  await page.waitForFunction((n) => stage.runs === n + 2 && stage.firstFrame !== null, runs);
+  assert.deepEqual(await page.evaluate(() => stage.notes), []);
+  assert.ok((await firstFrameDiff(page, shipped.frame)).max <= 2);
   assert.deepEqual(errors, []);
   await close();
 });

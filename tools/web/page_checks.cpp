@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "gfx/frames.h"
 #include "gfx/png_check.h"
 #include "gfx/tga_decode.h"
 #include "tools/lib/check/check.h"
@@ -59,4 +60,50 @@ extern "C" EMSCRIPTEN_KEEPALIVE char* StageCheckOutput(int form) {
     }
     std::fclose(out);
     return text;
+}
+
+// The frames panel's slots: the frame file of slot 1 to 27 ("" outside them).
+extern "C" EMSCRIPTEN_KEEPALIVE const char* StageFramePath(int slot) {
+    const char* path = FramePath(slot);
+    return path != nullptr ? path : "";
+}
+
+// Slot's frame as the program's TGA decode gives it, as RGBA with the top row first, for the
+// frames panel; null when it is refused. shown[0..2]: its width, its height and the TgaRefusal
+// (0 when it decodes). The caller frees it.
+extern "C" EMSCRIPTEN_KEEPALIVE unsigned char* StageFrameShown(int slot, int* shown) {
+    shown[0] = shown[1] = 0;
+    TextureImage image = {};
+    TgaRefusal why = TgaRefusal::None;
+    const char* path = FramePath(slot);
+    if (path == nullptr) {
+        shown[2] = static_cast<int>(TgaRefusal::CannotOpen);
+        return nullptr;
+    }
+    DecodeTGAFile(&image, path, &why);
+    shown[2] = static_cast<int>(why);
+    if (why != TgaRefusal::None || image.pixels == nullptr) {
+        std::free(image.pixels);
+        return nullptr;
+    }
+    const size_t w = static_cast<size_t>(image.width), h = static_cast<size_t>(image.height);
+    const size_t from = image.bpp / 8;
+    unsigned char* rgba = static_cast<unsigned char*>(std::malloc(w * h * 4));
+    if (rgba != nullptr) {
+        // The decode's rows go bottom first, as the texture has them.
+        for (size_t y = 0; y < h; ++y) {
+            for (size_t x = 0; x < w; ++x) {
+                const unsigned char* p = image.pixels + ((h - 1 - y) * w + x) * from;
+                unsigned char* q = rgba + (y * w + x) * 4;
+                q[0] = p[0];
+                q[1] = p[1];
+                q[2] = p[2];
+                q[3] = from == 4 ? p[3] : 255;
+            }
+        }
+        shown[0] = image.width;
+        shown[1] = image.height;
+    }
+    std::free(image.pixels);
+    return rgba;
 }

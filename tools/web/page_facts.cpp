@@ -12,7 +12,10 @@
 #include "actors/controls.h"
 #include "app/window.h"
 #include "files/run_folders.h"
+#include "actors/script_text.h"
+#include "gfx/png_check.h"
 #include "gfx/refusal_text.h"
+#include "gfx/tga_decode.h"
 #include "tools/lib/check/codes.h"
 
 namespace {
@@ -68,13 +71,19 @@ std::string Facts() {
            Quoted(STAGE_FRAMES_FOLDER) + ",\"testImage\":" + Quoted(STAGE_TEST_IMAGE_FOLDER) + "}," +
            "\"tgaRefusals\":" + Texts<TgaRefusal>(kTgaRefusalCount, TgaRefusalText) + "," +
            "\"pngRefusals\":" + Texts<PngRefusal>(kPngRefusalCount, PngRefusalText) + "," +
-           "\"keys\":" + keys + ",\"findingCodes\":" + codes + "}";
+           "\"keys\":" + keys + ",\"findingCodes\":" + codes + "," +
+           // The most of a file the program reads, by the kind of its folder: a script's first
+           // SCRIPT_READ_LIMIT bytes, a frame's header, image ID and the largest pixels a frame can
+           // have, and one byte past the test image's size bound (a larger file is refused by size).
+           "\"readLimits\":{\"scripts\":" + std::to_string(SCRIPT_READ_LIMIT) + ",\"frames\":" +
+           std::to_string(18 + 255 + static_cast<unsigned long long>(kMaxFrameSide) * kMaxFrameSide * 4) +
+           ",\"testImage\":" + std::to_string(kMaxTestImageFile + 1) + "}}";
 }
 
 }  // namespace
 
 // The facts, as {"screen":[W,H],"folders":{...},"tgaRefusals":[...],"pngRefusals":[...],
-// "keys":[[LEFT,RIGHT],...],"findingCodes":[[CODE,TEXT],...]}; the refusal texts are indexed by
+// "keys":[[LEFT,RIGHT],...],"findingCodes":[[CODE,TEXT],...],"readLimits":{...}}; the refusal texts are indexed by
 // the codes StageFrameRefusal and StagePngRefusal give. The text lives as long as the module.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* StagePageFacts() {
     static const std::string facts = Facts();

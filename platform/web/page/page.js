@@ -38,6 +38,11 @@
     checkTime: null,       // ms the page's checks took
     source: null,          // 'shipped' or the folder's name
     runs: 0,               // runs started since the page loaded
+    zoom: 1,               // canvas pixels are zoom x zoom CSS pixels (times the device's whole ratio)
+    loaded: null,          // { got, total } bytes of the data as it loads
+    missing: null,         // 'WebGL' or 'WebAssembly' when the page cannot run
+    frames: [],            // the frames panel's slots: { slot, path, note }
+    reloadedAt: null,      // the tick a reload of the folder shown went back to
     nextFrame: null,       // () => Promise of the next present's pixels
     log: () => readLog(0),
     facts: () => facts,
@@ -55,22 +60,67 @@
 
   // --- The shipped data: one gzipped tar ---
 
+  // The loading bar: bytes of the data arrived so far, of how many.
+  function showLoading(got, total) {
+    const bar = $('loading');
+    if (total > 0) {
+      bar.max = total;
+      bar.value = Math.min(got, total);
+    }
+    $('loading-text').textContent = 'Loading the program\'s data: ' + got.toLocaleString('en') + ' of ' +
+      (total > 0 ? total.toLocaleString('en') + ' bytes' : 'its bytes');
+    stage.loaded = { got, total };
+  }
+
+  // stage-bench.html carries the program and the data inlined (tools/web/one_file.mjs): a page
+  // opened from disk cannot fetch them.
+  const inline = window.stageInline || null;
+  const bytesOf = (b64) => Uint8Array.from(atob(b64), (c) => c.charCodeAt(0));
+  if (inline !== null) {
+    $('licences').href = URL.createObjectURL(new Blob([inline.licences], { type: 'text/plain' }));
+  }
+  const fetched = (name, inlined) => (inline !== null ? Promise.resolve(new Response(inlined)) : fetch(name));
+
   async function fetchShipped() {
-    const response = await fetch('stage-data.tar.gz');
+    const response = await fetched('stage-data.tar.gz', inline && bytesOf(inline.data));
     if (!response.ok) throw new Error('stage-data.tar.gz: ' + response.status);
-    const unzipped = response.body.pipeThrough(new DecompressionStream('gzip'));
-    return untar(new Uint8Array(await new Response(unzipped).arrayBuffer()));
+    const total = Number(response.headers.get('Content-Length')) || (inline !== null ? bytesOf(inline.data).length : 0);
+    let got = 0;
+    showLoading(0, total);
+    const counted = response.body.pipeThrough(new TransformStream({
+      transform(chunk, out) {
+        got += chunk.byteLength;
+        showLoading(got, total);
+        out.enqueue(chunk);
+      },
+    }));
+    const unzipped = counted.pipeThrough(new DecompressionStream('gzip'));
+    const files = untar(new Uint8Array(await new Response(unzipped).arrayBuffer()));
+    $('loading-line').hidden = true;
+    return files;
+  }
+
+  // The program's code, fetched and compiled once, at the same time as the data; every run
+  // instantiates it.
+  let compiled = null;
+  function compileProgram() {
+    if (compiled === null && inline !== null) compiled = WebAssembly.compile(bytesOf(inline.wasm));
+    if (compiled === null) {
+      compiled = (WebAssembly.compileStreaming ? WebAssembly.compileStreaming(fetch('stage.wasm')) : Promise.reject())
+        .catch(() => fetch('stage.wasm').then((r) => r.arrayBuffer()).then((b) => WebAssembly.compile(b)));
+    }
+    return compiled;
   }
 
   // What the page calls the data served with it: the shipped data, or the folder ./run --web names.
   async function fetchDataName() {
-    const response = await fetch('stage-data-name.txt');
+    const response = await fetched('stage-data-name.txt', inline && inline.name);
     if (!response.ok) throw new Error('stage-data-name.txt: ' + response.status);
     return (await response.text()).trim() || 'the shipped data';
   }
 
   async function fetchManifest() {
-    const response = await fetch('stage-files.txt');
+    const response = await fetched('stage-files.txt', inline && inline.files);
     if (!response.ok) throw new Error('stage-files.txt: ' + response.status);
     return (await response.text()).split('\n').filter((line) => line !== '');
   }
@@ -119,11 +169,40 @@
     return kind === undefined ? null : facts.folders[kind];
   }
 
-  async function readAll(list) {
+  // The files' bytes, as much of each as the program reads: a script's first bytes up to the
+  // program's limit, a frame up to the largest a frame can be, the test image up to one byte past
+  // its size bound; a file of the folders that the program does not read is there by its name
+  // alone (empty), so that the checker can name it. A folder (which only a drop shows) is null:
+  // the run's folder has it as a folder. A file that cannot be read gets a line naming it.
+  async function readAll(list, unread) {
     const files = new Map();
-    // A folder (which only a drop shows) is null: the run's folder has it as a folder.
-    for (const { path, file } of list) files.set(path, file === null ? null : new Uint8Array(await file.arrayBuffer()));
+    const read = new Set(manifest);
+    for (const { path, file } of list) {
+      if (file === null) {
+        files.set(path, null);
+        continue;
+      }
+      const kind = kindOfFolder(path.split('/')[0]);
+      const limit = read.has(path) && kind !== undefined ? facts.readLimits[kind] : 0;
+      try {
+        files.set(path, new Uint8Array(await file.slice(0, limit).arrayBuffer()));
+      } catch (error) {
+        unread.push(path + ' cannot be read (' + (error.name || 'error') + ': ' + error.message +
+                    '): the program is given none of it.');
+      }
+    }
     return files;
+  }
+
+  // The data folders a list holds: each path's part before the program's folder it is in.
+  function dataFolders(list) {
+    const roots = new Set();
+    for (const { path } of list) {
+      const parts = path.split('/').filter((p) => p !== '');
+      const at = parts.findIndex((p, i) => i < parts.length - 1 && folderOf(p) !== undefined);
+      if (at >= 0) roots.add(parts.slice(0, at).join('/'));
+    }
+    return [...roots].sort();
   }
 
   function entriesOf(reader) {
@@ -146,8 +225,16 @@
 
   // A folder or files given by the user replace the run shown (closed first, as its close box
   // would) when they hold any of the program's files; otherwise the run shown goes on.
-  async function runFolder(list, label) {
+  let looseSoFar = new Map();  // loose files of the picks so far, by their path in the run's folder
+
+  async function runFolder(list, label, loose = false) {
     if (shipped === null || facts === null) return;
+    const roots = dataFolders(list);
+    if (roots.length > 1) {
+      status('This holds ' + roots.length + ' data folders, ' + roots.map((r) => (r || 'the top') + '/').join(' and ') +
+             ': give one at a time. The run goes on as it was.');
+      return;
+    }
     const kept = [];
     for (const { path, file } of list) {
       let p = programPath(path);
@@ -165,15 +252,27 @@
       status(label + ' holds none of ' + folderList() + hint + ': the run goes on as it was.');
       return;
     }
-    const files = await readAll(kept);
-    await endRunThen(() => start(files, label));
+    const unread = [];
+    let files = await readAll(kept, unread);
+    // Loose files picked in several goes add up to one folder, until Back to the shipped data.
+    if (loose) {
+      for (const [path, bytes] of files) looseSoFar.set(path, bytes);
+      files = new Map(looseSoFar);
+    }
+    // The folder shown given again: a reload keeping the tick, by the keys given so far.
+    let keep = null;
+    if (mod !== null && !stage.ended && current !== null && current.label === label && stageBench.shownTick > 0 &&
+        mod.ccall('StageWriteKeys', 'number', ['string'], ['/session-keys.txt'])) {
+      keep = { tick: stageBench.shownTick, keys: mod.FS.readFile('/session-keys.txt') };
+    }
+    await endRunThen(() => start(files, label, unread, keep));
   }
 
   // --- Notes on the files of a run ---
 
   // Before the run starts: the program's own checks, so the answers are what the run gets.
-  async function noteFiles(program, files) {
-    const notes = [];
+  async function noteFiles(program, files, unread = []) {
+    const notes = unread.slice();
     for (const path of manifest) {
       const kind = kindOfFolder(path.split('/')[0]);
       let why = '';
@@ -247,17 +346,37 @@
   // --- The canvas: crisp at any device pixel ratio ---
 
   // A whole number of device pixels per canvas pixel: 1:1 on an ordinary screen, 2 x 2 on a
-  // double-density one, and 1:1 (a smaller picture) at ratios between.
+  // double-density one, and 1:1 (a smaller picture) at ratios between; times the zoom chosen
+  // (x1 to x4), or in full screen the largest whole zoom the screen holds. At x1 on a page
+  // narrower than the canvas, the canvas is made as narrow as the page.
   function fitCanvas() {
     if (facts === null) return;
     const [W, H] = facts.screen;
     const canvas = $('canvas');
     const ratio = window.devicePixelRatio || 1;
-    const scale = Math.max(1, Math.floor(ratio + 1e-6)) / ratio;
-    canvas.style.width = (W * scale) + 'px';
-    canvas.style.height = (H * scale) + 'px';
-    matchMedia('(resolution: ' + ratio + 'dppx)').addEventListener('change', fitCanvas, { once: true });
+    const perPixel = Math.max(1, Math.floor(ratio + 1e-6));
+    const full = document.fullscreenElement === $('screen');
+    const zoom = full ? Math.max(1, Math.floor(Math.min(innerWidth * ratio / W, innerHeight * ratio / H) / perPixel))
+      : Number($('zoom').value) || 1;
+    let width = W * zoom * perPixel / ratio;
+    document.querySelector('main').classList.toggle('zoomed', zoom > 1 && !full);
+    const room = $('screen').clientWidth;
+    if (zoom === 1 && !full && room > 0 && width > room) width = room;
+    canvas.style.width = width + 'px';
+    canvas.style.height = (width * H / W) + 'px';
+    stage.zoom = zoom;
+    if (fitCanvas.ratio !== ratio) {
+      fitCanvas.ratio = ratio;
+      matchMedia('(resolution: ' + ratio + 'dppx)').addEventListener('change', fitCanvas, { once: true });
+    }
   }
+  $('zoom').addEventListener('change', fitCanvas);
+  addEventListener('resize', fitCanvas);
+  document.addEventListener('fullscreenchange', fitCanvas);
+  $('full-screen').addEventListener('click', () => {
+    const screen = $('screen');
+    if (screen.requestFullscreen) screen.requestFullscreen().catch(() => status('This browser gives the page no full screen.'));
+  });
 
   // The facts the page shows: the canvas's size, each character's keys and the folders' names.
   function showFacts() {
@@ -289,6 +408,7 @@
 
   function onPresent(index, gl) {
     stage.presents = index + 1;
+    stageBench.onPresent(index);
     const now = performance.now();
     stage.presentTimes.push(now);
     if (stage.presentTimes.length > 2000) stage.presentTimes.splice(0, 1000);
@@ -341,7 +461,7 @@
     return canvas;
   }
 
-  async function start(files, label) {
+  async function start(files, label, unread = [], keep = null) {
     if (mod !== null && !stage.ended) return;  // one run at a time: Esc ends the one shown
     if (starting) {
       status('Still starting the last run: try again in a moment.');
@@ -349,18 +469,18 @@
     }
     starting = true;
     try {
-      await startRun(files, label);
+      await startRun(files, label, unread, keep);
     } finally {
       starting = false;
     }
   }
 
-  async function startRun(files, label) {
-    current = { files, label };
+  async function startRun(files, label, unread, keep) {
+    current = { files, label, unread };
     stage.runs += 1;
     Object.assign(stage, { presents: 0, presentTimes: [], firstFrameTime: null, firstFrame: null,
                            ended: false, exitCode: null, notes: [], source: label,
-                           findings: null, checkText: '', checkTime: null });
+                           findings: null, checkText: '', checkTime: null, reloadedAt: null });
     frameWaiters = [];
     $('again-line').hidden = true;
     $('shipped').hidden = label === 'shipped';
@@ -390,6 +510,11 @@
         }
         FS.chdir(RUN_DIR);
       }],
+      instantiateWasm(imports, receive) {
+        compileProgram().then((module) => WebAssembly.instantiate(module, imports))
+          .then((made) => receive(made));
+        return {};
+      },
       // The run starts once the page has looked at its files (see below).
       print: (text) => console.log(text),
       printErr: (text) => console.warn(text),
@@ -403,8 +528,17 @@
     const check = await stageFindings.check(instance, '.');
     Object.assign(stage, { findings: check.json, checkText: check.text, checkTime: check.ms });
     stageFindings.show(check, files);
-    await noteFiles(instance, files);
+    await noteFiles(instance, files, unread);
     mod = instance;
+    stageBench.attach(instance, files);
+    if (keep !== null) {
+      instance.FS.writeFile('/reload-keys.txt', keep.keys);
+      instance.ccall('StageReplayTo', 'number', ['string', 'number', 'number'],
+                     ['/reload-keys.txt', keep.tick, stageBench.rate()]);
+      stage.reloadedAt = keep.tick;
+    }
+    makeTouchKeys(instance);
+    stage.frames = stageFrames.show(instance, files, facts.tgaRefusals);
     logTimer = setInterval(showLog, 200);
     canvas.focus();
     instance.callMain([]);
@@ -414,7 +548,10 @@
 
   $('again').addEventListener('click', () => start(current.files, current.label));
   // Like a new folder, going back closes the run shown first.
-  $('shipped').addEventListener('click', () => endRunThen(() => start(shipped, 'shipped')));
+  $('shipped').addEventListener('click', () => {
+    looseSoFar = new Map();
+    return endRunThen(() => start(shipped, 'shipped'));
+  });
 
   const drop = $('drop');
   document.addEventListener('dragover', (e) => { e.preventDefault(); drop.classList.add('over'); });
@@ -453,7 +590,7 @@
   $('pick-files').addEventListener('change', async (e) => {
     const list = Array.from(e.target.files).map((file) => ({ path: file.name, file }));
     e.target.value = '';
-    await runFolder(list, 'the chosen files');
+    await runFolder(list, 'the chosen files', true);
   });
 
   // Closes the run shown, if it still runs, then goes on with next once the program has said
@@ -466,7 +603,63 @@
     });
   }
 
+  // Touch keys for the program's keys (its key table), held while touched; and Esc.
+  function makeTouchKeys(program) {
+    const box = $('touch-keys');
+    if (box.childElementCount > 0) return;
+    const at = program._StageCharacterKeys();
+    const keys = JSON.parse(program.UTF8ToString(at));
+    program._free(at);
+    const add = (label, vk, name) => {
+      const b = document.createElement('button');
+      b.type = 'button';
+      b.textContent = label;
+      b.setAttribute('aria-label', name);
+      const give = (down) => (e) => {
+        e.preventDefault();
+        if (mod !== null && !stage.ended) mod._StageGiveKey(vk, down ? 1 : 0);
+      };
+      b.addEventListener('pointerdown', give(true));
+      for (const up of ['pointerup', 'pointercancel', 'pointerleave']) b.addEventListener(up, give(false));
+      box.appendChild(b);
+    };
+    keys.characters.forEach((c, i) => {
+      add(i + ' ◀ ' + c.leftName, c.left, 'character ' + i + ', ' + c.leftName);
+      add(c.rightName + ' ▶ ' + i, c.right, 'character ' + i + ', ' + c.rightName);
+    });
+    add('Esc', keys.escape, 'Escape: ends the run');
+  }
+
+  $('choose-folder').addEventListener('click', () => $('pick-folder').click());
+  $('choose-files').addEventListener('click', () => $('pick-files').click());
+
+  // What the page cannot go without: WebAssembly and WebGL. Without either it says so, plainly.
+  function missing() {
+    if (typeof WebAssembly !== 'object' || typeof WebAssembly.instantiate !== 'function') return 'WebAssembly';
+    const probe = document.createElement('canvas');
+    if (!(probe.getContext('webgl2') || probe.getContext('webgl'))) return 'WebGL';
+    return null;
+  }
+  const lacking = missing();
+  if (lacking !== null) {
+    const main = document.querySelector('main');
+    const heading = main.querySelector('h1');
+    main.textContent = '';
+    main.appendChild(heading);
+    const p = document.createElement('p');
+    p.className = 'plain';
+    p.id = 'missing';
+    p.textContent = 'This page runs stage in the browser and needs ' + lacking + ', which this browser ' +
+      'lacks or has switched off. Switch it on in the browser\'s settings (for WebGL: hardware ' +
+      'acceleration), or open the page in a current Chromium, Firefox or Safari; stage.exe on ' +
+      'Windows and the Linux build need no browser.';
+    main.appendChild(p);
+    stage.missing = lacking;
+    return;
+  }
+
   fitCanvas();
+  compileProgram();
   Promise.all([fetchShipped(), fetchManifest(), fetchDataName()]).then(([files, names, name]) => {
     shipped = files;
     manifest = names;

@@ -36,27 +36,16 @@ char* PutSigned(char* p, int32_t v) {
 
 }  // namespace
 
-bool OpenTrace(TraceFile& trace, const std::string& path) {
-    trace.failed = false;
-    if (!OpenOutput(trace.out, path, "wb")) return false;
-    trace.f = trace.out.f;
-    std::setvbuf(trace.f, nullptr, _IOFBF, kStdioBuffer);
-    std::fputs("tick,obj", trace.f);
+std::string TraceHeader() {
+    std::string header = "tick,obj";
     for (int i = 0; i < REGISTER_COUNT; ++i) {
-        if (REGISTER_NAMES[i] != nullptr) {
-            std::fprintf(trace.f, ",%s", REGISTER_NAMES[i]);
-        } else {
-            std::fprintf(trace.f, ",r%d", i);
-        }
+        header += ",";
+        header += REGISTER_NAMES[i] != nullptr ? REGISTER_NAMES[i] : "r" + std::to_string(i);
     }
-    std::fputc('\n', trace.f);
-    return true;
+    return header + "\n";
 }
 
-void WriteTraceRow(TraceFile& trace, uint32_t tick, int obj, const int32_t* registers) {
-    // After a failed write (a signal's EINTR, a full disk) the trace is lost: nothing more is tried.
-    if (trace.f == nullptr || trace.failed) return;
-    char row[64 * 12 + 32];
+size_t FormatTraceRow(char* row, uint32_t tick, int obj, const int32_t* registers) {
     char* p = PutUnsigned(row, tick);
     *p++ = ',';
     p = PutSigned(p, obj);
@@ -65,7 +54,23 @@ void WriteTraceRow(TraceFile& trace, uint32_t tick, int obj, const int32_t* regi
         p = PutSigned(p, registers[i]);
     }
     *p++ = '\n';
-    size_t n = static_cast<size_t>(p - row);
+    return static_cast<size_t>(p - row);
+}
+
+bool OpenTrace(TraceFile& trace, const std::string& path) {
+    trace.failed = false;
+    if (!OpenOutput(trace.out, path, "wb")) return false;
+    trace.f = trace.out.f;
+    std::setvbuf(trace.f, nullptr, _IOFBF, kStdioBuffer);
+    std::fputs(TraceHeader().c_str(), trace.f);
+    return true;
+}
+
+void WriteTraceRow(TraceFile& trace, uint32_t tick, int obj, const int32_t* registers) {
+    // After a failed write (a signal's EINTR, a full disk) the trace is lost: nothing more is tried.
+    if (trace.f == nullptr || trace.failed) return;
+    char row[kTraceRowSize];
+    size_t n = FormatTraceRow(row, tick, obj, registers);
     if (std::fwrite(row, 1, n, trace.f) != n) trace.failed = true;
 }
 

@@ -16,6 +16,12 @@ struct TraceFile {
     bool failed = false;
 };
 
+// The header line, "tick,obj,wait,frame,...\n".
+std::string TraceHeader();
+// One row as WriteTraceRow writes it, its line end included, into row (kTraceRowSize bytes);
+// its length.
+const size_t kTraceRowSize = 64 * 12 + 32;
+size_t FormatTraceRow(char* row, uint32_t tick, int obj, const int32_t* registers);
 // Creates the file and writes the header; false when it cannot be created.
 bool OpenTrace(TraceFile& trace, const std::string& path);
 // One row: the tick, the character's slot and its 64 registers in decimal.

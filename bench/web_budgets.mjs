@@ -1,0 +1,97 @@
+// The bench's budgets, side by side in one run, in Debian's headless Chromium (playwright-core):
+// the bytes of everything but the data, gzipped (budget 300 KB); the first frame against a
+// minimal emscripten WebGL page built the same way (bench/web_minimal.cpp, budget 2x), each
+// median of ROUNDS fresh visits on the same server; ticks a second with the registers panel shown
+// (budget 60); and the main thread's busy time over 5 s with the registers panel shown against
+// the plain run (the same page, the panel hidden; budget 1.5x), the minimal page's beside them.
+// Usage: node bench/web_budgets.mjs [BUILD_WEB] [ROUNDS]   (tests/web/node_modules installed)
+import { spawn } from 'node:child_process';
+import { existsSync, readFileSync } from 'node:fs';
+import { createRequire } from 'node:module';
+import { dirname, join } from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { gzipSync, constants } from 'node:zlib';
+
+const source = dirname(dirname(fileURLToPath(import.meta.url)));
+const buildWeb = process.argv[2] || join(source, 'build-web');
+const rounds = Number(process.argv[3] || 5);
+const { chromium } = createRequire(join(source, 'tests', 'web', 'package.json'))('playwright-core');
+const site = join(buildWeb, 'site');
+const minimal = join(buildWeb, 'minimal-site');
+
+// Everything the page fetches but the data, gzipped as the server sends it.
+const code = ['index.html', 'page.js', 'findings.js', 'bench.js', 'frames.js', 'page.css', 'stage.js',
+              'stage.wasm', 'stage-files.txt', 'stage-data-name.txt'];
+const gzipped = code.reduce((sum, f) => sum + gzipSync(readFileSync(join(site, f)), { level: constants.Z_BEST_COMPRESSION }).length, 0);
+
+function serve(dir) {
+  const child = spawn(process.execPath, [join(source, 'tools', 'web', 'serve.mjs'), dir, '0'], { stdio: ['ignore', 'pipe', 'inherit'] });
+  return new Promise((resolve) => {
+    let out = '';
+    child.stdout.on('data', (d) => {
+      out += d;
+      const m = /^http:\/\/127\.0\.0\.1:\d+\/$/m.exec(out);
+      if (m) resolve({ url: m[0], stop: () => child.kill('SIGTERM') });
+    });
+  });
+}
+
+const median = (xs) => xs.slice().sort((a, b) => a - b)[Math.floor(xs.length / 2)];
+const args = ['--disable-background-networking', '--disable-component-update', '--no-first-run'];
+if (process.getuid() === 0) args.push('--no-sandbox');
+const browser = await chromium.launch({ executablePath: ['/usr/lib/chromium/chromium', '/usr/bin/chromium'].find(existsSync),
+                                        headless: true, args });
+const benchSite = await serve(site);
+const minimalSite = await serve(minimal);
+
+// The first frame after navigation, a fresh context (nothing cached) each round.
+async function firstFrame(url, when) {
+  const times = [];
+  for (let i = 0; i < rounds; ++i) {
+    const context = await browser.newContext();
+    const page = await context.newPage();
+    await page.goto(url);
+    times.push(await (await page.waitForFunction(when, null, { timeout: 30000 })).jsonValue());
+    await context.close();
+  }
+  return median(times);
+}
+
+// The main thread's busy time (CDP TaskDuration) over 5 s once the page runs; ticks a second.
+async function busy(url, ready, plain = false) {
+  const context = await browser.newContext();
+  const page = await context.newPage();
+  await page.goto(url);
+  await page.waitForFunction(ready, null, { timeout: 30000 });
+  if (plain) await page.click('#show-registers');
+  const cdp = await context.newCDPSession(page);
+  await cdp.send('Performance.enable');
+  const task = async () => (await cdp.send('Performance.getMetrics')).metrics.find((m) => m.name === 'TaskDuration').value;
+  const ticks = () => page.evaluate(() => (window.stage ? stage.presents : 0));
+  const [t0, k0] = [await task(), await ticks()];
+  await page.waitForTimeout(5000);
+  const [t1, k1] = [await task(), await ticks()];
+  await context.close();
+  return { busy: (t1 - t0) / 5, ticksPerSecond: (k1 - k0) / 5 };
+}
+
+const benchFirst = await firstFrame(benchSite.url, () => window.stage && stage.firstFrameTime);
+const minimalFirst = await firstFrame(minimalSite.url, () => window.firstFrameTime);
+const benchCpu = await busy(benchSite.url, () => window.stage && stage.firstFrame !== null);
+const plainCpu = await busy(benchSite.url, () => window.stage && stage.firstFrame !== null, true);
+const minimalCpu = await busy(minimalSite.url, () => window.firstFrameTime);
+await browser.close();
+benchSite.stop();
+minimalSite.stop();
+
+const row = (what, ours, peer, ratio, budget) => console.log(what.padEnd(44) + String(ours).padStart(12) +
+  String(peer).padStart(14) + String(ratio).padStart(9) + '  ' + budget);
+console.log('budget'.padEnd(44) + 'bench'.padStart(12) + 'minimal page'.padStart(14) + 'ratio'.padStart(9) + '  limit');
+row('everything but the data, gzipped (bytes)', gzipped, '', '', '<= 300 KB');
+row('first frame after navigation (ms, median)', benchFirst.toFixed(0), minimalFirst.toFixed(0),
+    (benchFirst / minimalFirst).toFixed(2), '<= 2x');
+row('ticks a second, registers shown', benchCpu.ticksPerSecond.toFixed(1), '', '', '60');
+const ms = (b) => (b.busy * 1000).toFixed(0);
+row('main thread busy, registers shown (ms a second)', ms(benchCpu), ms(plainCpu) + ' (plain)',
+    (benchCpu.busy / plainCpu.busy).toFixed(2), '<= 1.5x of the plain run');
+row('  the minimal page, beside it', '', ms(minimalCpu), (benchCpu.busy / minimalCpu.busy).toFixed(2), '');
