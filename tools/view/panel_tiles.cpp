@@ -78,7 +78,8 @@ void EachRun(int y, Each each) {
 
 }  // namespace
 
-void MarkPanelTiles(ImDrawData* data, int width, int height, bool fresh, const TileRect* always, int alwaysCount) {
+void MarkPanelTiles(ImDrawData* data, int width, int height, bool fresh, const TileRect* always, int alwaysCount,
+                    const TileRect* covered) {
     const int newColumns = (width + kTile - 1) / kTile, newRows = (height + kTile - 1) / kTile;
     if (newColumns != columns || newRows != rows) {
         columns = newColumns;
@@ -140,15 +141,25 @@ void MarkPanelTiles(ImDrawData* data, int width, int height, bool fresh, const T
     }
     for (int i = 0; i < alwaysCount; ++i) MarkRect(always[i]);
     shown = hashes;
+    // Tiles wholly under the scene are drawn over by it: only the others are cleared (on
+    // llvmpipe a scissored clear is a drawn rectangle).
+    for (size_t i = 0; i < marked.size(); ++i) count += marked[i];
+    std::vector<uint8_t> drawn = marked;
+    if (covered != nullptr) {
+        const int c0 = (covered->x + kTile - 1) / kTile, c1 = (covered->x + covered->w) / kTile;
+        const int r0 = (covered->y + kTile - 1) / kTile, r1 = std::min(rows, (covered->y + covered->h) / kTile);
+        for (int y = std::max(0, r0); y < r1; ++y)
+            for (int x = std::max(0, c0); x < std::min(columns, c1); ++x) marked[static_cast<size_t>(y) * columns + x] = 0;
+    }
     glEnable(GL_SCISSOR_TEST);
     for (int y = 0; y < rows; ++y) {
         EachRun(y, [&](int x0, int x1) {
-            count += static_cast<size_t>(x1 - x0);
             glScissor(x0 * kTile, height - std::min(height, (y + 1) * kTile), (x1 - x0) * kTile, kTile);
             glClear(GL_COLOR_BUFFER_BIT);
         });
     }
     glDisable(GL_SCISSOR_TEST);
+    marked.swap(drawn);
     drawnShare = hashes.empty() ? 0 : static_cast<double>(count) / static_cast<double>(hashes.size());
 }
 

@@ -96,7 +96,7 @@ void DrawWindow(Viewer& v, const ViewerWindow& w) {
     const TileRect sceneRect = {scene.x, scene.y, winX * scene.zoom, winY * scene.zoom};
     const TileRect always[2] = {sceneRect, lastScene};
     lastScene = sceneRect;
-    MarkPanelTiles(ImGui::GetDrawData(), v.width, v.height, fresh, always, 2);
+    MarkPanelTiles(ImGui::GetDrawData(), v.width, v.height, fresh, always, 2, &sceneRect);
     ShowScene(static_cast<Background>(v.background), scene, v.height);
     if (v.onion) DrawOnion(v.onionShown, scene, v.height, v.onionTint);
     if (v.overlays) DrawOverlays(v.session.shown, scene, v.height);
