@@ -123,6 +123,7 @@ int DrawGLScene() {
 
 int StopProgram(const MSG& msg) {
     Log(kLogEnd, &lognull, false);
+    CloseLog();
     ReleaseOpenGL();
     return static_cast<int>(msg.wParam);
 }

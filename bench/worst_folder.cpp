@@ -57,13 +57,6 @@ void MakeWorst(const fs::path& dir) {
                                             "203,1\n201,1\n104,2\n" + Repeat("209,1\n", 30) + "115,-1\n" + tail);
     // Turn: entry raised and switched to at every step, through the whole table.
     Write(dir / "Scripts/scr_turn.txt", Repeat("203,1\n101,1\n104,3\n", 42) + "115,-1\n" + tail);
-    int slot = 0;
-    for (const FrameSet& set : FRAME_SETS) {
-        for (int n = 1; n <= set.count; ++n) {
-            char name[32];
-            std::snprintf(name, sizeof name, "Data/hk0%d_%02d.tga", set.set, n);
-            Write(dir / name, Frame(++slot % 12));
-        }
-    }
+    for (int slot = 1; slot <= FRAME_SLOTS; ++slot) Write(dir / FramePath(slot), Frame(slot % 12));
     fs::copy_file(fs::path(STAGE_SOURCE_DIR) / "assets/PNG9/hk01_01.png", dir / "PNG9/hk01_01.png");
 }

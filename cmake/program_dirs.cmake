@@ -3,7 +3,7 @@
 # against stage_program_api (the Win32 API, OpenGL and SOIL of the build), and STAGE_PROGRAM_LIBS
 # lists them for the build to link (into stage_core on Linux, into stage.exe on Windows).
 # A new folder of the program is added here.
-set(STAGE_PROGRAM_DIRS files diag input gfx actors app)
+set(STAGE_PROGRAM_DIRS files diag input actors gfx app)
 
 set(STAGE_PROGRAM_LIBS)
 foreach(dir ${STAGE_PROGRAM_DIRS})

@@ -224,6 +224,13 @@ for (const name of ENGINES) {
         }
         await give(engine, page, c.dir);
         assert.deepEqual(await page.evaluate(() => stage.findings), stageCheck(c.dir), c.what + ' (' + c.code + ')');
+        // Each finding in the list carries its code's one-line text, from the checker's table.
+        const untitled = await page.evaluate(() => {
+          const texts = new Map(stage.facts().findingCodes);
+          return Array.from(document.querySelectorAll('#findings button'), (b, i) => [stage.findings.findings[i].code, b.title])
+            .filter(([code, title]) => title === '' || title !== texts.get(code));
+        });
+        assert.deepEqual(untitled, [], c.what);
       }
       if (left.length > 0) console.log(name + ': left out, as this driver cannot give them: ' + left.join('; '));
       assert.deepEqual(page.errors, []);

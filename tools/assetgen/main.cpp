@@ -8,6 +8,7 @@
 #include <string>
 
 #include "actors/script.h"
+#include "app/startup_image.h"
 #include "files/run_folders.h"
 #include "gfx/frames.h"
 #include "tools/assetgen/icon.h"
@@ -19,15 +20,11 @@
 
 namespace {
 
-std::string FramePath(const std::string& dir, int set, int n) {
-    char name[32];
-    std::snprintf(name, sizeof name, STAGE_FRAMES_FOLDER "/hk0%d_%02d.tga", set, n);
-    return dir + "/" + name;
-}
-
-bool WriteSet(const std::string& dir, int set, int count, Pose (*pose)(int)) {
+// A set's frames, pose 0 on, into the files of the slots the program loads them into, from
+// firstSlot on (the program's own table of frame files names them).
+bool WriteSet(const std::string& dir, int firstSlot, int count, Pose (*pose)(int)) {
     bool ok = true;
-    for (int n = 0; n < count; ++n) ok = WriteTga(FramePath(dir, set, n + 1), DrawFigure(pose(n))) && ok;
+    for (int n = 0; n < count; ++n) ok = WriteTga(dir + "/" + FramePath(firstSlot + n), DrawFigure(pose(n))) && ok;
     return ok;
 }
 
@@ -41,10 +38,12 @@ bool WriteAll(const std::string& dir) {
         ok = WriteText(dir + "/" + f.path, text) && ok;
     }
     Pose (*const poses[FRAME_SET_COUNT])(int) = {IdlePose, WalkPose, TurnPose};
+    int slot = 1;
     for (int i = 0; i < FRAME_SET_COUNT; ++i) {
-        ok = WriteSet(dir, FRAME_SETS[i].set, FRAME_SETS[i].count, poses[i]) && ok;
+        ok = WriteSet(dir, slot, FRAME_SETS[i].count, poses[i]) && ok;
+        slot += FRAME_SETS[i].count;
     }
-    ok = WriteRgbaPng(dir + "/PNG9/hk01_01.png", DrawFigure(IdlePose(0))) && ok;
+    ok = WriteRgbaPng(dir + "/" + kTestImagePath, DrawFigure(IdlePose(0))) && ok;
     return ok;
 }
 

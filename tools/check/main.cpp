@@ -37,9 +37,19 @@ int main(int argc, char** argv) {
     PrepareConsole();
     bool werror = false, json = false, haveDir = false;
     std::string dir = ".";
+    bool optionsEnded = false;   // after "--", the argument is the folder, whatever its name
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
-        if (a == "--help") {
+        if (a == "--" && !optionsEnded) {
+            optionsEnded = true;
+        } else if (optionsEnded) {
+            if (haveDir) {
+                std::fprintf(stderr, "stage-check: one folder at a time (see --help)\n");
+                return kBadUsage;
+            }
+            dir = a;
+            haveDir = true;
+        } else if (a == "--help") {
             PrintHelp();
             return StdoutWritten("stage-check") ? kClean : kBadUsage;
         } else if (a == "--version") {

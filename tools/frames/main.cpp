@@ -87,15 +87,22 @@ int main(int argc, char** argv) {
     std::string from, sheet, json;
     std::vector<std::string> plain;
     bool grid = false;
+    bool optionsEnded = false;   // after "--", every argument is a file
     for (int i = 2; i < argc; ++i) {
         const std::string a = argv[i];
+        if (optionsEnded) {
+            plain.push_back(a);
+            continue;
+        }
         auto value = [&](std::string& to) {
             if (i + 1 >= argc) return false;
             to = argv[++i];
             return true;
         };
         std::string v;
-        if (a == "--help") {
+        if (a == "--") {
+            optionsEnded = true;
+        } else if (a == "--help") {
             PrintHelp();
             return kDone;
         } else if (a == "--into" && command == "import") {

@@ -12,6 +12,9 @@
 #include "tools/lib/check/check.h"
 #include "tools/lsp/positions.h"
 
+// A finding's code in JSON is its stable identifier ("space-after-comma"), never the enum's number.
+inline void to_json(nlohmann::json& j, FindingCode code) { j = CodeName(code); }
+
 // A file of the folder as the check saw it: an open buffer (uri as the client names it, its
 // version) or the file on disk.
 struct CheckedText {

@@ -143,6 +143,14 @@ const Option* FindOption(const std::string& name) {
 bool ParseArguments(int argc, char** argv, Settings& s, std::string& error) {
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
+        // "--" ends the options, as for any tool; stage-record takes nothing after them.
+        if (arg == "--") {
+            if (i + 1 < argc) {
+                error = "takes no arguments after the options, got \"" + std::string(argv[i + 1]) + "\" (see --help)";
+                return false;
+            }
+            return true;
+        }
         std::string name = arg.substr(0, arg.find('='));
         const Option* o = FindOption(name);
         if (o == nullptr) {

@@ -12,6 +12,8 @@
 
 #include <cstdio>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/sdl/sdl_x11_loss.h"
 #include "tools/lib/out/output_file.h"
@@ -92,6 +94,17 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "stage-view: %s\n", error.c_str());
         return kBadUsage;
     }
+    // An output that can never be written is refused now; a FIFO or a device is written through
+    // when its time comes (a FIFO that nothing reads then gets a notice).
+    for (const auto& [option, path] : std::vector<std::pair<const char*, std::string>>{
+             {"--save-keys", v.saveKeysPath}, {"--trace", v.tracePath}, {"--export-gif", v.gifPath},
+             {"--screenshot", v.screenshotPath}, {"--status", v.statusPath}}) {
+        const std::string why = OutputRefusal(path);
+        if (!why.empty()) {
+            std::fprintf(stderr, "stage-view: %s %s: cannot be written (%s)\n", option, path.c_str(), why.c_str());
+            return kBadUsage;
+        }
+    }
     // The timeline read may be saved over (Ctrl+S after --keys FILE --save-keys FILE).
     if (!CheckOutputClashes({{"--save-keys", v.saveKeysPath}, {"--trace", v.tracePath}, {"--export-gif", v.gifPath},
                              {"--screenshot", v.screenshotPath}, {"--status", v.statusPath}},
@@ -139,7 +152,7 @@ int main(int argc, char** argv) {
         double now = SDL_GetTicks();
         BindSceneTarget();
         SDL_Event ev;
-        while (SDL_PollEvent(&ev)) {
+        while (GuardedPollEvent(&ev)) {
             NoteX11Event(ev);
             ImGui_ImplSDL2_ProcessEvent(&ev);
             HandleEvent(v, ev, now);
@@ -149,6 +162,8 @@ int main(int argc, char** argv) {
         if (X11DisplayLost()) break;
         // A window another client destroyed ends the session as its close box does.
         if (X11WindowDestroyed()) v.quit = true;
+        // Quitting (Ctrl+Q, the close box, SIGTERM) draws no frame more.
+        if (v.quit) break;
         WatchFolder(v, now);
         const uint64_t playedBefore = uint64_t{v.session.tick} + v.session.soloTicks + v.session.end;
         Play(v, now);
@@ -168,6 +183,11 @@ int main(int argc, char** argv) {
             HandleRequests(v, req, now);
             if (req.drawAgain) settle = kSettleFrames;
             UnbindSceneTarget();
+            // The connection looked at just before the window is drawn: OpenGL asks the server
+            // for the window's size when it draws, and on a connection lost at that moment
+            // Mesa goes on with a size it never got.
+            GuardedPumpEvents();
+            if (X11DisplayLost()) break;
             DrawWindow(v, w);
             draws += 1;
             shown = StatusText(v);
@@ -179,7 +199,7 @@ int main(int argc, char** argv) {
         // at the folder.
         double wait = !v.paused ? v.tickDue - SDL_GetTicks() : settle > 0 ? 0 : kIdleWaitMs;
         if (v.session.replaying) wait = 0;
-        if (wait > 1) SDL_WaitEventTimeout(nullptr, static_cast<int>(wait < kIdleWaitMs ? wait : kIdleWaitMs));
+        if (wait > 1) GuardedWaitEventTimeout(static_cast<int>(wait < kIdleWaitMs ? wait : kIdleWaitMs));
     }
 
     if (X11DisplayLost()) {

@@ -24,9 +24,16 @@ const char kViewUsage[] =
 
 bool ParseOptions(int argc, char** argv, ViewOptions& o, std::string& error) {
     bool haveDir = false;
+    bool optionsEnded = false;   // after "--", the argument is the folder, whatever its name
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         std::string* value = nullptr;
+        if (optionsEnded) {
+            if (haveDir) { error = "only one folder can be shown, got \"" + o.dir + "\" and \"" + a + "\""; return false; }
+            o.dir = a;
+            haveDir = true;
+            continue;
+        }
         if (a == "--save-keys") value = &o.saveKeys;
         else if (a == "--trace") value = &o.trace;
         else if (a == "--export-gif") value = &o.gif;
@@ -36,6 +43,7 @@ bool ParseOptions(int argc, char** argv, ViewOptions& o, std::string& error) {
         else if (a == "--paused") { o.paused = true; continue; }
         else if (a == "--help") { o.help = true; continue; }
         else if (a == "--version") { o.version = true; continue; }
+        else if (a == "--") { optionsEnded = true; continue; }
         else if (a.size() > 1 && a[0] == '-') { error = "unknown option \"" + a + "\" (see --help)"; return false; }
         else if (haveDir) { error = "only one folder can be shown, got \"" + o.dir + "\" and \"" + a + "\""; return false; }
         else { o.dir = a; haveDir = true; continue; }

@@ -67,7 +67,7 @@ void ShowExportProgress(Viewer& v, uint32_t done, uint32_t total) {
     SDL_GL_SwapWindow(shownWindow->window);
     BindSceneTarget();
     // The window manager sees a window that still answers.
-    SDL_PumpEvents();
+    GuardedPumpEvents();
 }
 
 }  // namespace
@@ -178,7 +178,7 @@ void CloseViewerWindow(ViewerWindow& w) {
     ImGui_ImplSDL2_Shutdown();
     ImGui::DestroyContext();
     SDL_GL_DeleteContext(w.context);
-    SDL_DestroyWindow(w.window);
+    GuardedDestroyWindow(w.window);
     shownWindow = nullptr;
-    SDL_Quit();
+    GuardedQuit();
 }

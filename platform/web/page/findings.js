@@ -78,7 +78,8 @@ window.stageFindings = (function () {
 
   // Shows result (from check) for the run's files: the summary, a button per finding, and the
   // listing of the first finding placed in a script.
-  function show(result, files) {
+  // codeTexts: each finding code's one-line text (the checker's table of codes), shown on hover.
+  function show(result, files, codeTexts) {
     shown = { result, files };
     const text = result.text.trimEnd().split('\n');
     $('check-summary').textContent = text[text.length - 1];
@@ -91,6 +92,7 @@ window.stageFindings = (function () {
       button.type = 'button';
       button.dataset.index = String(i);
       button.textContent = result.headings[i] + ' [' + f.code + ']';
+      button.title = codeTexts.get(f.code) || '';
       button.addEventListener('click', () => list(i));
       li.appendChild(button);
       if (f.text !== '') {

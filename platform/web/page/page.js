@@ -527,7 +527,7 @@
     // Checked from inside the folder, as stage-check run there: its paths are paths in the folder.
     const check = await stageFindings.check(instance, '.');
     Object.assign(stage, { findings: check.json, checkText: check.text, checkTime: check.ms });
-    stageFindings.show(check, files);
+    stageFindings.show(check, files, new Map(facts.findingCodes));
     await noteFiles(instance, files, unread);
     mod = instance;
     stageBench.attach(instance, files);
