@@ -196,6 +196,11 @@ std::string StatusText(const Viewer& v) {
     std::snprintf(slider, sizeof slider, "%d %d %d %d", int(v.findRow[0]), int(v.findRow[1]),
                   int(v.findRow[2]), int(v.findRow[3]));
     line("findrow", slider);
+    for (const auto& [name, r] : {std::pair<const char*, const float*>{"problemtext", v.problemText},
+                                  {"logplace", v.logPlace}, {"logtext", v.logText}}) {
+        std::snprintf(slider, sizeof slider, "%d %d %d %d", int(r[0]), int(r[1]), int(r[2]), int(r[3]));
+        line(name, slider);
+    }
     if (!s.messages.empty()) {
         const LoggedMessage& m = s.messages.front();
         line("log1", std::to_string(m.tick) + " " + std::to_string(m.character) + " " +
