@@ -22,6 +22,10 @@
 namespace {
 
 const unsigned int kFirstTickDelay = 50;
+// GetAsyncKeyState's bit for a key that is down.
+const SHORT kAsyncKeyDown = static_cast<SHORT>(0x8000);
+// A key-up's lParam: repeat count 1, the key down before (bit 30) and going up (bit 31).
+const LPARAM kLostKeyUpParam = static_cast<LPARAM>(0xC0000001u);
 
 void LogScriptOutcome() {
     int& scrLoadFail = CurrentScripts().scrLoadFail;
@@ -101,9 +105,29 @@ bool TakeMessage(MSG& msg) {
     return true;
 }
 
+namespace {
+
+// The keys the program holds as down that the system no longer has down: a window manager's grab
+// (its title bar dragged, its window menu open) took their key-ups, and no menu or move loop
+// message came to say so. Each gets the key-up it lost, posted after the tick that saw it down
+// (the held keys after a tick are the ones it saw), so even a tap shorter than a tick is seen once.
+void PostLostKeyUps() {
+    const KeyTables& k = CurrentKeys();
+    const HWND window = CurrentWindow().hwnd;
+    for (int vk = 1; vk <= 254; ++vk) {
+        if (!k.key[vk] || k.rel[vk] || (GetAsyncKeyState(vk) & kAsyncKeyDown) != 0) continue;
+        PostMessageA(window, WM_KEYUP, static_cast<WPARAM>(vk), kLostKeyUpParam);
+    }
+}
+
+}  // namespace
+
 void MainLoopPass(MSG& msg) {
     const LoopClock& loop = CurrentLoop();
-    if (!TakeMessage(msg) && ReadClock() >= loop.nextDraw) Tick();
+    if (!TakeMessage(msg) && ReadClock() >= loop.nextDraw) {
+        Tick();
+        PostLostKeyUps();
+    }
 }
 
 void Tick() {
@@ -123,6 +147,7 @@ int DrawGLScene() {
 
 int StopProgram(const MSG& msg) {
     Log(kLogEnd, &lognull, false);
+    CloseLog();
     ReleaseOpenGL();
     return static_cast<int>(msg.wParam);
 }

@@ -57,7 +57,7 @@ set(ENV{SOURCE_DATE_EPOCH} "${saved_epoch}")
 if(saved_epoch STREQUAL "")
   unset(ENV{SOURCE_DATE_EPOCH})
 endif()
-set(STAGE_MAINTAINER "The stage developers <stage@example.org>" CACHE STRING
+set(STAGE_MAINTAINER "${STAGE_AUTHORS} <stage@example.org>" CACHE STRING
     "The package's maintainer, as Debian writes it")
 
 # Every file below is made reproducibly: gzip without names or times, help2man's date from

@@ -1,14 +1,31 @@
 # Writes THIRD-PARTY-NOTICES.txt (CR LF) for the Windows zip from the sources the build used:
-# SOIL's licence file, or else the licence lines of its sources' header comments; the mingw-w64
-# runtime's paragraphs of the toolchain's installed copyright file, and zlib's of its own; and a
-# line on the GCC runtime library exception. Fails when a notice cannot be found.
+# SOIL's licence file, or else the whole header comments of its sources (with the MIT licence's
+# text after the one that names it); the mingw-w64 runtime's paragraphs of the toolchain's
+# installed copyright file, and zlib's of its own; and a line on the GCC runtime library
+# exception. Fails when a notice cannot be found.
 #   cmake -DSOIL_DIR=... -DMINGW_COPYRIGHT=... -DZLIB_COPYRIGHT=... -DOUT=... -P notices_txt.cmake
 
 include(${CMAKE_CURRENT_LIST_DIR}/text_script.cmake)
 stage_require(notices SOIL_DIR MINGW_COPYRIGHT ZLIB_COPYRIGHT OUT)
 
 # SOIL: a licence file of the folder when there is one; otherwise, of each source file, its
-# header comment from the top through the line that states the licence.
+# whole header comment, and after a comment that names the MIT licence, that licence's text.
+set(mit_text "    Permission is hereby granted, free of charge, to any person obtaining a copy of this
+    software and associated documentation files (the \"Software\"), to deal in the Software
+    without restriction, including without limitation the rights to use, copy, modify, merge,
+    publish, distribute, sublicense, and/or sell copies of the Software, and to permit persons
+    to whom the Software is furnished to do so, subject to the following conditions:
+
+    The above copyright notice and this permission notice shall be included in all copies or
+    substantial portions of the Software.
+
+    THE SOFTWARE IS PROVIDED \"AS IS\", WITHOUT WARRANTY OF ANY KIND, EXPRESS OR IMPLIED,
+    INCLUDING BUT NOT LIMITED TO THE WARRANTIES OF MERCHANTABILITY, FITNESS FOR A PARTICULAR
+    PURPOSE AND NONINFRINGEMENT. IN NO EVENT SHALL THE AUTHORS OR COPYRIGHT HOLDERS BE LIABLE
+    FOR ANY CLAIM, DAMAGES OR OTHER LIABILITY, WHETHER IN AN ACTION OF CONTRACT, TORT OR
+    OTHERWISE, ARISING FROM, OUT OF OR IN CONNECTION WITH THE SOFTWARE OR THE USE OR OTHER
+    DEALINGS IN THE SOFTWARE.
+")
 set(soil_sources SOIL.c image_DXT.c image_helper.c stb_image_aug.c)
 file(GLOB soil_licence_files LIST_DIRECTORIES false
      ${SOIL_DIR}/LICENSE* ${SOIL_DIR}/LICENCE* ${SOIL_DIR}/COPYING* ${SOIL_DIR}/../LICENSE*
@@ -39,6 +56,7 @@ else()
     string(REPLACE "\n" ";" lines "${comment}")
     set(kept "")
     set(found OFF)
+    set(mit OFF)
     foreach(line IN LISTS lines)
       string(REGEX REPLACE "^[ \t]+" "" line "${line}")
       string(REGEX REPLACE "[ \t]+$" "" line "${line}")
@@ -50,11 +68,18 @@ else()
       string(TOLOWER "${line}" lower)
       if(lower MATCHES "public domain|mit licen[cs]e|licen[cs]e|copyright")
         set(found ON)
-        break()
+      endif()
+      if(lower MATCHES "mit licen[cs]e")
+        set(mit ON)
       endif()
     endforeach()
     if(NOT found)
       message(FATAL_ERROR "notices: the header comment of ${f} states no licence")
+    endif()
+    # The comment names the MIT licence without its text: the text it names follows it.
+    if(mit)
+      string(REGEX REPLACE "\n+$" "\n" kept "${kept}")
+      string(APPEND kept "\n    The MIT licence it names:\n\n${mit_text}")
     endif()
     string(REGEX REPLACE "^\n+" "" kept "${kept}")
     string(APPEND soil_text "${name}:\n${kept}\n")

@@ -33,6 +33,7 @@ file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/web_include/SDL2/SDL_scancode.h
      CONTENT "#include <SDL/SDL_scancode.h>\n")
 
 add_executable(stage ${CMAKE_SOURCE_DIR}/platform/win32_core.cpp ${CMAKE_SOURCE_DIR}/platform/program_events.cpp
+               ${CMAKE_SOURCE_DIR}/platform/win32_files.cpp
                ${CMAKE_SOURCE_DIR}/platform/system_keys.cpp
                ${CMAKE_SOURCE_DIR}/platform/key_table.cpp
                ${web}/web_backend.cpp ${web}/web_keys.cpp ${web}/web_gl.cpp ${CMAKE_SOURCE_DIR}/tools/web/page_checks.cpp

@@ -1,6 +1,6 @@
 # stage-VERSION-windows.zip: one folder, stage/, with stage.exe, stage-check.exe, README.txt,
-# THIRD-PARTY-NOTICES.txt and the program's data (Scripts/, Data/, PNG9/), ready to unpack and
-# run. Included by cmake/windows.cmake once stage and stage-check are defined; sets STAGE_ZIP.
+# THIRD-PARTY-NOTICES.txt and the program's data (Scripts/, Data/, PNG9/; the scripts with CR LF
+# line ends), ready to unpack and run. Included by cmake/windows.cmake once stage and stage-check are defined; sets STAGE_ZIP.
 
 # Where the notices come from: SOIL's source folder (or, for an installed SOIL, the folder of its
 # licence file), the toolchain's copyright file of the mingw-w64 runtime, and zlib's.
@@ -65,10 +65,11 @@ add_custom_command(
   OUTPUT ${STAGE_ZIP}
   COMMAND ${CMAKE_COMMAND} -E rm -rf ${package_dir}/stage
   COMMAND ${CMAKE_COMMAND} -E copy_directory ${CMAKE_SOURCE_DIR}/assets ${package_dir}/stage
+  COMMAND ${CMAKE_COMMAND} -DDIR=${package_dir}/stage -P ${CMAKE_SOURCE_DIR}/cmake/crlf_scripts.cmake
   COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:stage> $<TARGET_FILE:stage-check> ${readme}
           ${notices} ${package_dir}/stage/
   COMMAND ${CMAKE_COMMAND} -E rm -f ${STAGE_ZIP}
   COMMAND ${CMAKE_COMMAND} -E chdir ${package_dir} ${CMAKE_COMMAND} -E tar cf ${STAGE_ZIP} --format=zip stage
-  DEPENDS stage stage-check ${asset_files} ${readme} ${notices}
+  DEPENDS stage stage-check ${asset_files} ${readme} ${notices} ${CMAKE_SOURCE_DIR}/cmake/crlf_scripts.cmake
   COMMENT "Packing stage-${PROJECT_VERSION}-windows.zip")
 add_custom_target(stage_zip ALL DEPENDS ${STAGE_ZIP})

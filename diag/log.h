@@ -1,4 +1,5 @@
-// The debug log "debug.log": created afresh at start-up, appended to one message at a time.
+// The debug log "debug.log": created afresh at start-up, held open by the run and appended to one
+// message at a time.
 #ifndef STAGE_DIAG_LOG_H
 #define STAGE_DIAG_LOG_H
 
@@ -6,7 +7,10 @@
 extern int lognull;
 
 // Truncates "debug.log" and writes its header. Start-up calls it once, after the scripts are loaded.
+// Until it is called, and from CloseLog on, messages go to the observer only.
 void CreateLog();
+// Lets the log go: the run's end calls it after "End of log.".
+void CloseLog();
 // Appends text, then *number in decimal unless it equals lognull, then a line end if asked.
 void Log(const char* text, const int* number, bool newline);
 // Appends *number in decimal, then text, then a line end if asked.

@@ -11,6 +11,8 @@ constexpr char kLogFailedOne[] = "Failed to load 1 script.\n";
 constexpr char kLogFailedMany[] = "Failed to load ";
 constexpr char kLogFailedManyEnd[] = " scripts.\n";
 constexpr char kLogEnd[] = "End of log.\n";
+// On the standard error when another run in the same folder holds its debug.log.
+constexpr char kLogTaken[] = "debug.log: another run in this folder is writing it; this run's messages are not logged\n";
 
 constexpr char kErrInvalidAction[] = "Error: Invalid script action format.\n";
 constexpr char kErrStepOutOfRange[] = "Error: Script step out of range.\n";

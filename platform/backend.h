@@ -20,6 +20,9 @@ void BackendShowWindow(bool show);
 void BackendFocusWindow();
 // PeekMessageA calls it whenever the queue is empty: post pending native events with PostMessageA.
 void BackendPollEvents();
+// GetAsyncKeyState calls it: whether the system has the key (virtual-key code 1 to 254) down
+// now. A backend with no keyboard of its own to ask answers with the keys posted (CoreKeyPosted).
+bool BackendKeyDown(int vk);
 // ReadClock calls it: milliseconds since the process started.
 unsigned int BackendClock();
 
@@ -43,5 +46,7 @@ HWND CoreMainWindow();
 // The keyboard record the event entry keeps (platform/program_events.cpp); started afresh when the
 // window opens.
 EventKeyboard& CoreKeyboard();
+// Whether the keys posted leave the key down (the keyboard record).
+bool CoreKeyPosted(int vk);
 
 #endif

@@ -74,6 +74,10 @@ HWND CoreMainWindow() { return core.window.alive ? kWindow : nullptr; }
 
 EventKeyboard& CoreKeyboard() { return core.keyboard; }
 
+bool CoreKeyPosted(int vk) {
+    return vk >= 1 && vk <= 254 && ((core.keyboard.down[vk / 64] >> (vk % 64)) & 1u) != 0;
+}
+
 unsigned int ReadClock(void) { return BackendClock(); }
 
 ATOM WINAPI RegisterClassExA(const WNDCLASSEXA* wc) {
@@ -152,6 +156,11 @@ BOOL WINAPI DestroyWindow(HWND hwnd) {
 }
 
 BOOL WINAPI IsWindow(HWND hwnd) { return IsLive(hwnd) ? TRUE : FALSE; }
+
+SHORT WINAPI GetAsyncKeyState(int vk) {
+    if (vk < 1 || vk > 254) return 0;
+    return BackendKeyDown(vk) ? static_cast<SHORT>(0x8000) : 0;
+}
 
 BOOL WINAPI PostMessageA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if (hwnd != nullptr && !IsLive(hwnd)) return FALSE;

@@ -139,6 +139,9 @@ void BackendFocusWindow() {}
 // Input comes only from what tests and the recorder post; there is nothing to fetch.
 void BackendPollEvents() {}
 
+// No keyboard but the events posted.
+bool BackendKeyDown(int vk) { return CoreKeyPosted(vk); }
+
 unsigned int BackendClock() {
     uint32_t reading = headless.now;
     if (headless.frozen == 0) {

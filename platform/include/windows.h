@@ -11,6 +11,7 @@
 #define APIENTRY
 
 typedef int BOOL;
+typedef short SHORT;
 typedef unsigned char BYTE;
 typedef uint16_t WORD;
 typedef uint32_t DWORD;
@@ -294,6 +295,43 @@ typedef struct tagPIXELFORMATDESCRIPTOR {
 #define VK_OEM_7 0xDE
 #define VK_OEM_102 0xE2
 
+// Files: the calls the debug log is written with. On Linux a file's HANDLE is its descriptor.
+// A FIFO or a device is opened without blocking and stays so: a write that would wait (a FIFO
+// that nothing reads, or one whose reader is behind) fails at once instead.
+typedef void* HANDLE;
+typedef const void* LPCVOID;
+typedef DWORD* LPDWORD;
+#define INVALID_HANDLE_VALUE ((HANDLE)(intptr_t)-1)
+#define GENERIC_WRITE 0x40000000
+#define FILE_APPEND_DATA 0x00000004
+#define FILE_SHARE_READ 0x00000001
+#define FILE_SHARE_WRITE 0x00000002
+#define FILE_SHARE_DELETE 0x00000004
+#define CREATE_ALWAYS 2
+#define OPEN_EXISTING 3
+#define OPEN_ALWAYS 4
+#define FILE_ATTRIBUTE_NORMAL 0x00000080
+#define LOCKFILE_FAIL_IMMEDIATELY 0x00000001
+#define LOCKFILE_EXCLUSIVE_LOCK 0x00000002
+typedef struct _SECURITY_ATTRIBUTES* LPSECURITY_ATTRIBUTES;
+typedef struct _OVERLAPPED {
+    uintptr_t Internal;
+    uintptr_t InternalHigh;
+    DWORD Offset;
+    DWORD OffsetHigh;
+    HANDLE hEvent;
+} OVERLAPPED, *LPOVERLAPPED;
+
+// GENERIC_WRITE or FILE_APPEND_DATA (every write at the end) only; the share mode, security attributes, flags and template are ignored.
+HANDLE WINAPI CreateFileA(LPCSTR name, DWORD access, DWORD shareMode, LPSECURITY_ATTRIBUTES security,
+                          DWORD disposition, DWORD flags, HANDLE templateFile);
+BOOL WINAPI WriteFile(HANDLE file, LPCVOID buffer, DWORD bytes, LPDWORD written, LPOVERLAPPED overlapped);
+BOOL WINAPI SetEndOfFile(HANDLE file);   // at the start: the file's place in it never moves back
+BOOL WINAPI CloseHandle(HANDLE object);
+// The whole file, whatever range is given; held until the handle is closed (or the process ends).
+BOOL WINAPI LockFileEx(HANDLE file, DWORD flags, DWORD reserved, DWORD bytesLow, DWORD bytesHigh,
+                       LPOVERLAPPED overlapped);
+
 // The program's entry point. The layer's main() calls it once with a null instance handle
 // placeholder, no previous instance, the command line and SW_SHOWNORMAL.
 int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR lpCmdLine, int nCmdShow);
@@ -319,6 +357,10 @@ LRESULT WINAPI DefWindowProcA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 BOOL WINAPI PostMessageA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 LRESULT WINAPI SendMessageA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 void WINAPI PostQuitMessage(int exitCode);                    // WM_QUIT once the pending messages are taken
+
+// The keyboard as the system has it now, whatever the queue holds: bit 15 set while the key is
+// down (the low bit, pressed since the last call, is never set here).
+SHORT WINAPI GetAsyncKeyState(int vk);
 
 // Device contexts, pixel formats and WGL. EnableOpenGL, ReleaseOpenGL and the scene pass call these.
 HDC WINAPI GetDC(HWND hwnd);

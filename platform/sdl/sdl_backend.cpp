@@ -107,9 +107,10 @@ void Shutdown() {
     sdl.current = nullptr;
     for (SDL_GLContext c : sdl.contexts) SDL_GL_DeleteContext(c);
     sdl.contexts.clear();
-    if (sdl.window != nullptr) SDL_DestroyWindow(sdl.window);
+    if (sdl.window != nullptr) GuardedDestroyWindow(sdl.window);
+    if (X11DisplayLost()) return;
     sdl.window = nullptr;
-    if (sdl.videoUp) SDL_Quit();
+    if (sdl.videoUp) GuardedQuit();
     sdl.videoUp = false;
 }
 
@@ -166,7 +167,7 @@ bool CreateNativeWindow(const GlFormat& format) {
     if (sdl.window == nullptr) return false;
     SetFixedFrameHints(sdl.window);
     WatchX11Window(sdl.window);
-    if (sdl.visible) SDL_ShowWindow(sdl.window);
+    if (sdl.visible) GuardedShowWindow(sdl.window, true);
     sdl.format = format;
     // Keys come as key messages only; no text input or input method.
     SDL_StopTextInput();
@@ -229,7 +230,8 @@ bool BackendOpenWindow(const char* title, int x, int y, int clientWidth, int cli
     if (sdl.window != nullptr) {
         // Only a window already taken off the screen, with no context current, makes way.
         if (!sdl.closed || sdl.current != nullptr) return false;
-        SDL_DestroyWindow(sdl.window);
+        GuardedDestroyWindow(sdl.window);
+        if (X11DisplayLost()) return false;
         sdl.window = nullptr;
     }
     sdl.closed = false;
@@ -245,7 +247,7 @@ bool BackendOpenWindow(const char* title, int x, int y, int clientWidth, int cli
 // The native window stays until the process ends, so that a context still current on it is
 // released cleanly; it only goes off the screen here.
 void BackendCloseWindow() {
-    if (sdl.window != nullptr && !X11DisplayLost()) SDL_HideWindow(sdl.window);
+    if (sdl.window != nullptr) GuardedShowWindow(sdl.window, false);
     sdl.visible = false;
     sdl.closed = true;
 }
@@ -253,11 +255,7 @@ void BackendCloseWindow() {
 void BackendShowWindow(bool show) {
     if (sdl.window == nullptr || X11DisplayLost()) return;
     sdl.visible = show;
-    if (show) {
-        SDL_ShowWindow(sdl.window);
-    } else {
-        SDL_HideWindow(sdl.window);
-    }
+    GuardedShowWindow(sdl.window, show);
 }
 
 void BackendFocusWindow() {
@@ -266,10 +264,13 @@ void BackendFocusWindow() {
     SDL_SetWindowInputFocus(sdl.window);
 }
 
+// SDL's keyboard state is made of the events it was given, as the record is: the keys posted.
+bool BackendKeyDown(int vk) { return CoreKeyPosted(vk); }
+
 void BackendPollEvents() {
     if (!sdl.videoUp || EndIfDisplayLost()) return;
     SDL_Event ev;
-    while (SDL_PollEvent(&ev)) {
+    while (GuardedPollEvent(&ev)) {
         switch (ev.type) {
         case SDL_KEYDOWN:
         case SDL_KEYUP:
@@ -309,7 +310,8 @@ bool BackendSetPixelFormat(const PIXELFORMATDESCRIPTOR* pfd) {
     GlFormat wanted = FormatFromDescriptor(*pfd);
     if (wanted == sdl.format) return true;
     if (!sdl.contexts.empty()) return false;
-    SDL_DestroyWindow(sdl.window);
+    GuardedDestroyWindow(sdl.window);
+    if (X11DisplayLost()) return false;
     sdl.window = nullptr;
     if (CreateNativeWindow(wanted)) return true;
     // The format cannot be had: keep a window with the one that worked before.

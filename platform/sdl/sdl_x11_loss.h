@@ -20,6 +20,21 @@ void WatchX11Window(SDL_Window* window);
 void NoteX11Event(const SDL_Event& ev);
 // The connection to the X server is gone: nothing may call SDL's video or OpenGL functions again.
 bool X11DisplayLost();
+// Runs call(data), a call of SDL's video functions that may wait on the server (showing, hiding
+// or destroying a window waits for its event; SDL_Quit destroys the windows). A connection lost
+// while it waits would leave it waiting on the dead connection for ever; here the loss ends the
+// call instead, through the I/O error's handler. False when the display was lost before or
+// during the call; nothing of SDL's video may then be called again.
+bool GuardX11(void (*call)(void*), void* data);
+// SDL's calls that read or wait on the server, through GuardX11: after a loss inside one, SDL
+// goes no further with the broken connection (it could read a missing event or reply).
+// GuardedPollEvent is SDL_PollEvent's result, 0 once the display is lost.
+int GuardedPollEvent(SDL_Event* event);
+void GuardedWaitEventTimeout(int ms);
+void GuardedPumpEvents();
+void GuardedShowWindow(SDL_Window* window, bool show);
+void GuardedDestroyWindow(SDL_Window* window);
+void GuardedQuit();
 // The window was destroyed by another client (the connection lives on).
 bool X11WindowDestroyed();
 

@@ -263,6 +263,9 @@ void BackendPollEvents() {
     web.presentedSinceWait = false;
 }
 
+// The page hands every key-up it sees to the program; it has no other view of the keyboard.
+bool BackendKeyDown(int vk) { return CoreKeyPosted(vk); }
+
 unsigned int BackendClock() {
     return static_cast<unsigned int>(web.clockAt + (Now() - web.clockSince) * web.clockRate);
 }

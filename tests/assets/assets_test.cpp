@@ -1,5 +1,6 @@
 // The program's data: the generator reproduces assets/ byte for byte, the frames have the TGA
 // layout the loader accepts, and the figure stands where the controls' offsets expect it.
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -122,6 +123,53 @@ TEST(Assets, GeneratorReproducesTheCommittedIcon) {
         EXPECT_GT(opaque, a.width * a.height / 10);
         EXPECT_EQ(a.At(0, 0)[3], 0);
         EXPECT_EQ(a.At(a.width - 1, a.height - 1)[3], 0);
+    }
+}
+
+// The small icons are drawn at their own pixels, not averaged down: every pixel is opaque or
+// clear (an averaged edge would be half covered); at 16 and 24 px the figure's one outline is a
+// line one pixel wide: every pixel beside a clear one is the outline colour, and each pixel of
+// that colour touches a clear one, at a side or a corner. The desktop's PNGs are the .ico's.
+TEST(Assets, SmallIconsAreDrawnAtTheirOwnPixelsWithOnePixelLines) {
+    TempDir out;
+    ASSERT_EQ(RunCommand(BuildPath("stage-assetgen") + " --icon " + (out / "stage.ico")), 0);
+    const std::vector<IcoEntry> icons = ReadIco(out / "stage.ico", out);
+    ASSERT_EQ(icons.size(), 7u);
+    for (size_t i = 0; i < icons.size(); ++i) {
+        const PngImage& a = icons[i].picture;
+        SCOPED_TRACE(icons[i].size);
+        int partial = 0;
+        for (int y = 0; y < a.height; ++y) {
+            for (int x = 0; x < a.width; ++x) partial += a.At(x, y)[3] != 0 && a.At(x, y)[3] != 255;
+        }
+        if (icons[i].size <= 32) {
+            EXPECT_EQ(partial, 0) << "half-covered pixels: averaged down, not drawn at its size";
+        } else {
+            EXPECT_GT(partial, 0) << "the large sizes are averaged down from the canvas";
+        }
+        if (icons[i].size > 24) continue;
+        auto clear = [&](int x, int y) { return x < 0 || y < 0 || x >= a.width || y >= a.height || a.At(x, y)[3] == 0; };
+        const uint8_t* line = nullptr;
+        for (int y = 0; y < a.height; ++y) {
+            for (int x = 0; x < a.width; ++x) {
+                if (clear(x, y)) continue;
+                const bool edge = clear(x - 1, y) || clear(x + 1, y) || clear(x, y - 1) || clear(x, y + 1);
+                const bool corner = clear(x - 1, y - 1) || clear(x + 1, y - 1) || clear(x - 1, y + 1) || clear(x + 1, y + 1);
+                if (edge && line == nullptr) line = a.At(x, y);
+                const bool isLine = line != nullptr && std::equal(line, line + 3, a.At(x, y));
+                EXPECT_TRUE(!edge || isLine) << "pixel " << x << "," << y << " at the edge is not the outline";
+                EXPECT_TRUE(!isLine || edge || corner) << "pixel " << x << "," << y << ": the outline is thicker";
+            }
+        }
+        ASSERT_NE(line, nullptr);
+    }
+    for (int size : {16, 32, 48}) {
+        ASSERT_EQ(RunCommand(BuildPath("stage-assetgen") + " --icon-png " + std::to_string(size) + " " +
+                             (out / ("icon" + std::to_string(size) + ".png"))), 0);
+        PngImage png;
+        ASSERT_TRUE(ReadPng(out / ("icon" + std::to_string(size) + ".png"), png, true));
+        const size_t at = size == 16 ? 0 : size == 32 ? 2 : 3;
+        EXPECT_TRUE(png.width == size && png.pixels == icons[at].picture.pixels) << size;
     }
 }
 

@@ -210,7 +210,7 @@ TEST_F(Sheets, BadInputsAreRefusedAndNothingIsWritten) {
     }
 }
 
-// A mistyped --into or --from is refused, not made or read as an empty set.
+// A mistyped --into or --from is refused, not made or read as an empty set: one line, bad usage.
 TEST(Usage, AMissingFolderIsRefused) {
     TempDir dir;
     const std::string missing = dir / "mydata";
@@ -221,8 +221,9 @@ TEST(Usage, AMissingFolderIsRefused) {
     };
     for (const auto& args : calls) {
         const ToolRun r = RunTool("stage-frames", args);
-        EXPECT_EQ(r.status, 1) << args[0];
+        EXPECT_EQ(r.status, 2) << args[0];
         EXPECT_NE(r.err.find(missing + ": no such folder"), std::string::npos) << args[0] << ": " << r.err;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << args[0] << ": " << r.err;
         EXPECT_TRUE(FolderState(dir.path()).empty()) << args[0] << ": something was written";
     }
 }

@@ -40,8 +40,9 @@ row stage-frames 0 new/sheet/s.png - -- export --from run --sheet new/sheet/s.pn
 row stage-frames 0 new/json/s.json - -- export --from run --sheet s.png --json new/json/s.json
 row stage-frames 0 new/contact/c.png - -- contact --from run new/contact/c.png
 row stage-frames 1 - "file: is not a folder" -- contact --from run file/c.png
-row stage-frames 1 - "nothere: no such folder" -- import --into nothere run/Data/hk01_01.tga
-row stage-frames 1 - "nothere: no such folder" -- contact --from nothere c.png
+# A run folder that is not there is bad usage, one line, in every tool (tests/cli holds the table).
+row stage-frames 2 - "nothere: no such folder" -- import --into nothere run/Data/hk01_01.tga
+row stage-frames 2 - "nothere: no such folder" -- contact --from nothere c.png
 # stage-assetgen: OUTDIR and --icon, --icon-png FILE.
 row stage-assetgen 0 new/assets/Data/hk03_03.tga - -- new/assets
 row stage-assetgen 0 new/icon/stage.ico - -- --icon new/icon/stage.ico

@@ -158,8 +158,10 @@ for stop in TERM INT; do
             sleeper=$!
             trace=stalled.csv
         fi
-        "$RECORD" --dir run --ticks 100000000 --trace "$trace" --steps steps.csv --report out.jsonl --gif out.gif \
-            >"$C/stdout" 2>"$C/stderr" &
+        # A background job of a script starts with SIGINT ignored, which the tool keeps: it is
+        # given back its default first, as a terminal's foreground job has it.
+        env --default-signal=INT "$RECORD" --dir run --ticks 100000000 --trace "$trace" --steps steps.csv \
+            --report out.jsonl --gif out.gif >"$C/stdout" 2>"$C/stderr" &
         pid=$!
         what="stage-record, SIG$stop, blocked $blocked"
         wait_for ".out.gif.*.tmp" || fail "$what: never started"

@@ -111,13 +111,17 @@ echo "$comp" | grep -qx 'option: --werror' && echo "$comp" | grep -qx 'folder: m
 # changed is kept on the next start, and one the user removed stays removed.
 cat > "$root/tmp/launch.sh" <<'SH'
 export HOME=/tmp/home; mkdir -p $HOME
-Xvfb :7 -screen 0 800x600x24 -nolisten tcp > /tmp/xvfb.log 2>&1 &
+# A display number nobody holds, the host's servers included (they share the abstract
+# sockets): Xvfb picks it and writes it once it listens. -noreset keeps it up between the runs.
+rm -f /tmp/xvfb.display
+Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp -noreset 3>/tmp/xvfb.display > /tmp/xvfb.log 2>&1 &
 xvfb=$!
-for i in $(seq 300); do [ -e /tmp/.X11-unix/X7 ] && break; sleep 0.1; done
+for i in $(seq 300); do [ -s /tmp/xvfb.display ] && break; sleep 0.1; done
+export DISPLAY=:$(head -n 1 /tmp/xvfb.display)
 user=$HOME/.local/share/stage
 run_once() {
     rm -f $user/debug.log
-    DISPLAY=:7 stage-launch > /tmp/launch.out 2>&1 &
+    stage-launch > /tmp/launch.out 2>&1 &
     local pid=$!
     for i in $(seq 600); do grep -q 'scripts loaded' $user/debug.log 2>/dev/null && break; kill -0 $pid 2>/dev/null || break; sleep 0.1; done
     kill -TERM $pid; wait $pid; echo "exit: $?"

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # stage-view at every zoom it offers on screens of 1280 x 720, 1920 x 1080 and 3840 x 2160: the
 # zooms offered are those whose scene leaves the panels their room, the scene is at a whole zoom,
-# and every panel lies inside the window, as the viewer's status reads back the panels' places.
+# every panel lies inside the window and the Messages panel has its room, as the viewer's status
+# reads back the panels' places.
 # Usage: view_zoom_test.sh STAGE_VIEW SOURCE_DIR
 source "$(dirname "$0")/../window/xvfb_lib.sh"
 source "$(dirname "$0")/view_lib.sh"
@@ -36,6 +37,9 @@ for screen in "1280 720 1" "1920 1080 1" "3840 2160 1 2 3 4"; do
         # A zoom past the largest offered is not taken.
         [ "$z" != "${EXPECTED##* }" ] || { xdotool key equal; xdotool key period; expect tick 1; expect zoom "$z"; xdotool key comma; expect tick 0; }
         for p in panel_run panel_characters panel_messages; do inside "$p" "$W" "$H"; done
+        # The Messages panel has room for its tabs and some rows, wherever it goes.
+        read -r _ _ mw mh <<<"$(st panel_messages)"
+        [ "$mw" -ge 320 ] && [ "$mh" -ge 280 ] || fail "at ${W}x$H, zoom $z the Messages panel is cramped: $(st panel_messages)"
         # The scene's place is the panels' rest: the Characters panel right of it, the Run panel below.
         read -r cx _ _ _ <<<"$(st panel_characters)"
         read -r _ ry _ _ <<<"$(st panel_run)"

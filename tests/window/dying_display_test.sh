@@ -3,7 +3,7 @@
 # another client (xdotool windowkill), and its window destroyed by another client (xdotool
 # windowclose). Each ends by itself within seconds with "End of log." as the log's last line:
 # exit status 1 when the display is gone, 0 for the destroyed window, which ends as the close
-# box does.
+# box does. And a debug.log that is a FIFO nothing reads neither blocks it nor stops SIGTERM.
 # Usage: dying_display_test.sh STAGE SOURCE_DIR
 source "$(dirname "$0")/xvfb_lib.sh"
 
@@ -44,4 +44,18 @@ expect_end "xdotool windowkill" 1
 run_until_ready window-closed
 xdotool windowclose "$WINDOW"
 expect_end "xdotool windowclose" 0
+
+# debug.log a FIFO that nothing reads: the program opens it without waiting, drops its messages,
+# runs, and SIGTERM ends it at once (exit status 0, as its close box does).
+RUN="$WORK/fifo-log"
+cp -r "$SOURCE_DIR/assets" "$RUN"
+mkfifo "$RUN/debug.log"
+start_program "$WORK/fifo-log.out" "$RUN" "$STAGE"
+STAGE_PID=$PROGRAM_PID
+wait_for_window "$STAGE_PID"
+wait_until 30 has_focus "$WINDOW" || fail "debug.log a FIFO: the window does not get the keyboard focus"
+kill -TERM "$STAGE_PID"
+wait_for_exit "$STAGE_PID" 2
+[ "$EXIT_STATUS" = 0 ] || fail "debug.log a FIFO: exit status $EXIT_STATUS: $(cat "$PROGRAM_ERR")"
+[ -p "$RUN/debug.log" ] || fail "debug.log a FIFO: replaced"
 echo PASS

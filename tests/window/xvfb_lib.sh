@@ -62,7 +62,11 @@ start_xvfb() {
     while [ $tries -lt 40 ]; do
         tries=$((tries + 1))
         n=$(( n + 1 ))
-        if [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ]; then continue; fi
+        # A lock whose server is gone (one killed by a test leaves it behind) does not hold the
+        # number: Xvfb takes such a lock over itself.
+        if [ -e "/tmp/.X$n-lock" ] && kill -0 "$(tr -d ' \n' <"/tmp/.X$n-lock" 2>/dev/null)" 2>/dev/null; then
+            continue
+        fi
         # A server of another /tmp (a chroot, a container) can still hold the number's abstract socket.
         if xvfb_answers "$n"; then continue; fi
         # -noreset: the server keeps running when its last client leaves. Without it, a

@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # The Windows zip as a user unpacks it: its name carries the project's version; it holds stage/
 # with stage.exe, stage-check.exe, README.txt, THIRD-PARTY-NOTICES.txt and the program's data,
-# nothing else; both texts have CR LF line ends; the notices hold SOIL's (from the sources the
-# build used), the mingw-w64 runtime's (from the toolchain's copyright file), zlib's and the GCC
-# runtime library exception; README.txt holds the keys, how to start the program and stage-check.exe,
-# and the script and frame reference of the docs, line for line. Both programs carry the icon
-# (the committed windows/stage.ico, 16 to 256 px), version information with the version, and the
-# manifest (per-monitor DPI awareness, UTF-8 code page, supported Windows versions), and no
-# symbols or debug information (objdump, wrestool, icotool).
+# nothing else; both texts and the scripts have CR LF line ends; the notices hold SOIL's (from
+# the sources the build used), the mingw-w64 runtime's (from the toolchain's copyright file),
+# zlib's and the GCC runtime library exception; README.txt holds the keys, how to start the
+# program and stage-check.exe, and the script and frame reference of the docs, line for line.
+# Both programs carry the icon (the committed windows/stage.ico, 16 to 256 px), version
+# information with the version and LICENSE's copyright and holder, and the manifest (per-monitor
+# DPI awareness, UTF-8 code page, supported Windows versions), and no symbols or debug
+# information (objdump, wrestool, icotool).
 # Usage: package_test.sh ZIP VERSION SOURCE_DIR SOIL_NOTICE_DIR MINGW_COPYRIGHT ZLIB_COPYRIGHT OBJDUMP
 ZIP=$1
 VERSION=$2
@@ -38,12 +39,28 @@ plain() { tr -d '\r' <"$1" >"$WORK/plain.txt"; }
 has_line() { plain "$2"; grep -qxF -- "$1" "$WORK/plain.txt" || fail "$(basename "$2") lacks the line: $1"; }
 has_text() { plain "$2"; grep -qF -- "$1" "$WORK/plain.txt" || fail "$(basename "$2") lacks: $1"; }
 
+# The scripts, as a Windows editor saves them: CR LF, otherwise the bytes of assets/.
+for script in "$SOURCE_DIR"/assets/Scripts/*.txt; do
+    name=Scripts/$(basename "$script")
+    crlf_only "$RUN/$name" || fail "$name has other line ends than CR LF"
+    cmp -s <(tr -d '\r' <"$RUN/$name") "$script" || fail "$name is not assets/$name with CR LF"
+done
+echo "Scripts: CR LF"
+
 # The notices.
 NOTICES=$RUN/THIRD-PARTY-NOTICES.txt
 crlf_only "$NOTICES" || fail "THIRD-PARTY-NOTICES.txt has other line ends than CR LF"
+# Each SOIL source's header comment whole, line for line, and the MIT licence's text after the
+# one that names it.
 for src in SOIL.c image_DXT.c image_helper.c stb_image_aug.c; do
     has_line "$src:" "$NOTICES"
+    while IFS= read -r line; do
+        has_line "    $line" "$NOTICES"
+    done < <(tr -d '\r' <"$SOIL_DIR/$src" | awk 'NR == 1 {sub(/^[ \t]*\/\*/, "")} /\*\// {exit} {print}' |
+             sed -E 's/^[ \t]+//; s/[ \t]+$//' | grep -v '^$')
 done
+has_line "    The MIT licence it names:" "$NOTICES"
+has_line "    The above copyright notice and this permission notice shall be included in all copies or" "$NOTICES"
 for line in "Public Domain" "public domain" "MIT license" \
             "stbi-1.16 - public domain JPEG/PNG reader - http://nothings.org/stb_image.c"; do
     has_line "    $line" "$NOTICES"
@@ -63,9 +80,15 @@ crlf_only "$README" || fail "README.txt has other line ends than CR LF"
 has_text "stage $VERSION for Windows" "$README"
 for text in "must start in its own folder" "debug.log" "stage-check.exe mydata" "--format json" \
             "0 (top)     A     D" "1 (middle)  ←     →" "2 (bottom)  J     L" "Escape" \
-            "THIRD-PARTY-NOTICES.txt"; do
+            "THIRD-PARTY-NOTICES.txt" '"Extract All..."' '"Start in"' '"Create shortcut"' \
+            "Copy stage.exe into your folder" 'stage-check.exe "C:\Users\you\Documents\my data"' \
+            "stage-check.exe /?" "waits for a key before its window closes" "xcopy /e /i Scripts"; do
     has_text "$text" "$README"
 done
+# Windows' words only: no single-quoted paths, no forward-slash paths, no Linux commands.
+plain "$README"
+! grep -nE "(^| )(cp|mv|ls|cat|sudo|apt-get) |'[A-Za-z.]*/|build/|\./stage|~/" "$WORK/plain.txt" ||
+    fail "README.txt has Linux words (above)"
 # Every prose line of the docs' reference, without its Markdown marks, is a line of README.txt.
 lines=0
 while IFS= read -r line; do
@@ -92,7 +115,9 @@ for exe in stage stage-check; do
             fail "$exe.exe's icon picture $n differs from windows/stage.ico's"
     done
     info=$(wrestool -x --raw -t16 "$file" | tr -d '\000' | strings)
-    for pair in "ProductNamestage" "ProductVersion$VERSION" "FileVersion$VERSION" "OriginalFilename$exe.exe"; do
+    copyright=$(grep -m1 '^Copyright (c) ' "$SOURCE_DIR/LICENSE")
+    for pair in "ProductNamestage" "ProductVersion$VERSION" "FileVersion$VERSION" "OriginalFilename$exe.exe" \
+                "CompanyName${copyright#Copyright (c) * }" "LegalCopyright$copyright (MIT licence)"; do
         grep -q "^$pair" <<<"$info" || fail "$exe.exe's version information lacks $pair: $info"
     done
     wrestool -x --raw -t24 -n1 "$file" >"$WORK/$exe.manifest"

@@ -269,9 +269,12 @@ void DrawArm(Canvas& cv, const Pose& p, const Frame& f, int i) {
 
 Bitmap DrawFigure(const Pose& pose) { return Downsample(DrawFigureCanvas(pose)); }
 
-Canvas DrawFigureCanvas(const Pose& pose) {
+Canvas DrawFigureCanvas(const Pose& pose) { return DrawFigureCanvas(pose, nullptr); }
+
+Canvas DrawFigureCanvas(const Pose& pose, std::vector<Part>* parts) {
     Frame f = MakeFrame(pose);
     Canvas cv = NewCanvas();
+    cv.parts = parts;
     // Limbs farther from the viewer go first; in the front view both legs are level.
     int nearArm = Depth(f, SideSign(0), 0) >= Depth(f, SideSign(1), 0) ? 0 : 1;
     int farArm = 1 - nearArm;
@@ -288,5 +291,6 @@ Canvas DrawFigureCanvas(const Pose& pose) {
     DrawMouth(cv, f);
     if (!farArmBehind) DrawArm(cv, pose, f, farArm);
     DrawArm(cv, pose, f, nearArm);
+    cv.parts = nullptr;
     return cv;
 }

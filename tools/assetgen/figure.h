@@ -2,6 +2,8 @@
 #ifndef STAGE_ASSETGEN_FIGURE_H
 #define STAGE_ASSETGEN_FIGURE_H
 
+#include <vector>
+
 #include "tools/assetgen/raster.h"
 
 // One leg in the plane of walking: sole offset forward of the hip, and its lift off the ground.
@@ -33,5 +35,7 @@ struct Pose {
 Bitmap DrawFigure(const Pose& pose);
 // The same pose on the supersampled canvas, before the 4x4 average (the icon is cut from it).
 Canvas DrawFigureCanvas(const Pose& pose);
+// The same, keeping every part drawn in PARTS, in drawing order.
+Canvas DrawFigureCanvas(const Pose& pose, std::vector<Part>* parts);
 
 #endif

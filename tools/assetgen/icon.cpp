@@ -1,4 +1,4 @@
-// The program's icon from the idle figure: cut, averaged down to each size, written as .ico.
+// The program's icon from the idle figure: drawn at its own pixels when small, averaged down when large, written as .ico.
 #include "tools/assetgen/icon.h"
 
 #include <algorithm>
@@ -12,6 +12,10 @@ namespace {
 
 // Margin round the figure, as a share of the square's side.
 const double kMargin = 0.04;
+// Up to this size the icon is drawn at its own pixels, with outlines one pixel wide; larger
+// ones are averaged down from the supersampled canvas.
+const int kOwnSizeAtMost = 32;
+const int kPartOutlinesFrom = 32;
 
 struct CoveredArea {
     int left, top, right, bottom;  // covered samples, right and bottom exclusive
@@ -41,17 +45,43 @@ void PutLe32(std::vector<unsigned char>& out, unsigned v) {
     PutLe16(out, v >> 16);
 }
 
+// The square cut from the canvas, in samples: its top left and the samples one icon pixel spans.
+struct IconSquare {
+    double x0, y0, step;
+};
+
+bool FigureSquare(const Canvas& cv, int size, IconSquare& sq) {
+    CoveredArea b = CoveredSamples(cv);
+    if (b.right <= b.left) return false;
+    const double content = std::max(b.right - b.left, b.bottom - b.top);
+    const double side = content / (1.0 - 2.0 * kMargin);
+    sq = {(b.left + b.right) / 2.0 - side / 2.0, (b.top + b.bottom) / 2.0 - side / 2.0, side / size};
+    return true;
+}
+
 }  // namespace
+
+IconPicture DrawIconAtOwnSize(int size) {
+    IconPicture pic = {size, std::vector<uint8_t>(static_cast<size_t>(size) * size * 4, 0)};
+    std::vector<Part> parts;
+    const Canvas cv = DrawFigureCanvas(IdlePose(0), &parts);
+    IconSquare sq;
+    if (!FigureSquare(cv, size, sq)) return pic;
+    const Vec origin = {static_cast<float>(sq.x0 / SUPERSAMPLE), static_cast<float>(sq.y0 / SUPERSAMPLE)};
+    const float scale = static_cast<float>(sq.step / SUPERSAMPLE);
+    // Below 32 px the parts' own outlines would leave little else: the parts are filled and the
+    // whole figure gets the one outline.
+    const bool partOutlines = size >= kPartOutlinesFrom;
+    for (const Part& part : parts) DrawPartAtPixels(pic.rgba, size, origin, scale, part, partOutlines);
+    if (!partOutlines) OutlineAtPixels(pic.rgba, size);
+    return pic;
+}
 
 IconPicture ShrinkToIcon(const Canvas& cv, int size) {
     IconPicture pic = {size, std::vector<uint8_t>(static_cast<size_t>(size) * size * 4, 0)};
-    CoveredArea b = CoveredSamples(cv);
-    if (b.right <= b.left) return pic;
-    const double content = std::max(b.right - b.left, b.bottom - b.top);
-    const double side = content / (1.0 - 2.0 * kMargin);
-    const double x0 = (b.left + b.right) / 2.0 - side / 2.0;
-    const double y0 = (b.top + b.bottom) / 2.0 - side / 2.0;
-    const double step = side / size;
+    IconSquare sq;
+    if (!FigureSquare(cv, size, sq)) return pic;
+    const double x0 = sq.x0, y0 = sq.y0, step = sq.step;
     for (int oy = 0; oy < size; ++oy) {
         const double ya = y0 + oy * step, yb = ya + step;
         for (int ox = 0; ox < size; ++ox) {
@@ -76,12 +106,13 @@ IconPicture ShrinkToIcon(const Canvas& cv, int size) {
     return pic;
 }
 
-IconPicture DrawIconAt(int size) { return ShrinkToIcon(DrawFigureCanvas(IdlePose(0)), size); }
+IconPicture DrawIconAt(int size) {
+    return size <= kOwnSizeAtMost ? DrawIconAtOwnSize(size) : ShrinkToIcon(DrawFigureCanvas(IdlePose(0)), size);
+}
 
 std::vector<IconPicture> DrawIcon() {
-    const Canvas figure = DrawFigureCanvas(IdlePose(0));
     std::vector<IconPicture> pictures;
-    for (int size : ICON_SIZES) pictures.push_back(ShrinkToIcon(figure, size));
+    for (int size : ICON_SIZES) pictures.push_back(DrawIconAt(size));
     return pictures;
 }
 

@@ -1,5 +1,6 @@
-// The program's icon: the idle figure cut from its supersampled canvas, averaged down to each
-// icon size, and written as a .ico file of PNG pictures.
+// The program's icon: the idle figure drawn at 16, 24 and 32 px at their own pixels (outlines one
+// pixel wide), cut from its supersampled canvas and averaged down at the larger sizes, and
+// written as a .ico file of PNG pictures.
 #ifndef STAGE_ASSETGEN_ICON_H
 #define STAGE_ASSETGEN_ICON_H
 
@@ -22,7 +23,10 @@ struct IconPicture {
 // SIZE x SIZE pixels (weighted by the area each sample covers, colours by their coverage).
 IconPicture ShrinkToIcon(const Canvas& figure, int size);
 
-// The icon at one size, drawn for that size.
+// The figure's parts drawn again at SIZE x SIZE pixels, one sample a pixel, outlines one pixel wide.
+IconPicture DrawIconAtOwnSize(int size);
+
+// The icon at one size: drawn at its own pixels up to 32 px, shrunk from the canvas above.
 IconPicture DrawIconAt(int size);
 
 // One picture per size of ICON_SIZES, in that order.

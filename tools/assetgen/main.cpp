@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "actors/script.h"
 #include "app/startup_image.h"
@@ -16,6 +17,7 @@
 #include "tools/assetgen/poses.h"
 #include "tools/assetgen/scripts.h"
 #include "tools/assetgen/writers.h"
+#include "tools/lib/cli/command_line.h"
 #include "tools/version.h"
 
 namespace {
@@ -49,17 +51,37 @@ bool WriteAll(const std::string& dir) {
 
 }  // namespace
 
+// The options, as --help lists them (and the man page and the bash completion made from it).
+const std::vector<OptionRow> kOptions = {
+    {"--icon", "FILE", "the program's icon as a .ico file (16 to 256 px)"},
+    {"--icon-png", "SIZE FILE", "the icon drawn at SIZE x SIZE pixels (16 to 256) as a PNG file"},
+    {"--help", nullptr, "show this help (also -h)"},
+    {"--version", nullptr, "show the version"},
+};
+
+int Help(FILE* out, int status) {
+    std::fputs("Usage: stage-assetgen OUTDIR\n"
+               "       stage-assetgen --icon FILE\n"
+               "       stage-assetgen --icon-png SIZE FILE\n"
+               "Writes OUTDIR/Scripts/scr_{idle,walk,turn}.txt, OUTDIR/Data/hk0S_NN.tga and OUTDIR/PNG9/hk01_01.png.\n\n",
+               out);
+    PrintOptionRows(out, kOptions, 20);
+    return status;
+}
+
 int main(int argc, char** argv) {
-    if (argc == 2 && std::string(argv[1]) == "--version") {
+    const std::string first = argc > 1 ? argv[1] : "";
+    if (argc == 2 && first == "--version") {
         std::printf("stage-assetgen %s\n", STAGE_VERSION);
         return 0;
     }
-    if (argc == 3 && std::string(argv[1]) == "--icon") {
+    if (argc == 2 && IsHelpOption(first)) return Help(stdout, 0);
+    if (argc == 3 && first == "--icon") {
         if (WriteIco(argv[2], DrawIcon())) return 0;
         std::fprintf(stderr, "stage-assetgen: could not write %s\n", argv[2]);
         return 1;
     }
-    if (argc == 4 && std::string(argv[1]) == "--icon-png") {
+    if (argc == 4 && first == "--icon-png") {
         char* end = nullptr;
         const long size = std::strtol(argv[2], &end, 10);
         if (*argv[2] == '\0' || *end != '\0' || size < 16 || size > 256) {
@@ -71,17 +93,14 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "stage-assetgen: could not write %s\n", argv[3]);
         return 1;
     }
-    if (argc != 2 || std::string(argv[1]) == "--help") {
-        std::fprintf(argc == 2 ? stdout : stderr, "usage: stage-assetgen OUTDIR\n"
-                     "       stage-assetgen --icon FILE\n"
-                     "       stage-assetgen --icon-png SIZE FILE\n"
-                     "       stage-assetgen --version\n"
-                     "Writes OUTDIR/Scripts/scr_{idle,walk,turn}.txt, OUTDIR/Data/hk0S_NN.tga "
-                     "and OUTDIR/PNG9/hk01_01.png;\n"
-                     "with --icon, the program's icon as a .ico file (16 to 256 px);\n"
-                     "with --icon-png, the icon drawn at SIZE x SIZE pixels as a PNG file.\n");
-        return argc == 2 ? 0 : 2;
+    if (first.size() > 1 && first[0] == '-') {
+        bool known = false;
+        for (const OptionRow& o : kOptions) known = known || first == o.name;
+        std::fprintf(stderr, "stage-assetgen: %s\n",
+                     known ? (first + ": wrong number of arguments (see --help)").c_str() : UnknownOption(first, kOptions).c_str());
+        return 2;
     }
+    if (argc != 2) return Help(stderr, 2);
     if (!WriteAll(argv[1])) {
         std::fprintf(stderr, "stage-assetgen: could not write every file under %s\n", argv[1]);
         return 1;

@@ -45,6 +45,7 @@ void Put(Canvas& canvas, int x, int y, Rgb c) {
 Canvas NewCanvas() { return {std::vector<uint8_t>(static_cast<size_t>(CANVAS_SIZE) * CANVAS_SIZE * 4, 0)}; }
 
 void DrawPart(Canvas& canvas, const Part& part) {
+    if (canvas.parts != nullptr) canvas.parts->push_back(part);
     Bounds b = PartBounds(part);
     Vec shadeShift = AWAY_FROM_LIGHT * part.shadeDepth;
     for (int y = SampleIndex(b.y0); y < SampleIndex(b.y1); ++y) {
@@ -57,6 +58,48 @@ void DrawPart(Canvas& canvas, const Part& part) {
             } else if (d < part.outlineWidth) {
                 Put(canvas, x, y, OUTLINE);
             }
+        }
+    }
+}
+
+void DrawPartAtPixels(std::vector<uint8_t>& rgba, int size, Vec origin, float scale, const Part& part,
+                      bool outlined) {
+    for (int y = 0; y < size; ++y) {
+        for (int x = 0; x < size; ++x) {
+            const Vec p = origin + Vec{(x + 0.5f) * scale, (y + 0.5f) * scale};
+            const float d = PartDist(part, p);
+            Rgb c;
+            if (d < 0) {
+                // The shade band keeps its depth, and is at least a pixel deep.
+                const Vec shift = AWAY_FROM_LIGHT * std::max(part.shadeDepth, scale);
+                c = part.shadeDepth > 0 && PartDist(part, p + shift) >= 0 ? part.shade : part.base;
+            } else if (outlined && part.outlineWidth > 0 && d < scale) {
+                c = OUTLINE;
+            } else {
+                continue;
+            }
+            uint8_t* px = &rgba[(static_cast<size_t>(y) * size + x) * 4];
+            px[0] = c.r;
+            px[1] = c.g;
+            px[2] = c.b;
+            px[3] = 255;
+        }
+    }
+}
+
+void OutlineAtPixels(std::vector<uint8_t>& rgba, int size) {
+    const std::vector<uint8_t> drawn = rgba;
+    auto filled = [&](int x, int y) {
+        return x >= 0 && y >= 0 && x < size && y < size && drawn[(static_cast<size_t>(y) * size + x) * 4 + 3] != 0;
+    };
+    for (int y = 0; y < size; ++y) {
+        for (int x = 0; x < size; ++x) {
+            if (filled(x, y) || !(filled(x - 1, y) || filled(x + 1, y) || filled(x, y - 1) || filled(x, y + 1))) continue;
+            uint8_t* px = &rgba[(static_cast<size_t>(y) * size + x) * 4];
+            px[0] = OUTLINE.r;
+            px[1] = OUTLINE.g;
+            px[2] = OUTLINE.b;
+            px[3] = 255;
         }
     }
 }

@@ -31,9 +31,11 @@ struct Part {
     float outlineWidth;
 };
 
-// Samples, top row first; alpha 0 or 255 per sample.
+// Samples, top row first; alpha 0 or 255 per sample. With parts set, every part drawn is also
+// kept there, in order (the small icons draw the same parts again at their own size).
 struct Canvas {
     std::vector<uint8_t> rgba;
+    std::vector<Part>* parts = nullptr;
 };
 
 // Picture pixels, top row first, RGBA with straight (not premultiplied) alpha.
@@ -43,6 +45,14 @@ struct Bitmap {
 
 Canvas NewCanvas();
 void DrawPart(Canvas& canvas, const Part& part);
+// A part drawn on a SIZE x SIZE RGBA picture, one sample at each pixel's centre: picture pixel
+// (x, y) stands at ORIGIN + (x + 0.5, y + 0.5) * SCALE in the part's coordinates, and an outlined
+// part's outline is one pixel wide whatever the scale.
+// Without OUTLINED, the part is filled only.
+void DrawPartAtPixels(std::vector<uint8_t>& rgba, int size, Vec origin, float scale, const Part& part,
+                      bool outlined = true);
+// A one-pixel outline round everything drawn on the picture: each empty pixel beside a drawn one.
+void OutlineAtPixels(std::vector<uint8_t>& rgba, int size);
 Bitmap Downsample(const Canvas& canvas);
 
 #endif

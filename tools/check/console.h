@@ -2,8 +2,9 @@
 #ifndef STAGE_TOOLS_CHECK_CONSOLE_H
 #define STAGE_TOOLS_CHECK_CONSOLE_H
 
-// On Windows, sets the console's output code page to UTF-8 until exit (the messages' dashes and
-// multiplication signs then show as themselves in cmd.exe); elsewhere it does nothing.
+// On Windows, carries the UTF-8 text written to stdout and stderr to the console as UTF-16
+// (WriteConsoleW) when they are a console, and at exit waits for a key when the program is
+// alone on a console of its own (started from Explorer); elsewhere it does nothing.
 void PrepareConsole();
 
 #endif

@@ -5,13 +5,41 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "tools/frames/commands.h"
+#include "tools/lib/cli/command_line.h"
 #include "tools/frames/frame_table.h"
 #include "tools/lib/recording/clashes.h"
 #include "tools/version.h"
 
 namespace {
+
+// The options of the three commands, as --help lists them (and the man page and the bash
+// completion made from it); the commands each takes are checked where they are read.
+const std::vector<OptionRow> kOptions = {
+    {"--into", "DIR", "import: the run folder whose Data/ gets the frames"},
+    {"--from", "DIR", "export, contact: the run folder whose frames are read"},
+    {"--slot", "N FILE", "import: FILE as the frame of slot N (1 to 27), whatever its name"},
+    {"--sheet", "SHEET.png", "import: a sprite sheet, cut by --grid or --json; export: the sheet written"},
+    {"--grid", "WxH", "import: cells of W x H pixels, left to right, top to bottom, slot 1 first"},
+    {"--json", "SHEET.json", "import: the editor's or packer's JSON (hash or array \"frames\"); a frame is\n"
+                             "matched by its name (hk01_05) or by its place in a tag of\n"
+                             "meta.frameTags: idle (slots 1-13), walk (14-24), turn (25-27);\n"
+                             "export: the sheet's JSON written"},
+    {"--anchor", "X,Y", "import: put the picture's pixel X,Y on the frame's bottom centre pixel, 64,127\n"
+                        "(default: the picture's bottom centre there, for a picture smaller\n"
+                        "than 128 x 128); --anchor SET:X,Y for the pictures of one set only\n"
+                        "(SET idle, walk or turn), over an --anchor X,Y for all"},
+    {"--fit", nullptr, "import: scale a larger picture down to fit, keeping its aspect (box filter)"},
+    {"--flip", nullptr, "import: turn each picture upside down first (a file stored the wrong way round)"},
+    {"--mirror", nullptr, "import: turn each picture left to right first"},
+    {"--like-set", nullptr, "import: put each picture where the other frames of its set in DIR stand (their\n"
+                            "figures' centre and feet line) when it stands off their place, and\n"
+                            "make its background clear when it has no clear pixel and they have"},
+    {"--help", nullptr, "show this help (also -h)"},
+    {"--version", nullptr, "show the version"},
+};
 
 void PrintHelp() {
     std::fputs(
@@ -23,29 +51,16 @@ void PrintHelp() {
         "import writes each picture as the frame file the program reads (DIR/Data/hk01_05.tga: 128 x 128,\n"
         "uncompressed 32-bit TGA, bottom row first). A FILE is named after its frame (hk01_05.png) or\n"
         "given its slot (1 to 27) with --slot N. It reads PNG, TGA (any kind), BMP and JPEG.\n"
-        "  --sheet SHEET.png  a sprite sheet, cut by --grid or --json:\n"
-        "  --grid WxH         cells of W x H pixels, left to right, top to bottom, slot 1 first\n"
-        "  --json SHEET.json  the editor's or packer's JSON (hash or array \"frames\"); a frame is matched\n"
-        "                     by its name (hk01_05) or by its place in a tag of meta.frameTags:\n"
-        "                     idle (slots 1-13), walk (14-24), turn (25-27)\n"
-        "  --anchor X,Y       put the picture's pixel X,Y on the frame's bottom centre pixel, 64,127\n"
-        "                     (default: the picture's bottom centre there, for a picture smaller\n"
-        "                     than 128 x 128); --anchor SET:X,Y for the pictures of one set only\n"
-        "                     (SET idle, walk or turn), over an --anchor X,Y for all\n"
-        "  --fit              scale a larger picture down to fit, keeping its aspect (box filter)\n"
-        "  --flip             turn each picture upside down first (a file stored the wrong way round)\n"
-        "  --mirror           turn each picture left to right first\n"
-        "  --like-set         put each picture where the other frames of its set in DIR stand (their\n"
-        "                     figures' centre and feet line) when it stands off their place, and\n"
-        "                     make its background clear when it has no clear pixel and they have\n"
         "export writes the 27 frames as one PNG sheet, 9 frames a row, and with --json its JSON:\n"
         "import reads both back to the same files.\n"
         "contact writes one picture of all slots as the program draws them, each labelled with its\n"
-        "slot number and file name; a slot the program leaves empty is white, with the reason.\n\n"
-        "  --help             show this help\n"
-        "  --version          show the version\n\n"
-        "Nothing is written unless every input is read; files are written whole, then renamed.\n"
-        "Exit status: 0 done, 1 refused input (one line FILE: what is wrong each), 2 bad usage.\n"
+        "slot number and file name; a slot the program leaves empty is white, with the reason.\n\n",
+        stdout);
+    PrintOptionRows(stdout, kOptions, 18);
+    std::fputs(
+        "\nNothing is written unless every input is read; files are written whole, then renamed.\n"
+        "Exit status: 0 done, 1 refused input (one line FILE: what is wrong each), 2 bad usage or a\n"
+        "folder that is not a run folder (one line saying so).\n"
         "The stb headers and nlohmann-json are compiled in: their licences are in\n"
         "stage-frames-LICENSES.txt beside this program, or, installed, in the package's copyright file.\n",
         stdout);
@@ -53,6 +68,12 @@ void PrintHelp() {
 
 int Usage(const std::string& message) {
     std::fprintf(stderr, "stage-frames: %s (see --help)\n", message.c_str());
+    return kBadUsage;
+}
+
+// A --into or --from that is no run folder: one line, bad usage.
+int NotARunFolder(const std::string& dir) {
+    std::fprintf(stderr, "stage-frames: %s\n", RunFolderProblem(dir).c_str());
     return kBadUsage;
 }
 
@@ -73,7 +94,7 @@ bool TwoNumbers(const std::string& s, char between, int& a, int& b, int least) {
 int main(int argc, char** argv) {
     if (argc < 2) return Usage("name a command: import, export or contact");
     const std::string command = argv[1];
-    if (command == "--help" || command == "-h" || command == "help") {
+    if (IsHelpOption(command) || command == "help") {
         PrintHelp();
         return kDone;
     }
@@ -81,21 +102,31 @@ int main(int argc, char** argv) {
         std::printf("stage-frames %s\n", STAGE_VERSION);
         return kDone;
     }
-    if (command != "import" && command != "export" && command != "contact")
-        return Usage("unknown command \"" + command + "\"");
+    if (command != "import" && command != "export" && command != "contact") {
+        const std::string nearest = command.size() > 1 && command[0] == '-' ? NearestOption(command, kOptions) : "";
+        if (!nearest.empty()) return Usage("unknown option \"" + command + "\"; did you mean " + nearest + "?");
+        return Usage("unknown command \"" + command + "\" (import, export or contact)");
+    }
     ImportCall call;
     std::string from, sheet, json;
     std::vector<std::string> plain;
     bool grid = false;
+    bool optionsEnded = false;   // after "--", every argument is a file
     for (int i = 2; i < argc; ++i) {
         const std::string a = argv[i];
+        if (optionsEnded) {
+            plain.push_back(a);
+            continue;
+        }
         auto value = [&](std::string& to) {
             if (i + 1 >= argc) return false;
             to = argv[++i];
             return true;
         };
         std::string v;
-        if (a == "--help") {
+        if (a == "--") {
+            optionsEnded = true;
+        } else if (IsHelpOption(a)) {
             PrintHelp();
             return kDone;
         } else if (a == "--into" && command == "import") {
@@ -144,7 +175,11 @@ int main(int argc, char** argv) {
             if (!value(f.path)) return Usage("--slot " + v + " needs a file");
             call.files.push_back(f);
         } else if (a.size() > 1 && a[0] == '-') {
-            return Usage("unknown option \"" + a + "\" for " + command);
+            for (const OptionRow& o : kOptions)
+                if (a == o.name) return Usage("\"" + a + "\" is not an option of " + command);
+            const std::string nearest = NearestOption(a, kOptions);
+            return Usage("unknown option \"" + a + "\" for " + command +
+                         (nearest.empty() ? "" : "; did you mean " + nearest + "?"));
         } else {
             plain.push_back(a);
         }
@@ -156,6 +191,12 @@ int main(int argc, char** argv) {
             return Usage("--sheet needs either --grid WxH or --json SHEET.json");
         if (sheet.empty() && (grid || !json.empty())) return Usage("--grid and --json go with --sheet");
         if (call.files.empty() && sheet.empty()) return Usage("import needs pictures or a --sheet");
+        // import makes Data/ in a folder that has none yet; the folder itself must be there.
+        const std::string missing = MissingFolderProblem(call.into);
+        if (!missing.empty()) {
+            std::fprintf(stderr, "stage-frames: %s\n", missing.c_str());
+            return kBadUsage;
+        }
         call.sheet = sheet;
         call.json = json;
         return Import(call);
@@ -169,10 +210,6 @@ int main(int argc, char** argv) {
     if (!CheckOutputClashes({{"--sheet", sheet}, {"--json", json}, {"OUT", command == "contact" ? plain[0] : ""}}, "",
                             from, "", clash))
         return Usage(clash);
-    const std::string folder = FolderProblem(from);
-    if (!folder.empty()) {
-        PrintProblems({folder, "stage-frames: nothing written"});
-        return kRefused;
-    }
+    if (!RunFolderProblem(from).empty()) return NotARunFolder(from);
     return command == "export" ? Export(from, sheet, json) : Contact(from, plain[0]);
 }

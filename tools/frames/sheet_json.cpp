@@ -26,6 +26,22 @@ bool ReadRect(const Json& obj, Rect& r, bool withPlace) {
     return (!withPlace || (Int(obj, "x", r.x) && Int(obj, "y", r.y))) && Int(obj, "w", r.w) && Int(obj, "h", r.h);
 }
 
+// Why obj is no rectangle {x, y, w, h} (without x and y unless withPlace): the first field that is
+// missing or not a whole number, as the file gives it; empty when it is one.
+std::string RectProblem(const Json& obj, bool withPlace) {
+    if (!obj.is_object()) return "is " + obj.dump() + ", not an object {x, y, w, h}";
+    for (const char* key : {"x", "y", "w", "h"}) {
+        if (!withPlace && (key[0] == 'x' || key[0] == 'y')) continue;
+        if (!obj.contains(key)) return std::string("has no \"") + key + "\"";
+        if (!obj[key].is_number_integer()) {
+            std::string given = obj[key].dump();
+            if (given.size() > 40) given = given.substr(0, 40) + "...";
+            return std::string("has \"") + key + "\": " + given + ", not a whole number of pixels";
+        }
+    }
+    return "";
+}
+
 std::string RectText(const Rect& r) {
     return std::to_string(r.x) + "," + std::to_string(r.y) + " " + std::to_string(r.w) + " × " + std::to_string(r.h);
 }
@@ -114,8 +130,12 @@ void CutJson(const Picture& sheet, const std::string& sheetName, const std::stri
             continue;
         }
         Rect r;
-        if (!f.is_object() || !f.contains("frame") || !ReadRect(f["frame"], r, true)) {
+        if (!f.is_object() || !f.contains("frame")) {
             errors.push_back(from + ": has no \"frame\" rectangle {x, y, w, h}");
+            continue;
+        }
+        if (!ReadRect(f["frame"], r, true)) {
+            errors.push_back(from + ": its \"frame\" " + RectProblem(f["frame"], true));
             continue;
         }
         if (f.contains("rotated") && f["rotated"].is_boolean() && f["rotated"].get<bool>()) {
@@ -123,7 +143,11 @@ void CutJson(const Picture& sheet, const std::string& sheetName, const std::stri
             continue;
         }
         // Each sum is tested as a difference, so numbers near int64_t's limits cannot wrap.
-        if (r.x < 0 || r.y < 0 || r.w < 1 || r.h < 1 || r.w > sheet.width - r.x || r.h > sheet.height - r.y) {
+        if (r.w < 1 || r.h < 1) {
+            errors.push_back(from + ": its rectangle " + RectText(r) + " is empty: a frame is at least 1 × 1 pixels");
+            continue;
+        }
+        if (r.x < 0 || r.y < 0 || r.w > sheet.width - r.x || r.h > sheet.height - r.y) {
             errors.push_back(from + ": its rectangle " + RectText(r) + " reaches outside the " +
                              std::to_string(sheet.width) + " × " + std::to_string(sheet.height) + " sheet " + sheetName);
             continue;

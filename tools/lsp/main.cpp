@@ -7,7 +7,9 @@
 #include <cstring>
 #include <mutex>
 #include <string>
+#include <vector>
 
+#include "tools/lib/cli/command_line.h"
 #include "tools/lsp/jsonrpc.h"
 #include "tools/lsp/server.h"
 #include "tools/version.h"
@@ -50,6 +52,13 @@ size_t ReadStdin(char* buffer, size_t max) {
 
 }  // namespace
 
+// The options, as --help lists them (and the man page and the bash completion made from it).
+const std::vector<OptionRow> kOptions = {
+    {"--stdio", nullptr, "talk over stdin and stdout (the only way; accepted for clients that pass it)"},
+    {"--help", nullptr, "show this help (also -h)"},
+    {"--version", nullptr, "show the version"},
+};
+
 int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
@@ -57,20 +66,18 @@ int main(int argc, char** argv) {
             std::printf("stage-lsp %s\n", STAGE_VERSION);
             return 0;
         }
-        if (a == "--help") {
+        if (IsHelpOption(a)) {
             std::printf("Usage: stage-lsp [--stdio]\n"
                         "The language server for stage's script files: speaks LSP on stdin and stdout, logs on stderr.\n"
                         "Diagnostics are stage-check's findings on the open buffers and the run folder they belong to.\n"
                         "The code lens (each line's first tick) runs stage-record, found beside stage-lsp, on the key\n"
                         "timeline the client names (initializationOptions or settings: stage.timeline), else the\n"
-                        "installed demo timeline.\n\n"
-                        "  --stdio     talk over stdin and stdout (the only way; accepted for clients that pass it)\n"
-                        "  --help      show this help\n"
-                        "  --version   show the version\n");
+                        "installed demo timeline.\n\n");
+            PrintOptionRows(stdout, kOptions, 10);
             return 0;
         }
         if (a != "--stdio") {
-            std::fprintf(stderr, "stage-lsp: unknown option \"%s\" (see --help)\n", a.c_str());
+            std::fprintf(stderr, "stage-lsp: %s\n", UnknownOption(a, kOptions).c_str());
             return 2;
         }
     }

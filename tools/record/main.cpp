@@ -18,6 +18,7 @@
 #include "app/window.h"
 #include "platform/headless/headless.h"
 #include "platform/system_keys.h"
+#include "tools/lib/cli/command_line.h"
 #include "tools/lib/gif/gif_movie.h"
 #include "tools/lib/gif/gif_pace.h"
 #include "tools/lib/out/folders.h"
@@ -110,7 +111,7 @@ const Option kOptions[] = {
     {"--gif", "FILE", "animated GIF at real speed (60 ticks/s): ticks 1, 4, 7, ... shown 5/100 s each", SetGif},
     {"--report", "FILE", "every logged message as a JSON line: tick, character, script slot, step, FILE:LINE", SetReport},
     {"--raster", nullptr, "draw every tick on llvmpipe even when no PNG or GIF is written", SetRaster},
-    {"--help", nullptr, "show this help", SetHelp},
+    {"--help", nullptr, "show this help (also -h)", SetHelp},
     {"--version", nullptr, "show the version", SetVersion},
 };
 
@@ -143,10 +144,20 @@ const Option* FindOption(const std::string& name) {
 bool ParseArguments(int argc, char** argv, Settings& s, std::string& error) {
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
+        // "--" ends the options, as for any tool; stage-record takes nothing after them.
+        if (arg == "--") {
+            if (i + 1 < argc) {
+                error = "takes no arguments after the options, got \"" + std::string(argv[i + 1]) + "\" (see --help)";
+                return false;
+            }
+            return true;
+        }
         std::string name = arg.substr(0, arg.find('='));
-        const Option* o = FindOption(name);
+        const Option* o = FindOption(IsHelpOption(arg) ? "--help" : name);
         if (o == nullptr) {
-            error = "unknown argument \"" + arg + "\" (see --help)";
+            std::vector<OptionRow> rows;
+            for (const Option& known : kOptions) rows.push_back({known.name, known.value, known.help});
+            error = UnknownOption(arg, rows);
             return false;
         }
         const char* value = nullptr;
@@ -350,6 +361,13 @@ int main(int argc, char** argv) {
     if (recorder.settings.version) {
         std::printf("stage-record %s\n", STAGE_VERSION);
         return StdoutWritten("stage-record") ? 0 : 1;
+    }
+    // Any folder is run, as the program runs in any: one holding none of its folders shows what
+    // the program does without its data.
+    const std::string folderProblem = MissingFolderProblem(recorder.settings.dir);
+    if (!folderProblem.empty()) {
+        std::fprintf(stderr, "stage-record: %s\n", folderProblem.c_str());
+        return kBadUsage;
     }
     // A first SIGTERM or SIGINT ends the run as Escape would; its outputs are then dropped.
     StopWhenAsked();

@@ -11,7 +11,7 @@ run_pkgs=(build-essential cmake pkg-config libsdl2-dev libsoil-dev libgl1-mesa-d
 test_pkgs=(libgtest-dev googletest libbenchmark-dev libstb-dev xvfb xdotool x11-utils x11-xkb-utils
            openbox g++-mingw-w64-x86-64 libz-mingw-w64-dev clang libclang-rt-14-dev wine wine64
            libimgui-dev nlohmann-json3-dev libjpeg62-turbo-dev fonts-dejavu-core imagemagick gimp python3-pil
-           icoutils libxml2-utils help2man lintian desktop-file-utils appstream debootstrap neovim vim
+           icoutils libxml2-utils tmux help2man lintian desktop-file-utils appstream debootstrap neovim vim
            emacs-nox elpa-eglot xterm)
 
 # The web build and its server (./run --web); the tests add the three browser engines: Chromium

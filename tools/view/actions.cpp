@@ -268,7 +268,10 @@ void SaveSession(Viewer& v, bool replace) {
         for (const std::string& path : {v.saveKeysPath, v.tracePath}) {
             struct stat st;
             bool ours = std::find(v.written.begin(), v.written.end(), path) != v.written.end();
-            if (!path.empty() && !ours && lstat(path.c_str(), &st) == 0) v.askReplace.push_back(path);
+            // A device or a FIFO is written through, never replaced: nothing to ask.
+            struct stat to;
+            const bool through = stat(path.c_str(), &to) == 0 && (S_ISCHR(to.st_mode) || S_ISFIFO(to.st_mode));
+            if (!path.empty() && !ours && !through && lstat(path.c_str(), &st) == 0) v.askReplace.push_back(path);
         }
         if (!v.askReplace.empty()) return;
     }

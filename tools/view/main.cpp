@@ -7,13 +7,15 @@
 #include <imgui.h>
 #include <backends/imgui_impl_opengl2.h>
 #include <backends/imgui_impl_sdl.h>
-#include <sys/stat.h>
 #include <stdlib.h>
 
 #include <cstdio>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/sdl/sdl_x11_loss.h"
+#include "tools/lib/cli/command_line.h"
 #include "tools/lib/out/output_file.h"
 #include "tools/lib/recording/clashes.h"
 #include "tools/lib/recording/timeline.h"
@@ -33,11 +35,6 @@ const int kBadUsage = 2;
 // folder is looked at ten times a second).
 const int kSettleFrames = 3;
 const double kIdleWaitMs = 50;
-
-bool IsFolder(const std::string& path) {
-    struct stat st;
-    return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
 
 // A timeline to start from. Its close events close the program's window as in stage-record; the
 // session opens it again, so the run can be gone back into.
@@ -68,7 +65,7 @@ int main(int argc, char** argv) {
         return kBadUsage;
     }
     if (o.help) {
-        std::fputs(kViewUsage, stdout);
+        PrintViewHelp(stdout);
         return StdoutWritten("stage-view") ? 0 : 1;
     }
     if (o.version) {
@@ -78,8 +75,9 @@ int main(int argc, char** argv) {
     static Viewer v;
     v.dir = AbsolutePath(o.dir);
     v.session.folder = o.dir;
-    if (!IsFolder(v.dir)) {
-        std::fprintf(stderr, "stage-view: %s: no such folder\n", o.dir.c_str());
+    const std::string folderProblem = RunFolderProblem(o.dir);
+    if (!folderProblem.empty()) {
+        std::fprintf(stderr, "stage-view: %s\n", folderProblem.c_str());
         return kBadUsage;
     }
     v.saveKeysPath = o.saveKeys.empty() ? v.dir + "/session-keys.txt" : Absolute(o.saveKeys);
@@ -91,6 +89,17 @@ int main(int argc, char** argv) {
     if (!o.keys.empty() && !ReadKeys(o.keys, v.session, error)) {
         std::fprintf(stderr, "stage-view: %s\n", error.c_str());
         return kBadUsage;
+    }
+    // An output that can never be written is refused now; a FIFO or a device is written through
+    // when its time comes (a FIFO that nothing reads then gets a notice).
+    for (const auto& [option, path] : std::vector<std::pair<const char*, std::string>>{
+             {"--save-keys", v.saveKeysPath}, {"--trace", v.tracePath}, {"--export-gif", v.gifPath},
+             {"--screenshot", v.screenshotPath}, {"--status", v.statusPath}}) {
+        const std::string why = OutputRefusal(path);
+        if (!why.empty()) {
+            std::fprintf(stderr, "stage-view: %s %s: cannot be written (%s)\n", option, path.c_str(), why.c_str());
+            return kBadUsage;
+        }
     }
     // The timeline read may be saved over (Ctrl+S after --keys FILE --save-keys FILE).
     if (!CheckOutputClashes({{"--save-keys", v.saveKeysPath}, {"--trace", v.tracePath}, {"--export-gif", v.gifPath},
@@ -139,7 +148,7 @@ int main(int argc, char** argv) {
         double now = SDL_GetTicks();
         BindSceneTarget();
         SDL_Event ev;
-        while (SDL_PollEvent(&ev)) {
+        while (GuardedPollEvent(&ev)) {
             NoteX11Event(ev);
             ImGui_ImplSDL2_ProcessEvent(&ev);
             HandleEvent(v, ev, now);
@@ -149,6 +158,8 @@ int main(int argc, char** argv) {
         if (X11DisplayLost()) break;
         // A window another client destroyed ends the session as its close box does.
         if (X11WindowDestroyed()) v.quit = true;
+        // Quitting (Ctrl+Q, the close box, SIGTERM) draws no frame more.
+        if (v.quit) break;
         WatchFolder(v, now);
         const uint64_t playedBefore = uint64_t{v.session.tick} + v.session.soloTicks + v.session.end;
         Play(v, now);
@@ -168,6 +179,11 @@ int main(int argc, char** argv) {
             HandleRequests(v, req, now);
             if (req.drawAgain) settle = kSettleFrames;
             UnbindSceneTarget();
+            // The connection looked at just before the window is drawn: OpenGL asks the server
+            // for the window's size when it draws, and on a connection lost at that moment
+            // Mesa goes on with a size it never got.
+            GuardedPumpEvents();
+            if (X11DisplayLost()) break;
             DrawWindow(v, w);
             draws += 1;
             shown = StatusText(v);
@@ -179,7 +195,7 @@ int main(int argc, char** argv) {
         // at the folder.
         double wait = !v.paused ? v.tickDue - SDL_GetTicks() : settle > 0 ? 0 : kIdleWaitMs;
         if (v.session.replaying) wait = 0;
-        if (wait > 1) SDL_WaitEventTimeout(nullptr, static_cast<int>(wait < kIdleWaitMs ? wait : kIdleWaitMs));
+        if (wait > 1) GuardedWaitEventTimeout(static_cast<int>(wait < kIdleWaitMs ? wait : kIdleWaitMs));
     }
 
     if (X11DisplayLost()) {

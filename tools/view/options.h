@@ -2,9 +2,11 @@
 #ifndef STAGE_TOOLS_VIEW_OPTIONS_H
 #define STAGE_TOOLS_VIEW_OPTIONS_H
 
+#include <cstdio>
 #include <string>
 
-extern const char kViewUsage[];
+// The help: the usage, the options' table, the keys and the exit status.
+void PrintViewHelp(FILE* out);
 
 struct ViewOptions {
     std::string dir = ".";
@@ -14,8 +16,8 @@ struct ViewOptions {
     bool version = false;
 };
 
-// Reads the arguments into o; false with a message in error for an unknown option, a second
-// folder or an option without its file name.
+// Reads the arguments into o (-h is --help); false with a message in error for an unknown option
+// (naming the nearest one), a second folder or an option without its file name.
 bool ParseOptions(int argc, char** argv, ViewOptions& o, std::string& error);
 
 #endif

@@ -196,6 +196,11 @@ std::string StatusText(const Viewer& v) {
     std::snprintf(slider, sizeof slider, "%d %d %d %d", int(v.findRow[0]), int(v.findRow[1]),
                   int(v.findRow[2]), int(v.findRow[3]));
     line("findrow", slider);
+    for (const auto& [name, r] : {std::pair<const char*, const float*>{"problemtext", v.problemText},
+                                  {"logplace", v.logPlace}, {"logtext", v.logText}}) {
+        std::snprintf(slider, sizeof slider, "%d %d %d %d", int(r[0]), int(r[1]), int(r[2]), int(r[3]));
+        line(name, slider);
+    }
     if (!s.messages.empty()) {
         const LoggedMessage& m = s.messages.front();
         line("log1", std::to_string(m.tick) + " " + std::to_string(m.character) + " " +
@@ -212,11 +217,11 @@ std::string StatusText(const Viewer& v) {
 void WriteStatus(Viewer& v, const std::string& text) {
     static std::string written;
     if (v.statusPath.empty() || text == written) return;
-    std::string temp = v.statusPath + ".new", why;
+    // Written whole by the tools' output rule, as every other output, its folder made first.
+    std::string why;
     if (!MakeFoldersFor(v.statusPath, why)) return;
-    std::FILE* f = std::fopen(temp.c_str(), "w");
-    if (f == nullptr) return;
-    bool ok = std::fputs(text.c_str(), f) >= 0;
-    ok = std::fclose(f) == 0 && ok;
-    if (ok && std::rename(temp.c_str(), v.statusPath.c_str()) == 0) written = text;
+    OutputFile out;
+    if (!OpenOutput(out, v.statusPath, "w")) return;
+    const bool ok = std::fputs(text.c_str(), out.f) >= 0;
+    if (CommitOutput(out, ok)) written = text;
 }

@@ -22,7 +22,11 @@
 
 namespace {
 
-const float kMessagesRoom = 150;
+// The Messages panel's least height: its tabs, a load problem of a few lines and some rows of
+// the log. It goes below the Run panel when the window has that room under the scene, else it
+// takes the lower part of the column beside the scene, under the Characters panel.
+const float kMessagesRoom = 280;
+const float kMessagesShare = 0.4f;
 const ImVec4 kNextColour(1.0f, 0.85f, 0.3f, 1.0f);
 const ImVec4 kFocusColour(0.4f, 0.9f, 1.0f, 1.0f);
 const ImVec4 kErrorColour(1.0f, 0.45f, 0.4f, 1.0f);
@@ -71,9 +75,21 @@ void Focus(Viewer& v, const std::string& file, int line) {
 float SceneWidth(const Viewer& v) { return static_cast<float>(winX * v.zoom); }
 float SceneHeight(const Viewer& v) { return static_cast<float>(winY * v.zoom); }
 
+bool MessagesBelow(const Viewer& v) {
+    return static_cast<float>(v.height) - SceneHeight(v) - v.runNeeds >= kMessagesRoom;
+}
+// Beside the scene: the Messages panel's height at the foot of the right-hand column.
+float MessagesBesideHeight(const Viewer& v) {
+    return std::max(kMessagesRoom, kMessagesShare * static_cast<float>(v.height));
+}
+float RightWidth(const Viewer& v) {
+    return std::max(kMinPanelWidth, static_cast<float>(v.width) - SceneWidth(v));
+}
+
 void RunPanel(Viewer& v, PanelRequests& req) {
     Session& s = v.session;
-    Place(v, 0, SceneHeight(v), SceneWidth(v), v.runHeight);
+    const float below = static_cast<float>(v.height) - SceneHeight(v);
+    Place(v, 0, SceneHeight(v), SceneWidth(v), MessagesBelow(v) ? v.runNeeds : std::max(kMinPanelHeight, below));
     ImGui::Begin("Run", nullptr, kPanelFlags);
     RememberPanel(v.panelRects[0]);
     const char* state = v.paused ? "paused" : "playing";
@@ -177,11 +193,9 @@ void RunPanel(Viewer& v, PanelRequests& req) {
         ImGui::TextWrapped("walk cycle: not measured (no repeating walk with its frames' feet)");
     }
     if (!v.notice.empty()) ImGui::TextWrapped("%s", v.notice.c_str());
-    // The panel takes the height its lines need, from the next frame on: nothing is cut.
-    // The Messages panel below keeps room for its tabs and a few rows; a window too small for
-    // both scrolls the Run panel instead.
-    v.runHeight = std::min(ImGui::GetCursorPosY() + ImGui::GetStyle().WindowPadding.y,
-                           std::max(kMinPanelHeight, static_cast<float>(v.height) - SceneHeight(v) - kMessagesRoom));
+    // The panel takes the height its lines need, from the next frame on: nothing is cut. With
+    // the Messages panel beside the scene it takes all the room below; too little scrolls it.
+    v.runNeeds = ImGui::GetCursorPosY() + ImGui::GetStyle().WindowPadding.y;
     v.runFits = ImGui::GetScrollMaxY() <= 0;
     ImGui::End();
 }
@@ -266,8 +280,9 @@ std::vector<std::string> LinesOfSlot(const Session& s, int32_t slot) {
 
 void CharactersPanel(Viewer& v, PanelRequests& req) {
     Session& s = v.session;
-    Place(v, SceneWidth(v), 0, std::max(kMinPanelWidth, static_cast<float>(v.width) - SceneWidth(v)),
-          static_cast<float>(v.height));
+    const float height = static_cast<float>(v.height);
+    Place(v, SceneWidth(v), 0, RightWidth(v),
+          MessagesBelow(v) ? height : std::max(kMinPanelHeight, height - MessagesBesideHeight(v)));
     ImGui::Begin("Characters", nullptr, kPanelFlags);
     RememberPanel(v.panelRects[1]);
     RegisterTable(s.shown);
@@ -281,7 +296,7 @@ void CharactersPanel(Viewer& v, PanelRequests& req) {
                           KeyName(RightKey(i)).c_str(), i);
             if (!ImGui::BeginTabItem(name)) continue;
             const int32_t* r = s.shown.obj[i].r;
-            ImGui::Text("script slot %d, next step %d: %s", r[reg::script], r[reg::step],
+            ImGui::TextWrapped("script slot %d, next step %d: %s", r[reg::script], r[reg::step],
                         ScriptPlace(s, r[reg::script], r[reg::step]).c_str());
             std::vector<bool> ran(SCRIPT_STEPS, false);
             for (const StepTaken& step : s.shown.steps[i]) {
@@ -355,9 +370,12 @@ void LogTab(Viewer& v) {
             ImGui::TableSetColumnIndex(1);
             if (m.character >= 0) ImGui::Text("%d", m.character);
             ImGui::TableSetColumnIndex(2);
-            if (m.character >= 0) ImGui::TextUnformatted(ScriptPlace(s, m.script, m.step).c_str());
+            // A long place (the folder's path) wraps in its column as the message does in its own.
+            if (m.character >= 0) ImGui::TextWrapped("%s", ScriptPlace(s, m.script, m.step).c_str());
+            if (i == 0) RememberRect(v.logPlace);
             ImGui::TableSetColumnIndex(3);
             ImGui::TextWrapped("%s", m.text.c_str());
+            if (i == 0) RememberRect(v.logText);
         }
     }
     ImGui::EndTable();
@@ -387,7 +405,11 @@ void CheckerTab(Viewer& v) {
         ImGui::PopTextWrapPos();
         if (!f.text.empty()) {
             ImGui::PushFont(ListingFont());
-            ImGui::TextDisabled("    %s", f.text.c_str());
+            ImGui::PushStyleColor(ImGuiCol_Text, ImGui::GetStyleColorVec4(ImGuiCol_TextDisabled));
+            ImGui::PushTextWrapPos(at.x + wrap);
+            ImGui::Text("    %s", f.text.c_str());
+            ImGui::PopTextWrapPos();
+            ImGui::PopStyleColor();
             ImGui::PopFont();
         }
     }
@@ -417,12 +439,19 @@ void TimelineTab(Viewer& v, PanelRequests& req) {
 }
 
 void MessagesPanel(Viewer& v, PanelRequests& req) {
-    float top = SceneHeight(v) + v.runHeight;
-    Place(v, 0, top, SceneWidth(v), std::max(kMinPanelHeight, static_cast<float>(v.height) - top));
+    const float height = static_cast<float>(v.height);
+    if (MessagesBelow(v)) {
+        const float top = SceneHeight(v) + v.runNeeds;
+        Place(v, 0, top, SceneWidth(v), height - top);
+    } else {
+        const float tall = MessagesBesideHeight(v);
+        Place(v, SceneWidth(v), height - tall, RightWidth(v), tall);
+    }
     ImGui::Begin("Messages", nullptr, kPanelFlags);
     RememberPanel(v.panelRects[2]);
     for (float& f : v.logRow) f = 0;
     for (float& f : v.findRow) f = 0;
+    for (float* r : {v.problemText, v.logPlace, v.logText}) std::fill(r, r + 4, 0.0f);
     for (float* r : v.thumbs) std::fill(r, r + 4, 0.0f);
     if (!v.loadErrors.empty()) {
         ImGui::PushStyleColor(ImGuiCol_Text, kErrorColour);
@@ -434,8 +463,14 @@ void MessagesPanel(Viewer& v, PanelRequests& req) {
         for (const std::string& e : v.loadErrors) {
             height += ImGui::CalcTextSize(e.c_str(), nullptr, false, wrap).y + ImGui::GetStyle().ItemSpacing.y;
         }
-        ImGui::BeginChild("problems", ImVec2(0, std::min(height, 3.5f * ImGui::GetTextLineHeightWithSpacing())));
-        for (const std::string& e : v.loadErrors) ImGui::TextWrapped("%s", e.c_str());
+        // Up to a third of the panel, and never less than a few lines, so the tabs stay below.
+        const float most = std::max(3.5f * ImGui::GetTextLineHeightWithSpacing(),
+                                    0.33f * ImGui::GetContentRegionAvail().y);
+        ImGui::BeginChild("problems", ImVec2(0, std::min(height, most)));
+        for (size_t i = 0; i < v.loadErrors.size(); ++i) {
+            ImGui::TextWrapped("%s", v.loadErrors[i].c_str());
+            if (i == 0) RememberRect(v.problemText);
+        }
         ImGui::EndChild();
         ImGui::PopStyleColor();
     }

@@ -58,12 +58,14 @@ void BindSceneTarget() { gl.bindFramebuffer(GL_FRAMEBUFFER, sceneFbo); }
 void UnbindSceneTarget() { gl.bindFramebuffer(GL_FRAMEBUFFER, 0); }
 
 void ShowSceneTarget(int x, int y, int zoom, int windowHeight) {
+    // Into whichever framebuffer the window's picture is drawn in.
+    GLint bound = 0;
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &bound);
     gl.bindFramebuffer(GL_READ_FRAMEBUFFER, sceneFbo);
-    gl.bindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     int bottom = windowHeight - y - sceneHeight * zoom;
     gl.blitFramebuffer(0, 0, sceneWidth, sceneHeight, x, bottom, x + sceneWidth * zoom,
                        bottom + sceneHeight * zoom, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-    gl.bindFramebuffer(GL_FRAMEBUFFER, 0);
+    gl.bindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(bound));
 }
 
 void ReadSceneTarget(uint8_t* rgba) {

@@ -10,7 +10,8 @@ bool MakeSceneTarget(int width, int height);
 // The program's drawing goes to the scene while it is bound; unbinding returns to the window.
 void BindSceneTarget();
 void UnbindSceneTarget();
-// Copies the scene to the window with its top-left corner at (x, y) from the window's top-left,
+// Copies the scene to the framebuffer drawn in (the window's picture) with its top-left corner
+// at (x, y) from the window's top-left,
 // each pixel a zoom x zoom square (nearest sampling); windowHeight: the window's drawable height.
 void ShowSceneTarget(int x, int y, int zoom, int windowHeight);
 // The scene as RGBA, top row first (width * height * 4 bytes).

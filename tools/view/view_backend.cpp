@@ -23,6 +23,9 @@ void BackendShowWindow(bool) {}
 void BackendFocusWindow() {}
 // The viewer reads SDL's events itself and posts the program's keys; nothing is fetched here.
 void BackendPollEvents() {}
+
+// No keyboard but the events posted.
+bool BackendKeyDown(int vk) { return CoreKeyPosted(vk); }
 unsigned int BackendClock() { return SDL_GetTicks(); }
 
 bool BackendSetPixelFormat(const PIXELFORMATDESCRIPTOR*) { return true; }

@@ -48,7 +48,7 @@ struct Viewer {
     int speed = kNormalSpeed;
     bool panels = true;
     int zoom = 1;               // the scene's zoom beside the panels (1 to kMaxZoom)
-    float runHeight = 150;      // the Run panel's height, fitted to its content as last drawn
+    float runNeeds = 150;       // the Run panel's content height as last drawn
     bool runFits = true;        // the Run panel's content showed whole as last drawn
     bool quit = false;
     bool screenshotWanted = false;   // F12: the next picture is written to screenshotPath
@@ -76,6 +76,9 @@ struct Viewer {
     float slider[4] = {0, 0, 0, 0};   // the tick slider on screen: x, y, width, height
     float logRow[4] = {0, 0, 0, 0};   // the log's first row on screen (0 0 0 0 when not shown)
     float findRow[4] = {0, 0, 0, 0};  // the checker's first finding on screen (likewise)
+    float problemText[4] = {};  // the first load problem's text on screen, wrapped (likewise)
+    float logPlace[4] = {};     // the log's first row: its place's text and its message's text
+    float logText[4] = {};
     int width = 1280;                  // the window's drawable size
     int height = 900;
 

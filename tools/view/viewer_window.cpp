@@ -13,6 +13,8 @@
 #include "tools/view/background.h"
 #include "tools/view/onion.h"
 #include "tools/view/overlays.h"
+#include "tools/view/panel_tiles.h"
+#include "tools/view/kept_back_buffer.h"
 #include "tools/view/outputs.h"
 #include "tools/view/scene_target.h"
 
@@ -23,6 +25,8 @@ const int kWindowHeight = 900;
 
 // The window open, for Ctrl+E's progress (a callback of the viewer's without one of its own).
 const ViewerWindow* shownWindow = nullptr;
+// Ctrl+E's progress drew over the window's picture: the next draw draws it all.
+bool spoiled = false;
 
 // How far Ctrl+E is: the title says the tick, and the window shows a bar of the ticks replayed
 // (the scene's framebuffer is left for the window's and given back after).
@@ -36,6 +40,7 @@ void ShowExportProgress(Viewer& v, uint32_t done, uint32_t total) {
     const std::string title = "stage-view: writing the GIF, tick " + std::to_string(done) + " of " +
                               std::to_string(total);
     SDL_SetWindowTitle(shownWindow->window, title.c_str());
+    spoiled = true;
     UnbindSceneTarget();
     glPushAttrib(GL_ALL_ATTRIB_BITS);
     glMatrixMode(GL_PROJECTION);
@@ -62,7 +67,7 @@ void ShowExportProgress(Viewer& v, uint32_t done, uint32_t total) {
     SDL_GL_SwapWindow(shownWindow->window);
     BindSceneTarget();
     // The window manager sees a window that still answers.
-    SDL_PumpEvents();
+    GuardedPumpEvents();
 }
 
 }  // namespace
@@ -74,16 +79,29 @@ void DrawWindow(Viewer& v, const ViewerWindow& w) {
     glPushMatrix();
     glMatrixMode(GL_MODELVIEW);
     glPushMatrix();
+    // A back buffer kept across swaps is drawn again only where the picture changed: the scene
+    // each time, the panels in the tiles where their triangles changed (on llvmpipe the panels'
+    // triangles cost more than all the rest). Otherwise, or after a resize or Ctrl+E's progress
+    // drew over it, everything is drawn.
+    static int drawnWidth = 0, drawnHeight = 0;
+    const bool fresh = !w.backKept || spoiled || v.width != drawnWidth || v.height != drawnHeight;
+    spoiled = false;
+    drawnWidth = v.width;
+    drawnHeight = v.height;
     glViewport(0, 0, v.width, v.height);
     glClearColor(0.06f, 0.06f, 0.06f, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT);
     ScenePlace scene = PlaceScene(v);
+    ImGui::Render();
+    static TileRect lastScene = {0, 0, 0, 0};
+    const TileRect sceneRect = {scene.x, scene.y, winX * scene.zoom, winY * scene.zoom};
+    const TileRect always[2] = {sceneRect, lastScene};
+    lastScene = sceneRect;
+    MarkPanelTiles(ImGui::GetDrawData(), v.width, v.height, fresh, always, 2, &sceneRect);
     ShowScene(static_cast<Background>(v.background), scene, v.height);
     if (v.onion) DrawOnion(v.onionShown, scene, v.height, v.onionTint);
     if (v.overlays) DrawOverlays(v.session.shown, scene, v.height);
     glViewport(0, 0, v.width, v.height);
-    ImGui::Render();
-    ImGui_ImplOpenGL2_RenderDrawData(ImGui::GetDrawData());
+    DrawPanelTiles(ImGui::GetDrawData(), v.width, v.height);
     if (v.screenshotWanted) {
         v.screenshotWanted = false;
         std::string path = v.screenshotPath.empty() ? v.dir + "/stage-view.png" : v.screenshotPath;
@@ -133,6 +151,7 @@ bool OpenViewerWindow(Viewer& v, ViewerWindow& w, const std::string& title, std:
     // A lost display or a window destroyed by another client is noted, never an exit from inside Xlib.
     WatchX11Window(w.window);
     SDL_GL_SetSwapInterval(0);
+    w.backKept = BackBufferKept(w.window);
     SDL_StopTextInput();
     shownWindow = &w;
     v.exportProgress = ShowExportProgress;
@@ -159,7 +178,7 @@ void CloseViewerWindow(ViewerWindow& w) {
     ImGui_ImplSDL2_Shutdown();
     ImGui::DestroyContext();
     SDL_GL_DeleteContext(w.context);
-    SDL_DestroyWindow(w.window);
+    GuardedDestroyWindow(w.window);
     shownWindow = nullptr;
-    SDL_Quit();
+    GuardedQuit();
 }

@@ -11,6 +11,7 @@
 #include "gfx/tga_decode.h"
 #include "tools/lib/check/frame_file.h"
 #include "tools/lib/check/frame_shape.h"
+#include "tools/lib/check/mend.h"
 #include "tools/lib/check/parts.h"
 
 namespace {
@@ -111,22 +112,6 @@ std::string TrueFormat(const Head& h) {
         return "BMP";
     if (h.got >= 6 && std::memcmp(h.b, "GIF8", 4) == 0) return "GIF";
     return "";
-}
-
-// A word of a shell command, quoted when it holds anything but plain path characters.
-std::string ShellWord(const std::string& s) {
-    bool plain = !s.empty();
-    for (char c : s) plain = plain && (std::isalnum(static_cast<unsigned char>(c)) || std::strchr("/._-+,=:", c));
-    if (plain) return s;
-    std::string q = "'";
-    for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
-}
-
-// The stage-frames call that rewrites a frame as the program reads it.
-std::string Mend(const std::string& dir, const std::string& path, const std::string& options = "") {
-    return "; mend it with: stage-frames import --into " + ShellWord(dir) + " " + options +
-           ShellWord(dir + "/" + path);
 }
 
 // A refusal that stage-frames import can read past: another TGA type, an ID or colour map, an

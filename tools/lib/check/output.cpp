@@ -50,7 +50,7 @@ std::string FindingHeading(const Finding& f, const std::string& folder) {
     return place + ": " + SeverityName(f.severity) + ": " + f.message;
 }
 
-void PrintText(std::FILE* out, const CheckResult& r, const std::string& folder) {
+void PrintFindings(std::FILE* out, const CheckResult& r, const std::string& folder) {
     for (const Finding& f : r.findings) {
         std::fprintf(out, "%s\n", FindingHeading(f, folder).c_str());
         if (f.line > 0) {
@@ -58,6 +58,10 @@ void PrintText(std::FILE* out, const CheckResult& r, const std::string& folder) 
             if (f.column > 0) std::fprintf(out, "  %s\n", Caret(f.text, f.column).c_str());
         }
     }
+}
+
+void PrintText(std::FILE* out, const CheckResult& r, const std::string& folder) {
+    PrintFindings(out, r, folder);
     std::fprintf(out, "%s\n", Summary(r).c_str());
 }
 
@@ -109,8 +113,10 @@ std::string JsonString(const std::string& s) {
     return o + "\"";
 }
 
-void PrintJson(std::FILE* out, const CheckResult& r, const std::string& folder) {
-    std::fprintf(out, "{\"version\":1,\"scripts\":%d,\"frames\":%d,\"errors\":%d,\"warnings\":%d,\"notes\":%d,\"findings\":[",
+void PrintJson(std::FILE* out, const CheckResult& r, const std::string& folder, bool namesFolder) {
+    std::fprintf(out, "{\"version\":1,");
+    if (namesFolder) std::fprintf(out, "\"folder\":%s,", JsonString(folder).c_str());
+    std::fprintf(out, "\"scripts\":%d,\"frames\":%d,\"errors\":%d,\"warnings\":%d,\"notes\":%d,\"findings\":[",
                  r.scripts, r.frames, CountFindings(r, Severity::Error), CountFindings(r, Severity::Warning),
                  CountFindings(r, Severity::Note));
     for (size_t i = 0; i < r.findings.size(); ++i) {

@@ -78,10 +78,20 @@ void CheckScriptSteps(const ScriptSource& s, const std::vector<bool>& described,
                            ", outside the slots 0–63: the program logs \"" + OutOfRangeText() + "\" once a tick",
                        ran);
             } else if (!SlotHasScript(value)) {
+                // The controls start the idle script again on every tick without a walk key, and
+                // the walk script on every tick with one, unless the turn script runs: a switch
+                // from either is made again each tick; from the turn script, once.
+                const bool everyTick = s.slot == 0 || s.slot == 2;
+                const std::string lines = "128 lines \"" + InvalidText() + "\" and one \"" + OutOfRangeText() + "\"";
                 report(atRun, FindingCode::EmptySlot,
                        "switches to script slot " + std::to_string(value) + ", which holds no script (the files fill " +
-                           Slots() + "): its 128 zero steps each log \"" + InvalidText() +
-                           "\", then \"" + OutOfRangeText() + "\" once a tick (placed in that slot, not here)");
+                           Slots() + "): " +
+                           (everyTick ? std::string("the controls start the ") + (s.slot == 0 ? "idle" : "walk") +
+                                            " script again every tick, so each character that runs it logs " + lines +
+                                            " a tick"
+                                      : "each character that runs it logs " + lines +
+                                            " once, then the controls start the idle or walk script") +
+                           " (placed in that slot, not here)");
             }
         }
         if (n == reg::script && !entryWritten) {

@@ -101,6 +101,15 @@ std::string AbsoluteOutput(const std::string& path) {
     return ec ? path : p.string();
 }
 
+std::string OutputRefusal(const std::string& path) {
+    struct stat st;
+    if (path.empty() || stat(path.c_str(), &st) != 0) return "";
+    if (S_ISDIR(st.st_mode)) return "it is a folder";
+    if (S_ISBLK(st.st_mode)) return "it is a block device";
+    if (S_ISSOCK(st.st_mode)) return "it is not a regular file (a socket?)";
+    return "";
+}
+
 bool MoveIntoPlace(const std::string& temp, const std::string& path) {
     if (temp.empty()) return true;
     const bool ok = std::rename(temp.c_str(), path.c_str()) == 0;

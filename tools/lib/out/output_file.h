@@ -27,6 +27,9 @@ const std::string& LastOutputError();
 // True when that output was refused by the rule (a folder, a FIFO that nothing reads, ...)
 // rather than failing to be made; the tools exit with status 2 for it.
 bool LastOutputRefused();
+// Why the rule refuses path before anything is opened (a folder, a block device, a socket in its
+// place), or "": for the tools that check their outputs at start and open them later.
+std::string OutputRefusal(const std::string& path);
 // Renames temp over path (nothing to do when temp is empty); on failure removes temp. True when
 // path now holds it.
 bool MoveIntoPlace(const std::string& temp, const std::string& path);

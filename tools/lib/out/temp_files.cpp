@@ -17,6 +17,9 @@ std::atomic<bool> used[kSlots];
 volatile sig_atomic_t asked = 0;
 bool gentle = false;
 bool installed = false;
+// The handlers there were before ours (SDL's, in the viewer): a tool that has one ends its run
+// itself on a first signal, as it would without us.
+struct sigaction previousTerm = {}, previousInt = {};
 
 void RemoveAll() {
     for (int i = 0; i < kSlots; ++i)
@@ -24,8 +27,10 @@ void RemoveAll() {
 }
 
 void OnStop(int signal) {
-    if (gentle && asked == 0) {
+    const struct sigaction& previous = signal == SIGTERM ? previousTerm : previousInt;
+    if (asked == 0 && (gentle || previous.sa_handler != SIG_DFL)) {
         asked = signal;
+        if (previous.sa_handler != SIG_DFL && previous.sa_handler != SIG_IGN) previous.sa_handler(signal);
         return;
     }
     RemoveAll();
@@ -41,8 +46,11 @@ void Install() {
     sigemptyset(&sa.sa_mask);
     // No SA_RESTART: a write or an open blocked when the signal comes returns EINTR.
     sa.sa_flags = 0;
-    sigaction(SIGTERM, &sa, nullptr);
-    sigaction(SIGINT, &sa, nullptr);
+    // A signal ignored (nohup, a shell's background job) stays ignored.
+    sigaction(SIGTERM, nullptr, &previousTerm);
+    sigaction(SIGINT, nullptr, &previousInt);
+    if ((previousTerm.sa_flags & SA_SIGINFO) == 0 && previousTerm.sa_handler != SIG_IGN) sigaction(SIGTERM, &sa, nullptr);
+    if ((previousInt.sa_flags & SA_SIGINFO) == 0 && previousInt.sa_handler != SIG_IGN) sigaction(SIGINT, &sa, nullptr);
 }
 
 }  // namespace

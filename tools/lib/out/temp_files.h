@@ -1,6 +1,7 @@
 // The temporary files a tool has open, removed when it is stopped by SIGTERM or SIGINT. A tool
-// that ends its run on its own when asked to stop (StopWhenAsked) gets the signal as a request;
-// any other, and any tool given a second signal, removes its temporary files and dies of it.
+// that ends its run on its own when asked to stop (StopWhenAsked, or a handler of its own there
+// before, as SDL's in the viewer) gets a first signal as a request; any other, and any tool given
+// a second signal, removes its temporary files and dies of it.
 #ifndef STAGE_TOOLS_LIB_OUT_TEMP_FILES_H
 #define STAGE_TOOLS_LIB_OUT_TEMP_FILES_H
 

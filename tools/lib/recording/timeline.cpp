@@ -44,10 +44,33 @@ bool ParseNumber(const std::string& s, uint32_t& out) {
     return true;
 }
 
-// A word of the file as a message quotes it: its first 80 characters, "..." after a longer one.
+// A word of the file as a message quotes it: its first 80 bytes, "..." after a longer one, with
+// what would not show as itself written out: a byte order mark as \uFEFF, a NUL as \0, other
+// control bytes as \xHH, the quote and the backslash as \" and \\.
 std::string Quoted(const std::string& word) {
     const size_t kMost = 80;
-    return "\"" + (word.size() > kMost ? word.substr(0, kMost) + "..." : word) + "\"";
+    const std::string w = word.size() > kMost ? word.substr(0, kMost) : word;
+    std::string out = "\"";
+    for (size_t i = 0; i < w.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(w[i]);
+        if (w.compare(i, 3, "\xEF\xBB\xBF") == 0) {
+            out += "\\uFEFF";
+            i += 2;
+        } else if (c == 0) {
+            out += "\\0";
+        } else if (c == '"' || c == '\\') {
+            out += '\\';
+            out += static_cast<char>(c);
+        } else if (c < 0x20 || c == 0x7f) {
+            static const char kHex[] = "0123456789ABCDEF";
+            out += "\\x";
+            out += kHex[c >> 4];
+            out += kHex[c & 15];
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out + (word.size() > kMost ? "...\"" : "\"");
 }
 
 // Reads one line (without its LF) of at most kMaxTimelineLine bytes; false at the end of the
@@ -94,6 +117,13 @@ int KeyCode(const std::string& name) {
 bool ParseTimelineLine(const std::string& line, TimelineEvent& event, bool& hasEvent,
                        std::string& error) {
     hasEvent = false;
+    // A carriage return left inside a line: the file's lines end with CR alone (old Mac files),
+    // and it reads as one line of several events.
+    if (line.find('\r') != std::string::npos) {
+        error = "a carriage return inside the line: this file's lines end with CR alone; save it with LF "
+                "(or CR LF) line ends";
+        return false;
+    }
     std::vector<std::string> w = Words(line);
     if (w.empty()) return true;
     uint32_t tick = 0;

@@ -1,0 +1,138 @@
+#!/usr/bin/env bash
+# The Linux program under a window manager (openbox on a private Xvfb server), as the Wine test
+# grab_keys_wine_test.sh runs stage.exe: hold D until character 0 walks, then (1) drag the window
+# by its title bar and release D during the drag, (2) open openbox's window menu (Alt+Space,
+# openbox's binding) and release D while it holds the keyboard, close it with Escape: each time
+# character 0 stands still afterwards and A walks it; (3) ten taps of D, each shorter than a
+# tick, walk it. Pixels read back with ImageMagick's import.
+# Usage: grab_keys_test.sh STAGE SOURCE_DIR
+source "$(dirname "$0")/xvfb_lib.sh"
+
+STAGE=$1
+SOURCE_DIR=$2
+command -v openbox >/dev/null || fail "openbox not found (Debian package openbox)"
+command -v import >/dev/null || fail "ImageMagick's import not found (Debian package imagemagick)"
+
+wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
+framed() { xprop -id "$1" _NET_FRAME_EXTENTS 2>/dev/null | grep -q '='; }
+
+start_xvfb
+openbox --sm-disable >"$WORK/openbox.log" 2>&1 &
+STARTED_PIDS+=("$!")
+wait_until 60 wm_running || fail "openbox did not start: $(cat "$WORK/openbox.log")"
+
+RUN=$WORK/run
+mkdir -p "$RUN"
+cp -r "$SOURCE_DIR/assets/." "$RUN/"
+start_program "$WORK/stage.out" "$RUN" "$STAGE"
+STAGE_PID=$PROGRAM_PID
+wait_for_stage_ready "$STAGE_PID" "$RUN"
+wait_until 30 framed "$WINDOW" || fail "openbox does not frame the window"
+xdotool windowfocus "$WINDOW"
+wait_until 10 has_focus "$WINDOW" || fail "the window does not take the focus"
+read -r _ _ title _ <<<"$(xprop -id "$WINDOW" _NET_FRAME_EXTENTS | sed 's/.*= //; s/,/ /g')"
+
+# Character 0 stands in client rows 54-181: the left edge of what is drawn there ("" while
+# nothing is).
+left_edge() {
+    import -window "$WINDOW" png:- 2>/dev/null | convert png:- -crop 640x128+0+54 +repage -threshold 1% -trim info:- 2>/dev/null |
+        sed -nE 's/.* [0-9]+x[0-9]+ [0-9]+x[0-9]+\+([0-9]+)\+.*/\1/p'
+}
+drawn() { [ -n "$(left_edge)" ]; }
+left_of_0() {
+    local x
+    x=$(left_edge)
+    [ -n "$x" ] || fail "character 0: nothing drawn"
+    echo "$x"
+}
+moved_by() { [ $(( ($1) * ($(left_of_0) - $2) )) -ge 24 ]; }
+stays_put() {
+    local first now lo hi until
+    first=$(left_of_0)
+    lo=$first hi=$first
+    until=$(( $(now_ms) + 600 ))
+    while [ "$(now_ms)" -lt "$until" ]; do
+        now=$(left_of_0)
+        [ "$now" -lt "$lo" ] && lo=$now
+        [ "$now" -gt "$hi" ] && hi=$now
+    done
+    [ $((hi - lo)) -le 12 ] || fail "$1: character 0 walks on from $first to $now with D released"
+    echo "$1: character 0 stays at $lo-$hi"
+}
+a_moves_left() {
+    local start
+    start=$(left_of_0)
+    xdotool keydown a
+    wait_until 20 moved_by -1 "$start" || { xdotool keyup a; fail "$1: A does not move character 0 (at $start)"; }
+    xdotool keyup a
+    echo "$1: A moves character 0 from $start to $(left_of_0)"
+}
+hold_d() {
+    local start
+    start=$(left_of_0)
+    xdotool keydown d
+    wait_until 20 moved_by 1 "$start" || { xdotool keyup d; fail "D does not move character 0"; }
+}
+root_windows() {
+    local w
+    for w in $(xwininfo -root -children | awk '/^ +0x/ {print $1}'); do
+        if xwininfo -id "$w" 2>/dev/null | grep -q 'Map State: IsViewable'; then echo "$w"; fi
+    done
+    return 0
+}
+openbox_client() { printf '%d' $(( $(xprop -root _NET_SUPPORTING_WM_CHECK | sed 's/.*# //') >> 21 )); }
+menu_up() {
+    local w
+    for w in $(root_windows); do
+        grep -qx "$w" <<<"$BASELINE" && continue
+        [ $(( w >> 21 )) = "$(openbox_client)" ] && return 0
+    done
+    return 1
+}
+menu_gone() { [ "$(root_windows)" = "$BASELINE" ]; }
+
+wait_until 20 drawn || fail "character 0 is never drawn"
+
+# 1. The title bar dragged, D released during the drag.
+window_area "$WINDOW"
+before="$AREA_X $AREA_Y"
+hold_d
+xdotool mousemove $((AREA_X + 200)) $((AREA_Y - title / 2)) mousedown 1
+for step in 1 2 3 4 5 6 7 8; do xdotool mousemove $((AREA_X + 200 + 4 * step)) $((AREA_Y - title / 2 + 2 * step)); done
+xdotool keyup d
+for step in 1 2 3 4; do xdotool mousemove_relative 4 2; done
+xdotool mouseup 1
+moved() { window_area "$WINDOW"; [ "$AREA_X $AREA_Y" != "$before" ]; }
+wait_until 10 moved || fail "the drag did not move the window (at $before)"
+echo "title bar drag: the window moved from $before to $AREA_X $AREA_Y"
+stays_put "title bar drag"
+a_moves_left "title bar drag"
+
+# 2. openbox's window menu, D released while it holds the keyboard.
+BASELINE=$(root_windows)
+hold_d
+xdotool keydown Alt_L key space keyup Alt_L
+wait_until 10 menu_up || { xdotool keyup d; fail "Alt+Space opens no window menu of openbox"; }
+xdotool keyup d
+xdotool key Escape
+wait_until 10 menu_gone || fail "Escape does not close the window menu"
+xdotool windowfocus "$WINDOW"
+wait_until 10 has_focus "$WINDOW" || fail "the window does not take the focus back"
+stays_put "window menu"
+a_moves_left "window menu"
+
+# 3. Taps shorter than a tick, a few ticks apart.
+start=$(left_of_0)
+for tap in 1 2 3 4 5 6 7 8 9 10; do
+    xdotool key d
+    sleep 0.1   # the taps' spacing, six ticks: each ends before the next begins
+done
+tapped() { [ $(( $(left_of_0) - start )) -ge 10 ]; }
+wait_until 10 tapped || fail "ten taps of D moved character 0 from $start to $(left_of_0) only"
+echo "taps: ten taps of D walk character 0 from $start to $(left_of_0)"
+
+xdotool key Escape
+wait_for_exit "$STAGE_PID" 30
+[ "$EXIT_STATUS" = 0 ] || fail "exit status $EXIT_STATUS: $(cat "$PROGRAM_ERR")"
+[ "$(tail -n 1 "$RUN/debug.log")" = "End of log." ] || fail "last line: $(tail -n 1 "$RUN/debug.log")"
+echo "PASS"
