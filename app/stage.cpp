@@ -5,7 +5,10 @@
 
 #include <GL/gl.h>
 #include <SOIL/SOIL.h>
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 #include "actors/actors.h"
 #include "actors/controls.h"
@@ -111,12 +114,19 @@ namespace {
 // (its title bar dragged, its window menu open) took their key-ups, and no menu or move loop
 // message came to say so. Each gets the key-up it lost, posted after the tick that saw it down
 // (the held keys after a tick are the ones it saw), so even a tap shorter than a tick is seen once.
+// The table is read eight codes at a time: after most ticks no key is down, and the pass is cheap.
 void PostLostKeyUps() {
     const KeyTables& k = CurrentKeys();
     const HWND window = CurrentWindow().hwnd;
-    for (int vk = 1; vk <= 254; ++vk) {
-        if (!k.key[vk] || k.rel[vk] || (GetAsyncKeyState(vk) & kAsyncKeyDown) != 0) continue;
-        PostMessageA(window, WM_KEYUP, static_cast<WPARAM>(vk), kLostKeyUpParam);
+    const int kWord = static_cast<int>(sizeof(uint64_t));
+    for (int first = 0; first < 256; first += kWord) {
+        uint64_t down = 0;
+        std::memcpy(&down, k.key + first, sizeof down);
+        if (down == 0) continue;
+        for (int vk = std::max(first, 1); vk < first + kWord && vk <= 254; ++vk) {
+            if (!k.key[vk] || k.rel[vk] || (GetAsyncKeyState(vk) & kAsyncKeyDown) != 0) continue;
+            PostMessageA(window, WM_KEYUP, static_cast<WPARAM>(vk), kLostKeyUpParam);
+        }
     }
 }
 
