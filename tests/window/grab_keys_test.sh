@@ -134,8 +134,15 @@ STARTED_PIDS+=("$GRAB_PID")
 exec 7>"$WORK/grab.in"
 grabbed() { grep -qx grabbed "$WORK/grab.out"; }
 wait_until 10 grabbed || { xdotool keyup d; fail "x_grab_keyboard: $(cat "$WORK/grab.out")"; }
+released_at=$(left_of_0)
 xdotool keyup d
 has_focus "$WINDOW" || fail "the window lost the focus to the grab"
+# The key-up comes after the next tick: once character 0 has stopped (at the latest at the
+# screen's edge), it is near where D went up, and it stays there.
+still() { local x; x=$(left_of_0); [ "$(left_of_0)" = "$x" ]; }
+wait_until 10 still || fail "keyboard grab: character 0 never stops with D released"
+[ $(( $(left_of_0) - released_at )) -le 48 ] ||
+    fail "keyboard grab: character 0 walks on from $released_at to $(left_of_0) with D released"
 stays_put "keyboard grab"
 exec 7>&-
 wait "$GRAB_PID" || fail "x_grab_keyboard: $(cat "$WORK/grab.out")"
