@@ -67,8 +67,15 @@ for kind in device fifo-read fifo-none link-at-temp; do
     VIEW_PID=$PROGRAM_PID
     wait_for_window "$VIEW_PID" 30
     wait_until 30 ready || fail "$kind: the viewer never got ready: $(cat "$PROGRAM_ERR")"
+    # The status file of the link case, a file, is read until the viewer has the keys, so that a
+    # step sent after the links are planted is sure to rewrite it.
+    [ "$kind.$part" = link-at-temp.status ] && { wait_until 20 status_is keyboard 1 || fail "$kind: no keyboard"; }
     if [ "$kind" = link-at-temp ]; then
         for i in "${tested[@]}"; do ln -s "$D/outside.txt" "$D/.${NAMES[$i]}.$VIEW_PID.tmp"; done
+    fi
+    if [ "$kind.$part" = link-at-temp.status ]; then
+        xdotool key period
+        expect tick 1
     fi
     if [ "$part" = keyed ]; then
         wait_until 20 has_focus "$WINDOW" || fail "$kind: the viewer's window does not get the keyboard focus"

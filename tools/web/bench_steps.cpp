@@ -1,8 +1,8 @@
 // The bench's stepping on the program's own loop: the page holds, slows or speeds the run's clock
-// (the program paces itself by it), and a snapshot of the run is kept after every tick (the
-// characters, their stalls, the keys and the loop's pacing: the part of the program's state a
-// tick changes), so that a tick run before is shown again by putting back the snapshot before it
-// and letting the program run that one tick. Also the trace's rows of the tick shown and the keys
+// (the program paces itself by it), and the engine's snapshot of the run (what a tick changes)
+// is kept after every tick with the keyboard record of the events posted, so that a tick run
+// before is shown again by putting back the snapshot before it and letting the program run that
+// one tick. Also the trace's rows of the tick shown and the keys
 // given, as stage-record's --trace and --keys have them.
 #include <emscripten.h>
 #include <windows.h>
@@ -18,6 +18,7 @@
 #include "actors/controls.h"
 #include "actors/script.h"
 #include "app/loop_clock.h"
+#include "app/program_state.h"
 #include "input/keys.h"
 #include "platform/clock.h"
 #include "platform/program_events.h"
@@ -27,17 +28,14 @@
 
 namespace {
 
-struct RunSnapshot {
-    WinObject OBJ[OBJ_SLOTS];
-    unsigned char stalled[OBJ_SLOTS];
-    KeyTables keys;
-    LoopClock loop;
+struct TickSnapshot {
+    RunSnapshot run;
     EventKeyboard keyboard;  // the keys down as the events posted left them
 };
 
 // snapshots[k]: the run just after tick k (k = 0: start-up done, before tick 1), before the
 // messages given for tick k + 1.
-std::vector<RunSnapshot> snapshots;
+std::vector<TickSnapshot> snapshots;
 unsigned int snappedPresents = 0;  // the present count at the last snapshot
 
 // An event the page gave the program, at the tick that took it.
@@ -54,29 +52,15 @@ std::vector<TimelineEvent> replay;
 unsigned int replayTo = 0;
 double replayRate = 0;
 
-RunSnapshot Take() {
-    RunSnapshot s;
-    const Actors& a = CurrentActors();
-    std::memcpy(s.OBJ, a.OBJ, sizeof s.OBJ);
-    std::memcpy(s.stalled, a.stalls.obj, sizeof s.stalled);
-    s.keys = CurrentKeys();
-    s.loop = CurrentLoop();
-    s.keyboard = SaveEventKeyboard();
-    return s;
-}
+TickSnapshot Take() { return {TakeSnapshot(CurrentProgram()->run), SaveEventKeyboard()}; }
 
-bool Same(const RunSnapshot& a, const RunSnapshot& b) {
-    return std::memcmp(a.OBJ, b.OBJ, sizeof a.OBJ) == 0 && std::memcmp(a.stalled, b.stalled, sizeof a.stalled) == 0 &&
-           a.keys == b.keys && a.loop == b.loop &&
+bool Same(const TickSnapshot& a, const TickSnapshot& b) {
+    return std::memcmp(a.run.bytes, b.run.bytes, sizeof a.run.bytes) == 0 &&
            std::memcmp(&a.keyboard, &b.keyboard, sizeof a.keyboard) == 0;
 }
 
-void PutBack(const RunSnapshot& s) {
-    Actors& a = CurrentActors();
-    std::memcpy(a.OBJ, s.OBJ, sizeof s.OBJ);
-    std::memcpy(a.stalls.obj, s.stalled, sizeof s.stalled);
-    CurrentKeys() = s.keys;
-    CurrentLoop() = s.loop;
+void PutBack(const TickSnapshot& s) {
+    RestoreSnapshot(CurrentProgram()->run, s.run);
     RestoreEventKeyboard(s.keyboard);
 }
 
@@ -101,7 +85,7 @@ void BetweenPasses() {
     snappedPresents = presents;
     const unsigned int k = presents - 1;
     if (k > snapshots.size()) return;
-    const RunSnapshot now = Take();
+    const TickSnapshot now = Take();
     if (replayTo != 0) {
         for (const TimelineEvent& e : replay) {
             if (e.tick != k + 1) continue;
