@@ -13,6 +13,7 @@
 #include "platform/sdl/sdl_drivers.h"
 #include "platform/key_table.h"
 #include "platform/sdl/sdl_x11_hints.h"
+#include "platform/sdl/sdl_x11_keys.h"
 #include "platform/sdl/sdl_x11_loss.h"
 
 namespace {
@@ -192,7 +193,9 @@ void PostKey(const SDL_KeyboardEvent& key) {
     in.numLock = (mod & KMOD_NUM) != 0;
     in.keycode = key.keysym.sym;
     ProgramEvent event;
-    if (ProgramEventFromKey(in, &event)) PostProgramEvent(event);
+    const bool posted = ProgramEventFromKey(in, &event);
+    if (posted) PostProgramEvent(event);
+    if (in.down) NoteKeyPressPosted(posted ? event.vk : 0);
 }
 
 // A lost display ends the run as a failure: the quit message with exit code 1, so the program
@@ -264,8 +267,14 @@ void BackendFocusWindow() {
     SDL_SetWindowInputFocus(sdl.window);
 }
 
-// SDL's keyboard state is made of the events it was given, as the record is: the keys posted.
-bool BackendKeyDown(int vk) { return CoreKeyPosted(vk); }
+// On X11, the server's key map: a key-up a window manager's grab kept from the window (a title-bar
+// drag, its window menu) shows there at once, focus or not. Elsewhere (Wayland, where no client
+// may read the keyboard, and offscreen) the keys posted: SDL's keyboard state is made of the
+// events it was given, and it lets every key go when the window loses the focus.
+bool BackendKeyDown(int vk) {
+    const int down = sdl.window != nullptr ? X11KeyDown(sdl.window, vk) : -1;
+    return down < 0 ? CoreKeyPosted(vk) : down == 1;
+}
 
 void BackendPollEvents() {
     if (!sdl.videoUp || EndIfDisplayLost()) return;
@@ -284,6 +293,7 @@ void BackendPollEvents() {
             break;
         case SDL_SYSWMEVENT:
             NoteX11Event(ev);
+            NoteX11KeyPress(ev);
             break;
         default:
             break;

@@ -1,6 +1,7 @@
 // End to end through build/stage-record: the real program on the headless backend, with key
 // timelines, read back through its register trace and debug.log.
 #include <cstdio>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
@@ -74,6 +75,8 @@ TEST_F(RecordTest, WalkStartsInTheTickOfThePressAndStopsOneTickAfterTheRelease) 
 }
 
 TEST_F(RecordTest, WithAllScriptsMissingFramesOneAndTwoAlternateEvery30Ticks) {
+    // An empty Scripts/: a run folder, with no script in it.
+    ASSERT_TRUE(std::filesystem::create_directory(dir_ + "/" STAGE_SCRIPTS_FOLDER));
     ASSERT_EQ(Record(150, ""), 0) << ReadFile("out.txt");
     std::vector<std::string> log = LogLines();
     ASSERT_GE(log.size(), 7u);

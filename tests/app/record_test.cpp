@@ -136,7 +136,7 @@ void WriteSolidTga(const std::string& path, int w, int h, unsigned char r, unsig
 }
 
 TEST(Record, ThreeTicksInAnEmptyFolder) {
-    TempDir dir;
+    TempRunDir dir;
     RecordRun run = RunRecord(dir.path(), "--ticks 3 --png frames");
     ASSERT_EQ(run.status, 0) << run.err;
     for (int t = 1; t <= 4; ++t) {
@@ -159,7 +159,7 @@ TEST(Record, ThreeTicksInAnEmptyFolder) {
 }
 
 TEST(Record, FramesAreAsSeenOnScreenTopRowFirst) {
-    TempDir dir;
+    TempRunDir dir;
     ASSERT_EQ(std::system(("mkdir -p '" + dir.path() + "/Data'").c_str()), 0);
     WriteSolidTga(dir.path() + "/Data/hk01_01.tga", 128, 128, 255, 0, 0);
     RecordRun run = RunRecord(dir.path(), "--ticks 1 --png out");
@@ -174,7 +174,7 @@ TEST(Record, FramesAreAsSeenOnScreenTopRowFirst) {
 }
 
 TEST(Record, EveryKthTick) {
-    TempDir dir;
+    TempRunDir dir;
     RecordRun run = RunRecord(dir.path(), "--ticks 7 --every 3 --png out");
     ASSERT_EQ(run.status, 0) << run.err;
     for (int t = 1; t <= 8; ++t) {
@@ -217,7 +217,7 @@ std::string TraceHeader() {
 }
 
 TEST(Record, TraceHasOneRowPerCharacterPerTickAsPresented) {
-    TempDir dir;
+    TempRunDir dir;
     RecordRun run = RunRecord(dir.path(), "--ticks 31 --trace regs.csv");
     ASSERT_EQ(run.status, 0) << run.err;
     std::string header;
@@ -239,7 +239,7 @@ TEST(Record, TraceHasOneRowPerCharacterPerTickAsPresented) {
 }
 
 TEST(Record, ZeroTicksRunsNoTick) {
-    TempDir dir;
+    TempRunDir dir;
     RecordRun run = RunRecord(dir.path(), "--ticks 0 --trace regs.csv --png out");
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(ReadLines(dir.path() + "/regs.csv"), std::vector<std::string>{TraceHeader()});
@@ -273,7 +273,7 @@ TEST(Timeline, EventsOfTickTAreTakenBeforeTickT) {
     };
     for (const EndCase& c : cases) {
         SCOPED_TRACE(c.name);
-        TempDir dir;
+        TempRunDir dir;
         WriteFile(dir.path() + "/keys.txt", c.keys);
         RecordRun run = RunRecord(dir.path(), "--ticks 12 --keys keys.txt --trace regs.csv");
         EXPECT_EQ(run.status, 0) << run.err;
@@ -283,7 +283,7 @@ TEST(Timeline, EventsOfTickTAreTakenBeforeTickT) {
 }
 
 TEST(Timeline, AKeyPressedInTickTIsSeenByTickT) {
-    TempDir dir;
+    TempRunDir dir;
     WriteFile(dir.path() + "/keys.txt", "# character 0 walks right\n\n6 down D\r\n6 up D\n");
     RecordRun run = RunRecord(dir.path(), "--ticks 8 --keys keys.txt --trace regs.csv");
     ASSERT_EQ(run.status, 0) << run.err;
@@ -304,7 +304,7 @@ TEST(Timeline, EveryKeyNameIsAccepted) {
         if (std::string(n) == "Escape") continue;
         keys += "2 down " + std::string(n) + "   # comment\n2 up " + n + "\n";
     }
-    TempDir dir;
+    TempRunDir dir;
     WriteFile(dir.path() + "/keys.txt", keys + "   \n\t\n# only a comment\n4 down Escape\n");
     RecordRun run = RunRecord(dir.path(), "--ticks 10 --keys keys.txt --trace regs.csv");
     EXPECT_EQ(run.status, 0) << run.err;
@@ -317,7 +317,7 @@ TEST(Timeline, ABadLineIsNamedByFileAndLine) {
                          "5 down vk:x", "5 close A", "5 up F13"};
     for (const char* line : bad) {
         SCOPED_TRACE(line);
-        TempDir dir;
+        TempRunDir dir;
         WriteFile(dir.path() + "/keys.txt", std::string("# fine\n1 down A\n") + line + "\n2 up A\n");
         RecordRun run = RunRecord(dir.path(), "--keys keys.txt");
         EXPECT_EQ(run.status, 2);
@@ -329,7 +329,7 @@ TEST(Timeline, ABadLineIsNamedByFileAndLine) {
 // A timeline's lines are bounded (1024 bytes) and a message quotes at most 80 characters of a
 // word; a FIFO or a device in place of the file is refused at once, never read.
 TEST(Timeline, LinesAndQuotesAreBoundedAndOnlyRegularFilesRead) {
-    TempDir dir;
+    TempRunDir dir;
     const std::string comment = "1 down A #";
     WriteFile(dir.path() + "/long-ok.txt", comment + std::string(1024 - comment.size(), 'x') + "\n2 up A\n");
     EXPECT_EQ(RunRecord(dir.path(), "--keys long-ok.txt --ticks 5").status, 0);
@@ -359,7 +359,7 @@ TEST(CommandLine, BadArgumentsExitWithTwoAndAMessage) {
                          "--keys missing.txt", "--dir no/such/folder", "--trace /dev/null/t.csv"};
     for (const char* args : bad) {
         SCOPED_TRACE(args);
-        TempDir dir;
+        TempRunDir dir;
         RecordRun run = RunRecord(dir.path(), args);
         EXPECT_EQ(run.status, 2);
         EXPECT_NE(run.err.find("stage-record: "), std::string::npos);
@@ -388,7 +388,7 @@ TEST(Trace, RowsHoldEveryValueInDecimal) {
 }
 
 TEST(CommandLine, HelpAndEqualsForm) {
-    TempDir dir;
+    TempRunDir dir;
     RecordRun help = RunRecord(dir.path(), "--help");
     EXPECT_EQ(help.status, 0);
     for (const char* o : {"--dir", "--ticks", "--keys", "--png", "--every", "--trace"}) {

@@ -142,7 +142,7 @@ TEST(CheckAgreement, FramesCalledWhiteAreTheFramesTheRunShows) {
 }
 
 TEST(CheckAgreement, AReportThatCannotBeCreatedIsRefusedBeforeTheRun) {
-    TempDir dir;
+    TempRunDir dir;
     RecordRun run = RunRecord(dir.path(), "--ticks 5 --report /dev/null/r.jsonl");
     EXPECT_EQ(run.status, 2);
     EXPECT_NE(run.err.find("/dev/null/r.jsonl: cannot create the report file"), std::string::npos) << run.err;

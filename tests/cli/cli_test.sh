@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # The tools' command lines as users meet them: every option of a tool's --help is in its man page
-# and its bash completion; a folder that is missing, a file, or (where the tool needs the
-# program's data) one holding none of Scripts/, Data/ and PNG9/ gets one line naming it and exit
-# status 2; -h gives the help; a mistyped option names the right one; stage-check checks several
-# folders with a summary line each and exits with the worst status.
+# and its bash completion; a folder that is missing, a file, or one holding none of Scripts/,
+# Data/ and PNG9/ gets one line naming it and exit status 2 in every tool; -h gives the help; a
+# mistyped option names the right one; stage-check checks several folders with a summary line
+# each and exits with the worst status.
 # Usage: cli_test.sh BUILD_DIR SOURCE_DIR
 set -uo pipefail
 build=$(cd "$1" && pwd)
@@ -41,14 +41,14 @@ touch "$work/a file"
 missing="$work/no such folder"
 pic=$src/assets/PNG9/hk01_01.png
 # Each row: the folders it refuses (missing, file, empty), then the command with @ for the folder.
-# stage-record runs on any folder, as the program does; stage-frames import makes Data/.
 rows=(
     "mfe|stage-check @"
     "mfe|stage-check $src/assets @"
-    "mf|stage-record --dir @ --ticks 1"
+    "mfe|stage-record --dir @ --ticks 1"
+    "mfe|stage-record --dir @ --ticks 1 --png $work/out/frames"
     "mfe|stage-frames export --from @ --sheet $work/out/sheet.png"
     "mfe|stage-frames contact --from @ $work/out/contact.png"
-    "mf|stage-frames import --into @ $pic"
+    "mfe|stage-frames import --into @ $pic"
 )
 [ -x "$build/stage-view" ] && rows+=("mfe|stage-view @")
 for row in "${rows[@]}"; do

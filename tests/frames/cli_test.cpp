@@ -88,7 +88,7 @@ TEST_F(Sheets, ExportThenImportGivesTheSameFiles) {
         {"grid of 128 x 128 cells", {"--grid", "128x128"}},
     };
     for (const Form& f : forms) {
-        TempDir into;
+        TempRunDir into;
         std::vector<std::string> args = {"import", "--into", into.path(), "--sheet", dir_ / "sheet.png"};
         args.insert(args.end(), f.args.begin(), f.args.end());
         const ToolRun r = RunTool("stage-frames", args);
@@ -228,6 +228,25 @@ TEST(Usage, AMissingFolderIsRefused) {
     }
 }
 
+// import makes Data/ only in a run folder: into a folder holding none of Scripts/, Data/ and PNG9/
+// (a mistyped one, with other files in it) it is refused and nothing is written; into one
+// holding PNG9/ alone, Data/ is made.
+TEST(Usage, ImportIntoAFolderHoldingNoneOfTheProgramsFoldersIsRefused) {
+    TempDir dir;
+    dir.Write("notes.txt", {'x', '\n'});
+    const auto before = FolderState(dir.path());
+    const ToolRun r = RunTool("stage-frames", {"import", "--into", dir.path(), SourcePath("assets/PNG9/hk01_01.png")});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find(dir.path() + " holds none of Scripts/, Data/ and PNG9/"), std::string::npos) << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    EXPECT_TRUE(FolderState(dir.path()) == before) << "something was written";
+
+    std::filesystem::create_directory(dir / "PNG9");
+    const ToolRun made = RunTool("stage-frames", {"import", "--into", dir.path(), SourcePath("assets/PNG9/hk01_01.png")});
+    EXPECT_EQ(made.status, 0) << made.err;
+    EXPECT_TRUE(std::filesystem::is_regular_file(dir / "Data/hk01_01.tga"));
+}
+
 // An output that would replace the other output or a file of the folder is bad usage: nothing is
 // written and the files stay as they were.
 TEST(Usage, OutputsThatOverwriteEachOtherOrTheFolderAreRefused) {
@@ -297,7 +316,7 @@ TEST(Placement, SmallerPicturesAnchoredLargerOnesFittedOrRefused) {
     // 20 x 30, opaque: by default its bottom centre lands on the frame's (64, 128).
     const std::string small = Picture(dir, "small.png", 20, 30, "-fill red -draw 'rectangle 0,0 19,29'");
     {
-        TempDir into;
+        TempRunDir into;
         ASSERT_EQ(RunTool("stage-frames", {"import", "--into", into.path(), "--slot", "3", small}).status, 0);
         const std::string f = into / "Data/hk01_03.tga";
         EXPECT_EQ(AlphaAt(f, 54, 98), 255);
@@ -307,7 +326,7 @@ TEST(Placement, SmallerPicturesAnchoredLargerOnesFittedOrRefused) {
         EXPECT_EQ(AlphaAt(f, 60, 97), 0);
     }
     {   // --anchor 0,0: the picture's top-left pixel on the bottom centre; it reaches outside.
-        TempDir into;
+        TempRunDir into;
         const ToolRun r = RunTool("stage-frames", {"import", "--into", into.path(), "--anchor", "0,0", "--slot", "3", small});
         EXPECT_EQ(r.status, 1);
         EXPECT_NE(r.err.find("reach outside"), std::string::npos) << r.err;
@@ -324,7 +343,7 @@ TEST(Placement, SmallerPicturesAnchoredLargerOnesFittedOrRefused) {
     }
     {   // The picture's bottom centre pixel as its pivot places it as the default does, in X and
         // Y; per set, --anchor SET:X,Y wins over the --anchor for all (slot 3 is idle's, 14 walk's).
-        TempDir into;
+        TempRunDir into;
         ASSERT_EQ(RunTool("stage-frames", {"import", "--into", into.path(), "--anchor", "10,35", "--anchor", "idle:10,29",
                                            "--slot", "3", small, "--slot", "14", small})
                       .status,
@@ -349,12 +368,13 @@ TEST(Placement, SmallerPicturesAnchoredLargerOnesFittedOrRefused) {
     // 256 x 128 with the left half opaque: refused, or with --fit scaled to 128 x 64 at the bottom.
     const std::string wide = Picture(dir, "wide.png", 256, 128, "-fill blue -draw 'rectangle 0,0 127,127'");
     {
-        TempDir into;
+        TempRunDir into;
+        const auto before = FolderState(into.path());
         const ToolRun refused = RunTool("stage-frames", {"import", "--into", into.path(), "--slot", "2", wide});
         EXPECT_EQ(refused.status, 1);
         EXPECT_NE(refused.err.find("is 256 × 128 pixels, larger than the 128 × 128 frame"), std::string::npos)
             << refused.err;
-        EXPECT_TRUE(FolderState(into.path()).empty());
+        EXPECT_TRUE(FolderState(into.path()) == before) << "something was written";
         ASSERT_EQ(RunTool("stage-frames", {"import", "--into", into.path(), "--fit", "--slot", "2", wide}).status, 0);
         const std::string f = into / "Data/hk01_02.tga";
         EXPECT_EQ(AlphaAt(f, 10, 63), 0);
@@ -363,12 +383,13 @@ TEST(Placement, SmallerPicturesAnchoredLargerOnesFittedOrRefused) {
         EXPECT_EQ(AlphaAt(f, 64, 127), 0);
     }
     {   // Among 128 x 128 pictures, a smaller one is taken for a mistake.
-        TempDir into;
+        TempRunDir into;
+        const auto before = FolderState(into.path());
         const ToolRun r = RunTool("stage-frames", {"import", "--into", into.path(), "--slot", "1",
                                                    SourcePath("assets/PNG9/hk01_01.png"), "--slot", "2", small});
         EXPECT_EQ(r.status, 1);
         EXPECT_NE(r.err.find("is 20 × 30 pixels while the other pictures are 128 × 128"), std::string::npos) << r.err;
-        EXPECT_TRUE(FolderState(into.path()).empty());
+        EXPECT_TRUE(FolderState(into.path()) == before) << "something was written";
     }
 }
 
@@ -408,7 +429,7 @@ TEST(TgaKinds, SixteenAndFifteenBitTopLeftAndRunLengthEncoded) {
         {"16-bit, run-length encoded", 10, 16, 0x00, rle},
     };
     for (const Kind& k : kinds) {
-        TempDir dir;
+        TempRunDir dir;
         std::vector<uint8_t> file = {0, 0, k.type, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 0, 2, 0, k.depth, k.descriptor};
         file.insert(file.end(), k.pixels.begin(), k.pixels.end());
         const std::string path = dir.Write("hk01_07.tga", file);

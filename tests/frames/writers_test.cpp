@@ -36,7 +36,7 @@ std::vector<uint8_t> ReadSquare() {
 // centresOnly), else where it differs.
 std::string DrawnAs(const std::string& file, const std::string& expectedRgba, int tolerance, bool centresOnly,
                     const std::vector<std::string>& options = {}) {
-    TempDir run;
+    TempRunDir run;
     std::vector<std::string> args = {"import", "--into", run.path()};
     args.insert(args.end(), options.begin(), options.end());
     args.insert(args.end(), {"--slot", "1", file});

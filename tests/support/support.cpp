@@ -23,6 +23,7 @@
 #include <thread>
 
 #include "diag/messages.h"
+#include "files/run_folders.h"
 #include "gfx/frames.h"
 
 namespace fs = std::filesystem;
@@ -64,6 +65,12 @@ TempDir::TempDir() {
     if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
     path_ = pattern;
     chmod(path_.c_str(), 0777);
+}
+
+TempRunDir::TempRunDir() {
+    const std::string scripts = *this / STAGE_SCRIPTS_FOLDER;
+    if (mkdir(scripts.c_str(), 0777) != 0) throw std::runtime_error("mkdir " + scripts + " failed");
+    chmod(scripts.c_str(), 0777);
 }
 
 TempDir::~TempDir() {

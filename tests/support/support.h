@@ -46,6 +46,13 @@ class TempDir {
     std::string path_;
 };
 
+// A TempDir holding an empty Scripts/: a run folder the tools take (a folder holding none of
+// Scripts/, Data/ and PNG9/ they refuse), with none of the program's files in it.
+class TempRunDir : public TempDir {
+  public:
+    TempRunDir();
+};
+
 // build folder + "/" + name, source tree + "/" + name.
 std::string BuildPath(const std::string& name);
 std::string SourcePath(const std::string& name);

@@ -266,14 +266,20 @@ test('60 ticks a second, by the presents of 5 seconds', async () => {
 test('held up for 2 s, the run catches up with its clock, as the desktop program does', async () => {
   const { page, errors, close } = await openPage();
   await ticksFrom(page, 30);
-  const before = await page.evaluate(() => ({ n: stage.presents, t: performance.now() }));
+  // Where the run's clock stands: a present never comes before its tick is due, so the earliest
+  // phase among the presents so far is the clock's (a loaded machine may run some of them late).
+  const phase = await page.evaluate(() => {
+    const times = stage.presentTimes, first = stage.presents - times.length;
+    // Present 0 is start-up's black frame, before the clock starts.
+    return Math.min(...times.map((t, i) => t - (first + i) * 1000 / 60).filter((_, i) => first + i >= 1));
+  });
   // The page's own thread busy: no frame, no tick.
   await page.evaluate(() => { const t = performance.now(); while (performance.now() - t < 2000); });
-  // Ticks run back to back until they are due again (at 60 a second since before), never ahead.
-  const lag = await page.waitForFunction((b) => {
-    const behind = (performance.now() - b.t) * 0.06 - (stage.presents - b.n);
+  // Ticks run back to back until they are due again (at 60 a second on that clock), never ahead.
+  const lag = await page.waitForFunction((at) => {
+    const behind = (performance.now() - at) * 0.06 - stage.presents;
     return behind <= 2 ? { behind } : false;
-  }, before, { timeout: 5000 });
+  }, phase, { timeout: 5000 });
   const { behind } = await lag.jsonValue();
   assert.ok(behind >= -2, 'ahead of the clock by ' + -behind + ' ticks');
   assert.deepEqual(errors, []);

@@ -191,12 +191,9 @@ int main(int argc, char** argv) {
             return Usage("--sheet needs either --grid WxH or --json SHEET.json");
         if (sheet.empty() && (grid || !json.empty())) return Usage("--grid and --json go with --sheet");
         if (call.files.empty() && sheet.empty()) return Usage("import needs pictures or a --sheet");
-        // import makes Data/ in a folder that has none yet; the folder itself must be there.
-        const std::string missing = MissingFolderProblem(call.into);
-        if (!missing.empty()) {
-            std::fprintf(stderr, "stage-frames: %s\n", missing.c_str());
-            return kBadUsage;
-        }
+        // import makes Data/ in a run folder that has none yet (it holds Scripts/ or PNG9/); a
+        // folder holding none of the three is no run folder.
+        if (!RunFolderProblem(call.into).empty()) return NotARunFolder(call.into);
         call.sheet = sheet;
         call.json = json;
         return Import(call);

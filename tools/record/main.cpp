@@ -362,9 +362,9 @@ int main(int argc, char** argv) {
         std::printf("stage-record %s\n", STAGE_VERSION);
         return StdoutWritten("stage-record") ? 0 : 1;
     }
-    // Any folder is run, as the program runs in any: one holding none of its folders shows what
-    // the program does without its data.
-    const std::string folderProblem = MissingFolderProblem(recorder.settings.dir);
+    // A folder holding none of the program's folders is a mistyped one, refused as every tool
+    // refuses it; one holding some of them is run, showing what the program does without the rest.
+    const std::string folderProblem = RunFolderProblem(recorder.settings.dir);
     if (!folderProblem.empty()) {
         std::fprintf(stderr, "stage-record: %s\n", folderProblem.c_str());
         return kBadUsage;

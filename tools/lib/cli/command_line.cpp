@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "files/run_folders.h"
 #include "tools/lib/cli/help_options.h"
 
 namespace {
@@ -73,23 +74,22 @@ std::string UnknownOption(const std::string& given, const std::vector<OptionRow>
 
 bool IsHelpOption(const std::string& arg) { return arg == "-h" || arg == "--help" || IsPlatformHelpOption(arg); }
 
-std::string MissingFolderProblem(const std::string& dir) {
-    namespace fs = std::filesystem;
-    std::error_code ec;
-    const fs::path path = fs::u8path(dir);
-    if (!fs::exists(path, ec)) return dir + ": no such folder (it should hold Scripts/, Data/ and PNG9/)";
-    if (!fs::is_directory(path, ec)) return dir + ": not a folder (a run folder holds Scripts/, Data/ and PNG9/)";
-    return "";
-}
+namespace {
+
+// "Scripts/, Data/ and PNG9/", as files/run_folders.h names them.
+const std::string kRunFolders =
+    STAGE_SCRIPTS_FOLDER "/, " STAGE_FRAMES_FOLDER "/ and " STAGE_TEST_IMAGE_FOLDER "/";
+
+}  // namespace
 
 std::string RunFolderProblem(const std::string& dir) {
     namespace fs = std::filesystem;
     std::error_code ec;
-    const std::string missing = MissingFolderProblem(dir);
-    if (!missing.empty()) return missing;
     const fs::path path = fs::u8path(dir);
-    for (const char* sub : {"Scripts", "Data", "PNG9"}) {
+    if (!fs::exists(path, ec)) return dir + ": no such folder (it should hold " + kRunFolders + ")";
+    if (!fs::is_directory(path, ec)) return dir + ": not a folder (a run folder holds " + kRunFolders + ")";
+    for (const char* sub : {STAGE_SCRIPTS_FOLDER, STAGE_FRAMES_FOLDER, STAGE_TEST_IMAGE_FOLDER}) {
         if (fs::is_directory(path / sub, ec)) return "";
     }
-    return dir + " holds none of Scripts/, Data/ and PNG9/: not a run folder of stage";
+    return dir + " holds none of " + kRunFolders + ": not a run folder of stage";
 }

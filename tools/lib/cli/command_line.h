@@ -30,11 +30,8 @@ std::string UnknownOption(const std::string& given, const std::vector<OptionRow>
 // -h and --help everywhere; /? too on Windows.
 bool IsHelpOption(const std::string& arg);
 
-// Why DIR cannot be run, checked or shown: it does not exist, is no folder, or holds none of
-// Scripts/, Data/ and PNG9/. "" for a run folder. One line, naming DIR.
+// Why DIR cannot be run, checked, shown, recorded or imported into: it does not exist, is no
+// folder, or holds none of Scripts/, Data/ and PNG9/. "" for a run folder. One line, naming DIR.
 std::string RunFolderProblem(const std::string& dir);
-// The first two only, for the tools that run the program on any folder, as the program itself
-// runs (stage-record), or that make the program's folders (stage-frames import).
-std::string MissingFolderProblem(const std::string& dir);
 
 #endif
