@@ -359,7 +359,9 @@ TEST(Placement, SmallerPicturesAnchoredLargerOnesFittedOrRefused) {
             EXPECT_EQ(AlphaAt(f, 74, bottom), 0);
             EXPECT_EQ(AlphaAt(f, 54, bottom - 29), 255);
             EXPECT_EQ(AlphaAt(f, 54, bottom - 30), 0);
-            if (!idle) EXPECT_EQ(AlphaAt(f, 54, 122), 0);
+            if (!idle) {
+                EXPECT_EQ(AlphaAt(f, 54, 122), 0);
+            }
         }
         const ToolRun bad = RunTool("stage-frames", {"import", "--into", into.path(), "--anchor", "jump:1,2", small});
         EXPECT_EQ(bad.status, 2);

@@ -11,22 +11,15 @@
 #include <cstring>
 
 #include "tools/lib/out/output_file.h"
+#include "tools/lib/out/write_fully.h"
 
 namespace {
 
 // Writes all of bytes to fd; false (why set) when a write fails.
 bool WriteAll(int fd, const std::vector<uint8_t>& bytes, const std::string& path, std::string& why) {
-    size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            why = path + ": cannot be written (" + std::strerror(errno) + ")";
-            return false;
-        }
-        done += static_cast<size_t>(n);
-    }
-    return true;
+    if (WriteFully(fd, bytes.data(), bytes.size())) return true;
+    why = path + ": cannot be written (" + std::strerror(errno) + ")";
+    return false;
 }
 
 void AppendBytes(png_structp png, png_bytep data, png_size_t n) {

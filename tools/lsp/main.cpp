@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "tools/lib/cli/command_line.h"
+#include "tools/lib/out/write_fully.h"
 #include "tools/lsp/jsonrpc.h"
 #include "tools/lsp/server.h"
 #include "tools/version.h"
@@ -20,21 +21,10 @@ namespace {
 int protocolOut = -1;
 std::mutex outMutex;
 
-bool WriteAll(int fd, const std::string& bytes) {
-    size_t done = 0;
-    while (done < bytes.size()) {
-        ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        done += static_cast<size_t>(n);
-    }
-    return true;
-}
-
 void Send(const nlohmann::json& message) {
     const std::string framed = rpc::Framed(rpc::Dump(message));
     std::lock_guard<std::mutex> lock(outMutex);
-    WriteAll(protocolOut, framed);
+    WriteFully(protocolOut, framed.data(), framed.size());
 }
 
 void Log(const std::string& line) {

@@ -42,8 +42,6 @@ private:
     std::vector<size_t> lfStarts_;   // the checker's lines
 };
 
-// The length of the well-formed UTF-8 sequence at s[i] (1 to 4), or 0 for a byte that starts none.
-size_t Utf8SequenceLength(const std::string& s, size_t i);
 
 // An incremental change: the text between two positions becomes with.
 void ApplyChange(std::string& text, Position from, Position to, const std::string& with, Encoding e);

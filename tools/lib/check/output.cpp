@@ -1,5 +1,6 @@
 // stage-check's outputs: the text form editors and CI parse, and the JSON document.
 #include "tools/lib/check/output.h"
+#include "tools/lib/check/utf8.h"
 
 const char* SeverityName(Severity s) {
     switch (s) {
@@ -65,34 +66,11 @@ void PrintText(std::FILE* out, const CheckResult& r, const std::string& folder) 
     std::fprintf(out, "%s\n", Summary(r).c_str());
 }
 
-namespace {
-
-// The length of the well-formed UTF-8 sequence at s[i] (1 to 4), or 0 when the byte there starts
-// none: overlong forms, surrogates and code points past U+10FFFF are not well formed.
-size_t Utf8Length(const std::string& s, size_t i) {
-    auto at = [&](size_t k) { return i + k < s.size() ? static_cast<unsigned char>(s[i + k]) : 0u; };
-    const unsigned c = at(0);
-    if (c < 0x80) return 1;
-    auto tail = [&](size_t k, unsigned lo, unsigned hi) { return at(k) >= lo && at(k) <= hi; };
-    if (c >= 0xC2 && c <= 0xDF) return tail(1, 0x80, 0xBF) ? 2 : 0;
-    if (c >= 0xE0 && c <= 0xEF) {
-        const unsigned lo = c == 0xE0 ? 0xA0 : 0x80, hi = c == 0xED ? 0x9F : 0xBF;
-        return tail(1, lo, hi) && tail(2, 0x80, 0xBF) ? 3 : 0;
-    }
-    if (c >= 0xF0 && c <= 0xF4) {
-        const unsigned lo = c == 0xF0 ? 0x90 : 0x80, hi = c == 0xF4 ? 0x8F : 0xBF;
-        return tail(1, lo, hi) && tail(2, 0x80, 0xBF) && tail(3, 0x80, 0xBF) ? 4 : 0;
-    }
-    return 0;
-}
-
-}  // namespace
-
 std::string JsonString(const std::string& s) {
     std::string o = "\"";
     for (size_t i = 0; i < s.size();) {
         const unsigned char c = static_cast<unsigned char>(s[i]);
-        const size_t n = Utf8Length(s, i);
+        const size_t n = Utf8SequenceLength(s, i);
         if (n == 0) {
             o += "\xEF\xBF\xBD";  // U+FFFD for a byte that is not well-formed UTF-8
             ++i;

@@ -15,6 +15,7 @@
 
 #include "tools/lib/gif/gif_encode.h"
 #include "tools/lib/out/output_file.h"
+#include "tools/lib/out/write_fully.h"
 
 namespace {
 
@@ -43,17 +44,6 @@ const int kNearBound = 8;
 // Only a pixel that changes again within this many frames may be coded so: the error then lasts
 // a few frames, where on a pixel that stays it would count in every frame to come.
 const int kBriefFrames = 2;
-
-bool WriteAll(int fd, const std::vector<uint8_t>& bytes) {
-    size_t done = 0;
-    while (done < bytes.size()) {
-        ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        done += static_cast<size_t>(n);
-    }
-    return true;
-}
 
 // bytes compressed with zlib's fastest level into out; false when zlib fails.
 bool Deflate(const std::vector<uint8_t>& bytes, std::vector<uint8_t>& out) {
@@ -284,7 +274,7 @@ bool GifEnd(GifMovie& m) {
         pictures.erase(pictures.begin(), pictures.begin() + static_cast<std::ptrdiff_t>(count));
         ok = ok && EncodeGifRun(m.width, m.height, palette, run, kCoderThreads, !headWritten, last, bytes,
                            kNearBound) &&
-             WriteAll(m.fd, bytes);
+             WriteFully(m.fd, bytes.data(), bytes.size());
         headWritten = true;
     };
     if (ok) {
