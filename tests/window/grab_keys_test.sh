@@ -9,6 +9,7 @@
 # ImageMagick's import.
 # Usage: grab_keys_test.sh STAGE SOURCE_DIR X_GRAB_KEYBOARD
 source "$(dirname "$0")/xvfb_lib.sh"
+source "$(dirname "$0")/key_moves_lib.sh"
 
 STAGE=$1
 SOURCE_DIR=$2
@@ -48,51 +49,6 @@ left_of_0() {
     [ -n "$x" ] || fail "character 0: nothing drawn"
     echo "$x"
 }
-moved_by() { [ $(( ($1) * ($(left_of_0) - $2) )) -ge 24 ]; }
-stays_put() {
-    local first now lo hi until
-    first=$(left_of_0)
-    lo=$first hi=$first
-    until=$(( $(now_ms) + 600 ))
-    while [ "$(now_ms)" -lt "$until" ]; do
-        now=$(left_of_0)
-        [ "$now" -lt "$lo" ] && lo=$now
-        [ "$now" -gt "$hi" ] && hi=$now
-    done
-    [ $((hi - lo)) -le 12 ] || fail "$1: character 0 walks on from $first to $now with D released"
-    echo "$1: character 0 stays at $lo-$hi"
-}
-a_moves_left() {
-    local start
-    start=$(left_of_0)
-    xdotool keydown a
-    wait_until 20 moved_by -1 "$start" || { xdotool keyup a; fail "$1: A does not move character 0 (at $start)"; }
-    xdotool keyup a
-    echo "$1: A moves character 0 from $start to $(left_of_0)"
-}
-hold_d() {
-    local start
-    start=$(left_of_0)
-    xdotool keydown d
-    wait_until 20 moved_by 1 "$start" || { xdotool keyup d; fail "D does not move character 0"; }
-}
-root_windows() {
-    local w
-    for w in $(xwininfo -root -children | awk '/^ +0x/ {print $1}'); do
-        if xwininfo -id "$w" 2>/dev/null | grep -q 'Map State: IsViewable'; then echo "$w"; fi
-    done
-    return 0
-}
-openbox_client() { printf '%d' $(( $(xprop -root _NET_SUPPORTING_WM_CHECK | sed 's/.*# //') >> 21 )); }
-menu_up() {
-    local w
-    for w in $(root_windows); do
-        grep -qx "$w" <<<"$BASELINE" && continue
-        [ $(( w >> 21 )) = "$(openbox_client)" ] && return 0
-    done
-    return 1
-}
-menu_gone() { [ "$(root_windows)" = "$BASELINE" ]; }
 
 wait_until 20 drawn || fail "character 0 is never drawn"
 
@@ -115,10 +71,10 @@ a_moves_left "title bar drag"
 BASELINE=$(root_windows)
 hold_d
 xdotool keydown Alt_L key space keyup Alt_L
-wait_until 10 menu_up || { xdotool keyup d; fail "Alt+Space opens no window menu of openbox"; }
+wait_until 10 openbox_menu_up || { xdotool keyup d; fail "Alt+Space opens no window menu of openbox"; }
 xdotool keyup d
 xdotool key Escape
-wait_until 10 menu_gone || fail "Escape does not close the window menu"
+wait_until 10 openbox_menu_gone || fail "Escape does not close the window menu"
 xdotool windowfocus "$WINDOW"
 wait_until 10 has_focus "$WINDOW" || fail "the window does not take the focus back"
 stays_put "window menu"

@@ -11,6 +11,7 @@ PREFIX=$2
 ZIP=$3
 WIN_PROBE=$4
 source "$(dirname "$0")/wine_lib.sh"
+source "$(dirname "$0")/../window/key_moves_lib.sh"
 command -v openbox >/dev/null || fail "openbox not found (Debian package openbox)"
 
 wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
@@ -31,58 +32,6 @@ left_of_0() {
     read -r _ out _ <<<"$out"
     echo "$out"
 }
-moved_by() {  # moved_by SIGN START: character 0's left edge moved 24 px the SIGN way from START
-    [ $(( ($1) * ($(left_of_0) - $2) )) -ge 24 ]
-}
-# stays_put HOW: character 0's left edge keeps within 12 px of where it is for 600 ms; a key
-# left down walks it 30 px and more in that time.
-stays_put() {
-    local first now lo hi until
-    first=$(left_of_0)
-    lo=$first hi=$first
-    until=$(( $(now_ms) + 600 ))
-    while [ "$(now_ms)" -lt "$until" ]; do
-        now=$(left_of_0)
-        [ "$now" -lt "$lo" ] && lo=$now
-        [ "$now" -gt "$hi" ] && hi=$now
-    done
-    [ $((hi - lo)) -le 12 ] || fail "$1: character 0 walks on from $first to $now with D released"
-    echo "$1: character 0 stays at $lo-$hi"
-}
-a_moves_left() {
-    local start
-    start=$(left_of_0)
-    xdotool keydown a
-    wait_until 20 moved_by -1 "$start" || { xdotool keyup a; fail "$1: A does not move character 0 (at $start)"; }
-    xdotool keyup a
-    echo "$1: A moves character 0 from $start to $(left_of_0)"
-}
-hold_d() {
-    local start
-    start=$(left_of_0)
-    xdotool keydown d
-    wait_until 20 moved_by 1 "$start" || { xdotool keyup d; fail "D does not move character 0"; }
-}
-# The root's viewable children: the manager's menu is one more of them while it is open.
-root_windows() {
-    local w
-    for w in $(xwininfo -root -children | awk '/^ +0x/ {print $1}'); do
-        if xwininfo -id "$w" 2>/dev/null | grep -q 'Map State: IsViewable'; then echo "$w"; fi
-    done
-    return 0
-}
-# openbox's menu: a window new since BASELINE that openbox's connection made (the X server gives
-# each client its own range of ids: the top bits of openbox's own window's id), not one of Wine's.
-openbox_client() { printf '%d' $(( $(xprop -root _NET_SUPPORTING_WM_CHECK | sed 's/.*# //') >> 21 )); }
-menu_up() {
-    local w
-    for w in $(root_windows); do
-        grep -qx "$w" <<<"$BASELINE" && continue
-        [ $(( w >> 21 )) = "$(openbox_client)" ] && return 0
-    done
-    return 1
-}
-menu_gone() { [ "$(root_windows)" = "$BASELINE" ]; }
 
 start_stage "$RUN"
 wait_until 30 framed "$WINDOW" || fail "openbox does not frame the window"
@@ -109,10 +58,10 @@ BASELINE=$(root_windows)
 window_area "$WINDOW"
 hold_d
 xdotool keydown Alt_L key space keyup Alt_L   # openbox's own binding for its window menu
-wait_until 10 menu_up || { xdotool keyup d; fail "Alt+Space opens no window menu of openbox (windows $(root_windows | tr '\n' ' '))"; }
+wait_until 10 openbox_menu_up || { xdotool keyup d; fail "Alt+Space opens no window menu of openbox (windows $(root_windows | tr '\n' ' '))"; }
 xdotool keyup d
 xdotool key Escape
-wait_until 10 menu_gone || fail "Escape does not close the window menu"
+wait_until 10 openbox_menu_gone || fail "Escape does not close the window menu"
 focus_window "$WINDOW"
 stays_put "window menu"
 a_moves_left "window menu"

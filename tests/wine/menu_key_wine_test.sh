@@ -9,6 +9,7 @@ PREFIX=$2
 ZIP=$3
 WIN_PROBE=$4
 source "$(dirname "$0")/wine_lib.sh"
+source "$(dirname "$0")/../window/key_moves_lib.sh"
 
 RUN=$(mktemp -d "$WORK/run.XXXXXX")
 (cd "$RUN" && cmake -E tar xf "$ZIP") || fail "cannot unpack $ZIP"
@@ -26,36 +27,6 @@ left_of_0() {
 }
 menu_up() { [ "$(probe extent "$STAGE_TITLE" 0 0 640 50)" != "extent none" ]; }
 menu_gone() { ! menu_up; }
-moved_by() {  # moved_by SIGN START: character 0's left edge moved 24 px the SIGN way from START
-    [ $(( ($1) * ($(left_of_0) - $2) )) -ge 24 ]
-}
-
-# stays_put HOW: character 0's left edge keeps within 12 px (its idle frames and the one tick
-# that still sees the key) of where it is, for 600 ms after the program drew again; a key left
-# down walks it 30 px and more in that time.
-stays_put() {
-    local first now lo hi until
-    first=$(left_of_0)
-    lo=$first hi=$first
-    until=$(( $(now_ms) + 600 ))
-    while [ "$(now_ms)" -lt "$until" ]; do
-        now=$(left_of_0)
-        [ "$now" -lt "$lo" ] && lo=$now
-        [ "$now" -gt "$hi" ] && hi=$now
-    done
-    [ $((hi - lo)) -le 12 ] || fail "$1: character 0 walks on from $first to $now with D released"
-    echo "$1: character 0 stays at $lo-$hi"
-}
-
-# a_moves_left HOW: holding A walks character 0 left; it stops again when A is released.
-a_moves_left() {
-    local start
-    start=$(left_of_0)
-    xdotool keydown a
-    wait_until 20 moved_by -1 "$start" || { xdotool keyup a; fail "$1: A does not move character 0 (at $start)"; }
-    xdotool keyup a
-    echo "$1: A moves character 0 from $start to $(left_of_0)"
-}
 
 # hold_d_into_menu: D held until character 0 walks, then Alt+Space opens the system menu.
 hold_d_into_menu() {
