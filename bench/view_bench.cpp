@@ -14,6 +14,7 @@
 #include <string>
 
 #include "tools/lib/check/check.h"
+#include "bench/key_storm.h"
 #include "tools/lib/recording/timeline.h"
 #include "tools/view/session.h"
 
@@ -27,20 +28,6 @@ std::string dataDir;   // the same files, for the recorder
 Session session;
 
 double Seconds(std::chrono::steady_clock::duration d) { return std::chrono::duration<double>(d).count(); }
-
-// A key storm: one of the six character keys goes down or up every 1 to 30 ticks.
-std::vector<TimelineEvent> RandomKeys(uint32_t ticks, unsigned seed) {
-    const int keys[] = {'A', 'D', 0x25, 0x27, 'J', 'L'};
-    std::mt19937 random(seed);
-    std::vector<TimelineEvent> events;
-    bool down[6] = {};
-    for (uint32_t t = 1; t <= ticks; t += 1 + random() % 30) {
-        int k = static_cast<int>(random() % 6);
-        events.push_back({t, down[k] ? EventKind::Up : EventKind::Down, keys[k], 0});
-        down[k] = !down[k];
-    }
-    return events;
-}
 
 bool Prepare() {
     char pattern[] = "/tmp/stage-bench-view-XXXXXX";
