@@ -531,6 +531,7 @@
     await noteFiles(instance, files, unread);
     mod = instance;
     stageBench.attach(instance, files);
+    stageOutputs.attach(instance);
     if (keep !== null) {
       instance.FS.writeFile('/reload-keys.txt', keep.keys);
       instance.ccall('StageReplayTo', 'number', ['string', 'number', 'number'],
