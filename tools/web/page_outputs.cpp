@@ -27,6 +27,10 @@ struct Output {
 
 Output output;
 
+// Where the output being made is written, in the program's memory: the page reads it from there.
+const char kGifPath[] = "/stage-ticks.gif";
+const char kPngPath[] = "/stage-tick.png";
+
 EM_JS(void, NotifyOutput, (int written), {
     if (Module["onOutput"]) Module["onOutput"](written !== 0);
 });
@@ -68,7 +72,7 @@ struct Hook {
 } hook;
 
 bool Start(unsigned int from, unsigned int to, const char* path, bool gif) {
-    if (output.to != 0 || from == 0 || from > to || path == nullptr) return false;
+    if (output.to != 0 || from == 0 || from > to) return false;
     // A GIF holds the ticks of its pace only: the range must hold one.
     if (gif && !IsGifTick(from) && (from - 1) / kGifTickStride == (to - 1) / kGifTickStride) return false;
     // No threads in a page opened from a file: one coder, on the page's own thread.
@@ -82,16 +86,17 @@ bool Start(unsigned int from, unsigned int to, const char* path, bool gif) {
 
 }  // namespace
 
-// The GIF of ticks from..to at path, as stage-record --gif writes it for those ticks, once the
-// page has them run again; 0 when one is being made already, or for ticks that hold none of the
-// GIF's (ticks 1, 4, 7, ...).
-extern "C" EMSCRIPTEN_KEEPALIVE int StageGifOfTicks(unsigned int from, unsigned int to, const char* path) {
-    return Start(from, to, path, true) ? 1 : 0;
+// The GIF of ticks from..to, as stage-record --gif writes it for those ticks, once the page has
+// them run again; its path, or null when one is being made already, or for ticks that hold none
+// of the GIF's (ticks 1, 4, 7, ...).
+extern "C" EMSCRIPTEN_KEEPALIVE const char* StageGifOfTicks(unsigned int from, unsigned int to) {
+    return Start(from, to, kGifPath, true) ? kGifPath : nullptr;
 }
 
-// The PNG of tick `tick` at path, as stage-record --png writes it, once the page has run it again.
-extern "C" EMSCRIPTEN_KEEPALIVE int StagePngOfTick(unsigned int tick, const char* path) {
-    return Start(tick, tick, path, false) ? 1 : 0;
+// The PNG of tick `tick`, as stage-record --png writes it, once the page has run it again; its
+// path, or null.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* StagePngOfTick(unsigned int tick) {
+    return Start(tick, tick, kPngPath, false) ? kPngPath : nullptr;
 }
 
 // Drops the output being made (the run it was of has gone): its file is not written.

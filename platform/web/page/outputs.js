@@ -17,14 +17,17 @@ window.stageOutputs = (function () {
     link.hidden = false;
   }
 
-  // Ticks from..to run again with the output asked for (arm), held at `to`; then back to the
-  // tick shown before, held or going on as before. Whether the file was written; null when the
-  // program refused to make it.
+  // Ticks from..to run again with the output asked for (arm: its path in the program's memory,
+  // or 0), held at `to`; then back to the tick shown before, held or going on as before. The
+  // file's bytes; null when the program refused to make it, false when it was not written.
+  // (The program is called directly: ccall, while the program waits for a frame, answers with
+  // a promise of the run's end.)
   async function make(arm, from, to) {
     const rate = stageBench.rate(), shown = stageBench.shownTick;
     stageBench.hold(true);
     const written = new Promise((resolve) => { done = resolve; });
-    if (!arm() || !program._StageRunAgain(from, to)) {
+    const at = arm();
+    if (at === 0 || !program._StageRunAgain(from, to)) {
       program._StageDropOutput();
       done = null;
       if (rate !== 0) stageBench.hold(false);
@@ -33,7 +36,11 @@ window.stageOutputs = (function () {
     const ok = await written;
     if (!stage.ended && shown !== to && shown >= 1) program._StageShowTick(shown);
     if (rate !== 0) stageBench.hold(false);
-    return ok;
+    if (!ok) return false;
+    const path = program.UTF8ToString(at);
+    const bytes = program.FS.readFile(path);
+    program.FS.unlink(path);
+    return bytes;
   }
 
   // Whether the run can be run again now: it has ticks, still runs, and makes nothing else.
@@ -54,32 +61,27 @@ window.stageOutputs = (function () {
       return;
     }
     say('Making the GIF of ticks ' + from + ' to ' + to + '…');
-    const path = '/stage-ticks.gif';
-    const ok = await make(() => program.ccall('StageGifOfTicks', 'number', ['number', 'number', 'string'], [from, to, path]),
-                          from, to);
+    const ok = await make(() => program._StageGifOfTicks(from, to), from, to);
     if (!ok) {
       say('No GIF of ticks ' + from + ' to ' + to + (ok === null
         ? ': a GIF shows ticks 1, 4, 7, … (every third, as stage-record --gif), and these hold none.'
         : ': the run was stepped meanwhile.'));
       return;
     }
-    offer($('gif-download'), 'stage-ticks-' + from + '-' + to + '.gif', program.FS.readFile(path), 'image/gif');
-    program.FS.unlink(path);
+    offer($('gif-download'), 'stage-ticks-' + from + '-' + to + '.gif', ok, 'image/gif');
     say('The GIF of ticks ' + from + ' to ' + to + ' is ready.');
   });
 
   $('make-png').addEventListener('click', async () => {
     if (!ready()) return;
     const tick = stageBench.shownTick;
-    const path = '/stage-tick.png';
-    const ok = tick >= 1 && await make(() => program.ccall('StagePngOfTick', 'number', ['number', 'string'], [tick, path]),
-                                       tick, tick);
+    say('Making the PNG of tick ' + tick + '…');
+    const ok = tick >= 1 && await make(() => program._StagePngOfTick(tick), tick, tick);
     if (!ok) {
       say('No PNG of tick ' + tick + ': the run was stepped meanwhile.');
       return;
     }
-    offer($('png-download'), 'tick_' + pad(tick) + '.png', program.FS.readFile(path), 'image/png');
-    program.FS.unlink(path);
+    offer($('png-download'), 'tick_' + pad(tick) + '.png', ok, 'image/png');
     say('The PNG of tick ' + tick + ' is ready.');
   });
 
