@@ -324,12 +324,12 @@ for (const name of ENGINES) {
                                     '--gif', ref + '.gif', '--png', ref]);
         return ref;
       };
-      // D held over ticks 10 to 69; then a run with L held over 40 to 99 as well. Both clips have
-      // more colours than a palette holds: they are quantized.
+      // D held over ticks 10 to 69; then a run with L held over 40 to 99. Both clips have more
+      // colours than a palette holds: they are quantized.
       const walk = [{ tick: 10, down: true, key: 'd', name: 'D' }, { tick: 70, down: false, key: 'd', name: 'D' }];
-      const both = [{ tick: 40, down: true, key: 'l', name: 'L' }, { tick: 100, down: false, key: 'l', name: 'L' }];
+      const other = [{ tick: 40, down: true, key: 'l', name: 'L' }, { tick: 100, down: false, key: 'l', name: 'L' }];
       const first = recorded('outputs', walk);
-      const second = recorded('outputs-both', [...walk, ...both].sort((x, y) => x.tick - y.tick));
+      const second = recorded('outputs-l', other);
       let held = await engine.newPage();
       await held.goto(url + '?paused');
       await held.waitFor(() => window.stage && stage.presents === 1 && stage.findings !== null);
@@ -389,13 +389,13 @@ for (const name of ENGINES) {
         assert.equal(await held.evaluate(() => stageBench.shownTick), tick);
       }
 
-      // A run with L held as well, from the start.
+      // Another run: L held over 40 to 99 (one key at a time: WebKit's driver holds no two).
       await held.close();
       held = await engine.newPage();
       await held.goto(url + '?paused');
       await held.waitFor(() => window.stage && stage.presents === 1 && stage.findings !== null);
-      await stepTo(held, 120, [...walk, ...both].sort((x, y) => x.tick - y.tick));
-      await wholeRun(second, 'D and L held');
+      await stepTo(held, 120, other);
+      await wholeRun(second, 'L held');
       assert.deepEqual(held.errors, []);
       await held.close();
     });
@@ -541,6 +541,11 @@ for (const name of ENGINES) {
       await one.waitFor(() => window.stage && stage.firstFrame !== null && stage.findings !== null);
       assert.ok((await firstFrameDiff(one, record(dataFolder('one-file-shipped')))).max <= 2, 'the shipped data');
       assert.deepEqual(await one.evaluate(() => stage.findings), stageCheck(STAGE_ASSETS));
+      // The GIF and PNG writers work here too, on the page's own thread (a page from a file has no
+      // other): the PNG of the tick shown, held.
+      await one.evaluate(() => document.getElementById('play').click());
+      assert.match(await makeOutput(one, 'make-png'), /^The PNG of tick \d+ is ready/);
+      await one.evaluate(() => document.getElementById('play').click());
       const dir = dataFolder('one-file-sides', (d) => writeFileSync(join(d, 'Data', 'hk01_01.tga'), patternTga(100, 150)));
       const ref = record(dir);
       await give(engine, one, dir);
