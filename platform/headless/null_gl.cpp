@@ -1,6 +1,7 @@
-// The null driver's entry points. Drawing, state and matrix calls do nothing; texture names
-// count up from 1 and are never reused (as Mesa hands them out); the queries answer from the
-// little state kept, or as a software rasteriser would (the largest texture: 16384).
+// The null driver's entry points. The commands (drawing, state and matrix calls) have none, so
+// they do nothing; texture names count up from 1 and are never reused (as Mesa hands them out);
+// the queries answer from the little state kept, or as a software rasteriser would (the largest
+// texture: 16384).
 #include "platform/headless/null_gl.h"
 
 const char* const kNullGlRenderer = "stage null driver (draws nothing)";
@@ -70,34 +71,13 @@ void Viewport(GLint x, GLint y, GLsizei w, GLsizei h) {
 
 GlCalls NullGlCalls() {
     GlCalls c;
-    c.glBegin = [](GLenum) {};
     c.glBindTexture = [](GLenum target, GLuint texture) {
         if (target == GL_TEXTURE_2D) state.bound2d = texture;
     };
-    c.glBlendFunc = [](GLenum, GLenum) {};
-    c.glClear = [](GLbitfield) {};
-    c.glClearColor = [](GLclampf, GLclampf, GLclampf, GLclampf) {};
-    c.glColor3f = [](GLfloat, GLfloat, GLfloat) {};
-    c.glDeleteTextures = [](GLsizei, const GLuint*) {};
-    c.glDisable = [](GLenum) {};
-    c.glEnable = [](GLenum) {};
-    c.glEnd = [] {};
-    c.glFlush = [] {};
     c.glGenTextures = GenTextures;
     c.glGetIntegerv = GetIntegerv;
     c.glGetString = GetString;
-    c.glHint = [](GLenum, GLenum) {};
-    c.glLoadIdentity = [] {};
-    c.glMatrixMode = [](GLenum) {};
-    c.glOrtho = [](GLdouble, GLdouble, GLdouble, GLdouble, GLdouble, GLdouble) {};
     c.glPixelStorei = PixelStorei;
-    c.glReadPixels = [](GLint, GLint, GLsizei, GLsizei, GLenum, GLenum, GLvoid*) {};
-    c.glShadeModel = [](GLenum) {};
-    c.glTexCoord2f = [](GLfloat, GLfloat) {};
-    c.glTexImage2D = [](GLenum, GLint, GLint, GLsizei, GLsizei, GLint, GLenum, GLenum, const GLvoid*) {};
-    c.glTexParameterf = [](GLenum, GLenum, GLfloat) {};
-    c.glTexParameteri = [](GLenum, GLenum, GLint) {};
-    c.glVertex2d = [](GLdouble, GLdouble) {};
     c.glViewport = Viewport;
     return c;
 }
