@@ -1,6 +1,5 @@
 // Where a headless run's OpenGL calls go: a table of the entry points of gl_functions.h, pointed
-// either at the null driver (a run that writes no pixels) or at the loaded driver's functions. A
-// command's slot may be empty: the call then does nothing.
+// either at the null driver (a run that writes no pixels) or at the loaded driver's functions.
 #ifndef STAGE_PLATFORM_HEADLESS_GL_ROUTE_H
 #define STAGE_PLATFORM_HEADLESS_GL_ROUTE_H
 

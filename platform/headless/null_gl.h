@@ -8,9 +8,16 @@
 // GL_RENDERER of the null driver.
 extern const char* const kNullGlRenderer;
 
-// The table of the null driver's entry points: the queries' answers, and every command's slot
-// empty. Its state (texture names handed out, the pixel store alignments, the viewport, the bound
-// texture) is one per process, as a run has one context.
+// The null driver's queries, one function each under the entry point's own name. Their state
+// (texture names handed out, the pixel store alignments, the viewport, the bound texture) is one
+// per process, as a run has one context.
+namespace null_gl {
+#define STAGE_NULL_GL_QUERY(ret, name, params, args) ret name params;
+STAGE_GL_QUERIES(STAGE_NULL_GL_QUERY)
+#undef STAGE_NULL_GL_QUERY
+}  // namespace null_gl
+
+// The same as a table: the queries' slots, and every command's empty.
 GlCalls NullGlCalls();
 
 #endif
