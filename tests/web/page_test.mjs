@@ -623,23 +623,38 @@ test('files with the program\'s bounds: a 3 GB sparse script read in part, two d
   await close();
 });
 
-test('./run --web DIR serves the page with DIR\'s data on 127.0.0.1; Ctrl+C stops it', async () => {
-  const folder = dataFolder('served', (dir) => firstIdleFrame(dir, 14));
-  const ref = record(folder, 1);
-  const run = spawn('bash', [join(STAGE_SOURCE, 'run'), '--web', folder],
-                    { env: { ...process.env, STAGE_WEB_PORT: '0' }, stdio: ['ignore', 'pipe', 'inherit'] });
-  const exited = new Promise((resolve) => run.on('exit', (code, signal) => resolve({ code, signal })));
+test('./run --web DIR serves the page with DIR\'s data on 127.0.0.1, a site per folder: two folders of the same name side by side; Ctrl+C stops them', async () => {
+  // Two folders named alike, each showing its own idle frame first, served at the same time.
+  const folders = [[14, 'one'], [20, 'two']].map(([frame, parent]) => {
+    mkdirSync(join(work, parent));
+    const dir = dataFolder(join(parent, 'served'), (d) => firstIdleFrame(d, frame));
+    return { dir, ref: record(dir, 1) };
+  });
+  // The second is started once the first serves (both build the same web build first).
+  const runs = [];
+  const served = [];
   try {
-    const served = await address(run);
-    const { page, errors, close } = await openPage(1, served);
-    assert.ok((await firstFrameDiff(page, ref.frame)).max <= 2);
-    // The page names the folder, not the shipped data.
-    assert.equal(await page.textContent('#status'), 'Running the data of served/. Esc ends the run.');
-    assert.equal(await page.textContent('#shipped'), 'Back to the data of served/');
-    assert.deepEqual(errors, []);
-    await close();
+    for (const { dir } of folders) {
+      const run = spawn('bash', [join(STAGE_SOURCE, 'run'), '--web', dir],
+                        { env: { ...process.env, STAGE_WEB_PORT: '0' }, stdio: ['ignore', 'pipe', 'inherit'] });
+      runs.push({ run, exited: new Promise((resolve) => run.on('exit', (code, signal) => resolve({ code, signal }))) });
+      served.push(await address(run));
+    }
+    assert.notEqual(served[0], served[1]);
+    const pages = [];
+    for (const at of served) pages.push(await openPage(1, at));
+    for (let i = 0; i < 2; ++i) {
+      const { page, errors } = pages[i];
+      assert.ok((await firstFrameDiff(page, folders[i].ref.frame)).max <= 2, 'folder ' + (i + 1) + '\'s own scripts');
+      assert.ok((await firstFrameDiff(page, folders[1 - i].ref.frame)).max > 2, 'not the other folder\'s');
+      // The page names the folder, not the shipped data.
+      assert.equal(await page.textContent('#status'), 'Running the data of served/. Esc ends the run.');
+      assert.equal(await page.textContent('#shipped'), 'Back to the data of served/');
+      assert.deepEqual(errors, []);
+    }
+    for (const { close } of pages) await close();
   } finally {
-    run.kill('SIGINT');
+    for (const { run } of runs) run.kill('SIGINT');
   }
-  assert.deepEqual(await exited, { code: 0, signal: null });
+  for (const { exited } of runs) assert.deepEqual(await exited, { code: 0, signal: null });
 });
