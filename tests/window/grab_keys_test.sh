@@ -19,12 +19,7 @@ command -v import >/dev/null || fail "ImageMagick's import not found (Debian pac
 start_xvfb
 start_openbox
 
-RUN=$WORK/run
-mkdir -p "$RUN"
-cp -r "$SOURCE_DIR/assets/." "$RUN/"
-start_program "$WORK/stage.out" "$RUN" "$STAGE"
-STAGE_PID=$PROGRAM_PID
-wait_for_stage_ready "$STAGE_PID" "$RUN"
+start_stage_on_assets "$STAGE" "$SOURCE_DIR"
 wait_framed
 refocus() {
     xdotool windowfocus "$WINDOW"

@@ -12,12 +12,7 @@ SOURCE_DIR=$2
 start_xvfb
 start_openbox
 
-RUN=$WORK/run
-mkdir -p "$RUN"
-cp -r "$SOURCE_DIR/assets/." "$RUN/"
-start_program "$WORK/stage.out" "$RUN" "$STAGE"
-STAGE_PID=$PROGRAM_PID
-wait_for_stage_ready "$STAGE_PID" "$RUN"
+start_stage_on_assets "$STAGE" "$SOURCE_DIR"
 wait_framed
 
 # The frame's outer corner is the client area's corner less the frame's left and top extents.

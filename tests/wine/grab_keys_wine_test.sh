@@ -14,18 +14,7 @@ source "$(dirname "$0")/wine_lib.sh"
 source "$(dirname "$0")/../window/key_moves_lib.sh"
 start_openbox
 
-RUN=$(mktemp -d "$WORK/run.XXXXXX")
-(cd "$RUN" && cmake -E tar xf "$ZIP") || fail "cannot unpack $ZIP"
-RUN=$RUN/stage
-
-# Character 0 stands in client rows 54-181.
-left_of_0() {
-    local out
-    out=$(probe extent "$STAGE_TITLE" 0 54 640 182)
-    [ "$out" != "extent none" ] || fail "character 0: nothing drawn"
-    read -r _ out _ <<<"$out"
-    echo "$out"
-}
+unpack_run
 
 start_stage "$RUN"
 wait_framed
