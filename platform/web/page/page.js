@@ -60,6 +60,9 @@
 
   // --- The shipped data: one gzipped tar ---
 
+  // 78892 as "78,892" (toLocaleString's first call costs the page milliseconds it lacks then).
+  const grouped = (n) => String(n).replace(/\B(?=(\d{3})+$)/g, ',');
+
   // The loading bar: bytes of the data arrived so far, of how many.
   function showLoading(got, total) {
     const bar = $('loading');
@@ -67,8 +70,8 @@
       bar.max = total;
       bar.value = Math.min(got, total);
     }
-    $('loading-text').textContent = 'Loading the program\'s data: ' + got.toLocaleString('en') + ' of ' +
-      (total > 0 ? total.toLocaleString('en') + ' bytes' : 'its bytes');
+    $('loading-text').textContent = 'Loading the program\'s data: ' + grouped(got) + ' of ' +
+      (total > 0 ? grouped(total) + ' bytes' : 'its bytes');
     stage.loaded = { got, total };
   }
 
@@ -270,7 +273,7 @@
 
   // --- Notes on the files of a run ---
 
-  // Before the run starts: the program's own checks, so the answers are what the run gets.
+  // The program's own checks, on a module given the run's files, so the answers are what the run gets.
   async function noteFiles(program, files, unread = []) {
     const notes = unread.slice();
     for (const path of manifest) {
@@ -412,6 +415,8 @@
     const now = performance.now();
     stage.presentTimes.push(now);
     if (stage.presentTimes.length > 2000) stage.presentTimes.splice(0, 1000);
+    // The panels follow the first tick, or start-up's frame of a run held before it.
+    if (index >= 1 || stageBench.rate() === 0) panelsNow();
     if (index === 1) {
       stage.firstFrameTime = now;
       stage.firstFrame = readPixels(gl);
@@ -448,6 +453,7 @@
     showLog();
     status('The run has ended (exit code ' + code + ').');
     $('again-line').hidden = false;
+    panelsNow();
     const waiting = endWaiters;
     endWaiters = [];
     for (const done of waiting) done();
@@ -485,50 +491,17 @@
     $('again-line').hidden = true;
     $('shipped').hidden = label === 'shipped';
     $('log').textContent = '';
+    $('files').textContent = '';
     logShown = 0;
     status('Starting ' + (label === 'shipped' ? shippedName : label) + '…');
     const canvas = freshCanvas();
     fitCanvas();
+    canvas.focus();
     mod = null;
-    const instance = {
-      canvas,
-      onPresent,
-      onRunEnded,
-      preRun: [function () {
-        const FS = instance.FS;
-        FS.mkdir(RUN_DIR);
-        // The folders as the files have them, and none more: the checker sees what was given.
-        for (const [path, bytes] of files) {
-          const parts = path.split('/');
-          try {
-            for (let i = 1; i <= parts.length; ++i) {
-              const dir = RUN_DIR + '/' + parts.slice(0, i).join('/');
-              if ((i < parts.length || bytes === null) && !FS.analyzePath(dir).exists) FS.mkdir(dir);
-            }
-            if (bytes !== null) FS.writeFile(RUN_DIR + '/' + path, bytes);
-          } catch (e) { /* a name the file system takes no file by (a file where a folder is) */ }
-        }
-        FS.chdir(RUN_DIR);
-      }],
-      instantiateWasm(imports, receive) {
-        compileProgram().then((module) => WebAssembly.instantiate(module, imports))
-          .then((made) => receive(made));
-        return {};
-      },
-      // The run starts once the page has looked at its files (see below).
-      print: (text) => console.log(text),
-      printErr: (text) => console.warn(text),
-    };
-    await createStage(instance);
-    if (facts === null) {
-      facts = JSON.parse(instance.ccall('StagePageFacts', 'string', [], []));
-      showFacts();
-    }
-    // Checked from inside the folder, as stage-check run there: its paths are paths in the folder.
-    const check = await stageFindings.check(instance, '.');
-    Object.assign(stage, { findings: check.json, checkText: check.text, checkTime: check.ms });
-    stageFindings.show(check, files, new Map(facts.findingCodes));
-    await noteFiles(instance, files, unread);
+    const instance = await (ahead || makeProgram());
+    ahead = null;
+    Object.assign(instance, { canvas, onPresent, onRunEnded });
+    putFiles(instance.FS, files);
     mod = instance;
     stageBench.attach(instance, files);
     if (keep !== null) {
@@ -537,16 +510,85 @@
                      ['/reload-keys.txt', keep.tick, stageBench.rate()]);
       stage.reloadedAt = keep.tick;
     }
-    makeTouchKeys(instance);
-    stage.frames = stageFrames.show(instance, files, facts.tgaRefusals);
     logTimer = setInterval(showLog, 200);
-    canvas.focus();
+    const run = stage.runs;
+    panelsDue = () => showPanels(run, files, unread).catch((error) => {
+      if (stage.runs === run) status('The checker could not run: ' + error.message);
+    });
     instance.callMain([]);
+  }
+
+  // A module of the program, made from the code compiled once and not yet started.
+  async function makeProgram() {
+    const made = {
+      instantiateWasm(imports, receive) {
+        compileProgram().then((module) => WebAssembly.instantiate(module, imports))
+          .then((instance) => receive(instance));
+        return {};
+      },
+      print: (text) => console.log(text),
+      printErr: (text) => console.warn(text),
+    };
+    await createStage(made);
+    if (facts === null) {
+      facts = JSON.parse(made.ccall('StagePageFacts', 'string', [], []));
+      showFacts();
+    }
+    return made;
+  }
+  // The first run's module, made while the data is on its way.
+  let ahead = null;
+
+  // The files in the run's folder (RUN_DIR), which becomes the working folder.
+  function putFiles(FS, files) {
+    FS.mkdir(RUN_DIR);
+    // The folders as the files have them, and none more: the checker sees what was given.
+    for (const [path, bytes] of files) {
+      const parts = path.split('/');
+      try {
+        for (let i = 1; i <= parts.length; ++i) {
+          const dir = RUN_DIR + '/' + parts.slice(0, i).join('/');
+          if ((i < parts.length || bytes === null) && !FS.analyzePath(dir).exists) FS.mkdir(dir);
+        }
+        if (bytes !== null) FS.writeFile(RUN_DIR + '/' + path, bytes);
+      } catch (e) { /* a name the file system takes no file by (a file where a folder is) */ }
+    }
+    FS.chdir(RUN_DIR);
+  }
+
+  // Shows the panels of run once its first frame is on the screen (or it ended before one): the
+  // lines on its files, the checker's findings, the frames and the touch keys. A module of their
+  // own works them out on the same files, since the run's module is suspended between its frames
+  // and the waits of the test image's check (its inflate) would clash with its. stage.findings
+  // is set last: once it is there, so is all of this.
+  let panelsDue = null;
+  function panelsNow() {
+    const due = panelsDue;
+    panelsDue = null;
+    // After the frame that shows the run's first tick has been painted.
+    if (due !== null) requestAnimationFrame(() => setTimeout(due, 0));
+  }
+
+  async function showPanels(run, files, unread) {
+    const look = await makeProgram();
+    if (stage.runs !== run) return;
+    putFiles(look.FS, files);
+    await noteFiles(look, files, unread);
+    if (stage.runs !== run) return;
+    // Checked from inside the folder, as stage-check run there: its paths are paths in the folder.
+    const check = await stageFindings.check(look, '.');
+    if (stage.runs !== run) return;
+    stageFindings.show(check, files, new Map(facts.findingCodes));
+    stage.frames = stageFrames.show(look, files, facts.tgaRefusals);
+    makeTouchKeys(look);
+    Object.assign(stage, { findings: check.json, checkText: check.text, checkTime: check.ms });
   }
 
   // --- Wiring ---
 
   $('again').addEventListener('click', () => start(current.files, current.label));
+  // A run held before its first tick shows its panels then.
+  $('play').addEventListener('click', () => { if (stageBench.rate() === 0 && mod !== null) panelsNow(); });
   // Like a new folder, going back closes the run shown first.
   $('shipped').addEventListener('click', () => {
     looseSoFar = new Map();
@@ -658,9 +700,14 @@
     return;
   }
 
-  fitCanvas();
+  // The program compiled as it comes and the data unpacked, side by side (index.html's preloads
+  // fetch both while the scripts load), and the first run's module made meanwhile.
   compileProgram();
-  Promise.all([fetchShipped(), fetchManifest(), fetchDataName()]).then(([files, names, name]) => {
+  const loaded = Promise.all([fetchShipped(), fetchManifest(), fetchDataName()]);
+  fitCanvas();
+  ahead = makeProgram();
+  ahead.catch(() => {});  // said when the run takes it
+  loaded.then(([files, names, name]) => {
     shipped = files;
     manifest = names;
     shippedName = name;
