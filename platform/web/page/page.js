@@ -450,6 +450,11 @@
     stage.ended = true;
     stage.exitCode = code;
     clearInterval(logTimer);
+    if (stage.presents === 0 && lacksWebGL()) {
+      panelsDue = null;
+      sayMissing('WebGL');
+      return;
+    }
     showLog();
     status('The run has ended (exit code ' + code + ').');
     $('again-line').hidden = false;
@@ -459,7 +464,8 @@
     for (const done of waiting) done();
   }
 
-  // A fresh canvas for every run: a canvas keeps the first run's WebGL context for good.
+  // A fresh canvas for every run (its size and zoom as they were): a canvas keeps the first
+  // run's WebGL context for good.
   function freshCanvas() {
     const old = $('canvas');
     const canvas = old.cloneNode(false);
@@ -495,7 +501,6 @@
     logShown = 0;
     status('Starting ' + (label === 'shipped' ? shippedName : label) + '…');
     const canvas = freshCanvas();
-    fitCanvas();
     canvas.focus();
     mod = null;
     const instance = await (ahead || makeProgram());
@@ -676,14 +681,9 @@
   $('choose-files').addEventListener('click', () => $('pick-files').click());
 
   // What the page cannot go without: WebAssembly and WebGL. Without either it says so, plainly.
-  function missing() {
-    if (typeof WebAssembly !== 'object' || typeof WebAssembly.instantiate !== 'function') return 'WebAssembly';
-    const probe = document.createElement('canvas');
-    if (!(probe.getContext('webgl2') || probe.getContext('webgl'))) return 'WebGL';
-    return null;
-  }
-  const lacking = missing();
-  if (lacking !== null) {
+  // WebGL is looked for only once a run has ended before showing anything: a probe's context
+  // would cost every visit the time of making one.
+  function sayMissing(lacking) {
     const main = document.querySelector('main');
     const heading = main.querySelector('h1');
     main.textContent = '';
@@ -697,6 +697,13 @@
       'Windows and the Linux build need no browser.';
     main.appendChild(p);
     stage.missing = lacking;
+  }
+  function lacksWebGL() {
+    const probe = document.createElement('canvas');
+    return !(probe.getContext('webgl2') || probe.getContext('webgl'));
+  }
+  if (typeof WebAssembly !== 'object' || typeof WebAssembly.instantiate !== 'function') {
+    sayMissing('WebAssembly');
     return;
   }
 
