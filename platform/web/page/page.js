@@ -61,7 +61,7 @@
 
   // --- The shipped data: one gzipped tar ---
 
-  // 78892 as "78,892" (toLocaleString's first call costs the page milliseconds it lacks then).
+  // 78892 as "78,892" (toLocaleString's first call is slow).
   const grouped = (n) => String(n).replace(/\B(?=(\d{3})+$)/g, ',');
 
   // The loading bar: bytes of the data arrived so far, of how many.
@@ -280,7 +280,7 @@
 
   // --- Notes on the files of a run ---
 
-  // The program's own checks, on a module given the run's files, so the answers are what the run gets.
+  // The program's own checks, so the answers are what the run gets.
   async function noteFiles(program, files, unread = []) {
     const notes = unread.slice();
     for (const path of manifest) {
@@ -471,8 +471,7 @@
     for (const done of waiting) done();
   }
 
-  // A fresh canvas for every run (its size and zoom as they were): a canvas keeps the first
-  // run's WebGL context for good.
+  // A fresh canvas (sized as the last) for every run: a canvas keeps its first WebGL context.
   function freshCanvas() {
     const old = $('canvas');
     const canvas = old.cloneNode(false);
@@ -569,16 +568,13 @@
     FS.chdir(RUN_DIR);
   }
 
-  // Shows the panels of run once its first frame is on the screen (or it ended before one): the
-  // lines on its files, the checker's findings, the frames and the touch keys. A module of their
-  // own works them out on the same files, since the run's module is suspended between its frames
-  // and the waits of the test image's check (its inflate) would clash with its. stage.findings
-  // is set last: once it is there, so is all of this.
+  // The lines on the run's files, the findings, the frames and the touch keys, once its first
+  // frame is shown (or it ended first); worked out by a module of their own, as the run's waits
+  // (Asyncify) and the test image's check's would clash. stage.findings comes last.
   let panelsDue = null;
   function panelsNow() {
     const due = panelsDue;
     panelsDue = null;
-    // After the frame that shows the run's first tick has been painted.
     if (due !== null) requestAnimationFrame(() => setTimeout(due, 0));
   }
 
@@ -766,8 +762,7 @@
   $('choose-files').addEventListener('click', () => $('pick-files').click());
 
   // What the page cannot go without: WebAssembly and WebGL. Without either it says so, plainly.
-  // WebGL is looked for only once a run has ended before showing anything: a probe's context
-  // would cost every visit the time of making one.
+  // WebGL is looked for once a run ends before showing anything: a probe costs every visit.
   function sayMissing(lacking) {
     const main = document.querySelector('main');
     const heading = main.querySelector('h1');
@@ -792,8 +787,8 @@
     return;
   }
 
-  // The program compiled as it comes and the data unpacked, side by side (index.html's preloads
-  // fetch both while the scripts load), and the first run's module made meanwhile.
+  // The program compiled and the data unpacked at once (index.html preloads both), and the first
+  // run's module made meanwhile.
   compileProgram();
   const loaded = Promise.all([fetchShipped(), fetchManifest(), fetchDataName()]);
   fitCanvas();
