@@ -1,5 +1,5 @@
-// Which parts of the scene changed since the window last showed it: the scene read back whole
-// (a copy on llvmpipe) and compared, 32 x 32 pixels at a time, with the scene as last shown.
+// Which parts of the scene changed since the window last showed it: the scene read back (a copy
+// on llvmpipe) and compared, 32 x 32 pixels at a time, with the scene as last shown.
 #ifndef STAGE_TOOLS_VIEW_SCENE_DAMAGE_H
 #define STAGE_TOOLS_VIEW_SCENE_DAMAGE_H
 

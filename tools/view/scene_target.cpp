@@ -26,18 +26,18 @@ void FlipRows(const std::vector<uint8_t>& rows, uint8_t* out, int width, int hei
     }
 }
 
-// The framebuffer read as RGBA, bottom row first.
-void ReadRows(uint8_t* out, int width, int height) {
+// Rows first to first + count - 1 of the framebuffer (from its bottom) read as RGBA.
+void ReadRows(uint8_t* out, int width, int first, int count) {
     GLint alignment = 4;
     glGetIntegerv(GL_PACK_ALIGNMENT, &alignment);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, out);
+    glReadPixels(0, first, width, count, GL_RGBA, GL_UNSIGNED_BYTE, out);
     glPixelStorei(GL_PACK_ALIGNMENT, alignment);
 }
 
 void ReadRgba(uint8_t* out, int width, int height) {
     std::vector<uint8_t> rows(static_cast<size_t>(width) * height * 4);
-    ReadRows(rows.data(), width, height);
+    ReadRows(rows.data(), width, 0, height);
     FlipRows(rows, out, width, height);
 }
 
@@ -118,11 +118,11 @@ void ShowSceneTarget(int x, int y, int zoom, int windowHeight, const SceneRect* 
     glPopAttrib();
 }
 
-void ReadSceneRows(uint8_t* rgba) {
+void ReadSceneRows(uint8_t* rgba, int first, int count) {
     GLint bound = 0;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
     gl.bindFramebuffer(GL_READ_FRAMEBUFFER, sceneFbo);
-    ReadRows(rgba, sceneWidth, sceneHeight);
+    ReadRows(rgba, sceneWidth, first, count);
     gl.bindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(bound));
 }
 

@@ -20,8 +20,9 @@ struct SceneRect {
 void ShowSceneTarget(int x, int y, int zoom, int windowHeight, const SceneRect* rects, int count);
 // The scene as RGBA, top row first (width * height * 4 bytes), opaque.
 void ReadSceneTarget(uint8_t* rgba);
-// The scene as stored, bottom row first, alpha as blended (width * height * 4 bytes).
-void ReadSceneRows(uint8_t* rgba);
+// Rows first to first + count - 1 of the scene as stored (counted from its bottom), alpha as
+// blended (width * count * 4 bytes).
+void ReadSceneRows(uint8_t* rgba, int first, int count);
 // The window's drawable as RGBA, top row first.
 void ReadWindow(uint8_t* rgba, int width, int height);
 
