@@ -43,6 +43,7 @@
     missing: null,         // 'WebGL' or 'WebAssembly' when the page cannot run
     frames: [],            // the frames panel's slots: { slot, path, note }
     reloadedAt: null,      // the tick a reload of the folder shown went back to
+    watching: null,        // { label, observed } of the folder shown while it is watched on disk
     nextFrame: null,       // () => Promise of the next present's pixels
     log: () => readLog(0),
     facts: () => facts,
@@ -177,9 +178,15 @@
   async function readAll(list, unread) {
     const files = new Map();
     const read = new Set(manifest);
-    for (const { path, file } of list) {
+    const unreadable = (path, error) => unread.push(path + ' cannot be read (' + (error.name || 'error') + ': ' +
+                                                    error.message + '): the program is given none of it.');
+    for (const { path, file, error } of list) {
       if (file === null) {
         files.set(path, null);
+        continue;
+      }
+      if (file === undefined) {
+        unreadable(path, error);
         continue;
       }
       const kind = kindOfFolder(path.split('/')[0]);
@@ -187,8 +194,7 @@
       try {
         files.set(path, new Uint8Array(await file.slice(0, limit).arrayBuffer()));
       } catch (error) {
-        unread.push(path + ' cannot be read (' + (error.name || 'error') + ': ' + error.message +
-                    '): the program is given none of it.');
+        unreadable(path, error);
       }
     }
     return files;
@@ -227,7 +233,8 @@
   // would) when they hold any of the program's files; otherwise the run shown goes on.
   let looseSoFar = new Map();  // loose files of the picks so far, by their path in the run's folder
 
-  async function runFolder(list, label, loose = false) {
+  // handle: the folder's File System Access handle, when the browser gave one: it is watched.
+  async function runFolder(list, label, loose = false, handle = null) {
     if (shipped === null || facts === null) return;
     const roots = dataFolders(list);
     if (roots.length > 1) {
@@ -265,7 +272,7 @@
         mod.ccall('StageWriteKeys', 'number', ['string'], ['/session-keys.txt'])) {
       keep = { tick: stageBench.shownTick, keys: mod.FS.readFile('/session-keys.txt') };
     }
-    await endRunThen(() => start(files, label, unread, keep));
+    await endRunThen(() => start(files, label, unread, keep, handle === null ? null : { handle, list, roots }));
   }
 
   // --- Notes on the files of a run ---
@@ -461,7 +468,7 @@
     return canvas;
   }
 
-  async function start(files, label, unread = [], keep = null) {
+  async function start(files, label, unread = [], keep = null, watched = null) {
     if (mod !== null && !stage.ended) return;  // one run at a time: Esc ends the one shown
     if (starting) {
       status('Still starting the last run: try again in a moment.');
@@ -469,14 +476,15 @@
     }
     starting = true;
     try {
-      await startRun(files, label, unread, keep);
+      await startRun(files, label, unread, keep, watched);
     } finally {
       starting = false;
     }
   }
 
-  async function startRun(files, label, unread, keep) {
-    current = { files, label, unread };
+  async function startRun(files, label, unread, keep, watched) {
+    current = { files, label, unread, watched };
+    follow(watched, label);
     stage.runs += 1;
     Object.assign(stage, { presents: 0, presentTimes: [], firstFrameTime: null, firstFrame: null,
                            ended: false, exitCode: null, notes: [], source: label,
@@ -544,9 +552,77 @@
     instance.callMain([]);
   }
 
+  // --- A folder watched on disk (File System Access) ---
+
+  let watching = null;  // { handle, stop, observed } of the folder shown, when it is watched
+  const isDataFolder = (name) => folderOf(name) !== undefined;
+
+  // Watches the folder of watched ({ handle, list, roots }, as runFolder had it) while it is the
+  // run shown, reloading it keeping the tick once what the page reads of it changes on disk;
+  // stops watching one that is no longer shown.
+  function follow(watched, label) {
+    if (watching !== null && (watched === null || watching.handle !== watched.handle)) {
+      watching.stop();
+      watching = null;
+      stage.watching = null;
+    }
+    if (watched === null || watching !== null) return;
+    const { handle, list, roots } = watched;
+    const me = watching = { handle, stop: () => {}, observed: () => false };
+    // The data folder inside the one given, and the entries under it the run was given.
+    const root = roots[0] || handle.name;
+    const loaded = list.filter(({ path }) => path.startsWith(root + '/')).map((e) => ({ ...e, path: e.path.slice(root.length + 1) }))
+      .filter(({ path, file }) => isDataFolder(path.split('/')[0]) && (path.includes('/') || file === null));
+    const changed = async () => {
+      if (watching !== me) return true;
+      let now = null;
+      try {
+        now = await stageWatch.list(handle);
+      } catch (error) {
+        status(label + ' cannot be read any more (' + error.name + '): it is no longer watched, and the run goes on as it was.');
+        follow(null, label);
+        return true;
+      }
+      if (watching !== me) return true;
+      if (starting) return false;
+      await runFolder(now, label, false, handle);
+      return true;
+    };
+    (async () => {
+      let dir = handle;
+      for (const part of root.split('/').slice(1)) dir = await dir.getDirectoryHandle(part);
+      if (watching !== me) return;
+      Object.assign(me, stageWatch.watch(dir, isDataFolder, changed, loaded));
+      stage.watching = { label, get observed() { return me.observed(); } };
+    })().catch((error) => status(label + ' cannot be watched (' + error.name + '): give it again to reload it.'));
+  }
+
+  // Opens a folder with the browser's folder picker, to run it and watch it.
+  async function openFolder() {
+    let handle = null;
+    try {
+      handle = await showDirectoryPicker({ id: 'stage-folder' });
+    } catch (error) {
+      if (error.name !== 'AbortError') status('No folder was opened (' + error.name + ': ' + error.message + ').');
+      return;
+    }
+    let list = null;
+    try {
+      list = await stageWatch.list(handle);
+    } catch (error) {
+      status(handle.name + '/ cannot be read (' + error.name + ': ' + error.message + '): the run goes on as it was.');
+      return;
+    }
+    await runFolder(list, handle.name + '/', false, handle);
+  }
+  if (typeof showDirectoryPicker === 'function') {
+    $('open-folder-line').hidden = false;
+    $('open-folder').addEventListener('click', openFolder);
+  }
+
   // --- Wiring ---
 
-  $('again').addEventListener('click', () => start(current.files, current.label));
+  $('again').addEventListener('click', () => start(current.files, current.label, current.unread, null, current.watched));
   // Like a new folder, going back closes the run shown first.
   $('shipped').addEventListener('click', () => {
     looseSoFar = new Map();
@@ -560,8 +636,16 @@
     e.preventDefault();
     drop.classList.remove('over');
     // What the drop holds is only there while the event is handled: taken at once.
-    const entries = Array.from(e.dataTransfer.items).map((item) => item.webkitGetAsEntry && item.webkitGetAsEntry())
-      .filter((entry) => entry);
+    const items = Array.from(e.dataTransfer.items);
+    const entries = items.map((item) => item.webkitGetAsEntry && item.webkitGetAsEntry()).filter((entry) => entry);
+    // A folder dropped from disk, where the browser gives its File System Access handle: watched.
+    const handles = items.map((item) => {
+      try {
+        return item.getAsFileSystemHandle ? item.getAsFileSystemHandle().catch(() => null) : null;
+      } catch (error) {
+        return null;
+      }
+    });
     const loose = Array.from(e.dataTransfer.files);
     let list = [];
     let label = 'the dropped files';
@@ -577,7 +661,8 @@
     }
     // A browser that gives no entries gives the files alone.
     if (list.length === 0) list = loose.map((file) => ({ path: file.name, file }));
-    await runFolder(list, label);
+    const handle = entries.length === 1 && entries[0].isDirectory && handles.length === 1 ? await handles[0] : null;
+    await runFolder(list, label, false, handle !== null && handle.kind === 'directory' ? handle : null);
   });
 
   $('pick-folder').addEventListener('change', async (e) => {
