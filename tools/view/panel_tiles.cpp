@@ -58,6 +58,15 @@ uint64_t HashBytes(const void* p, size_t n, uint64_t h) {
     return h;
 }
 
+// A vertex's position, texture place and colour, three words mixed in.
+uint64_t HashVertex(const ImDrawVert& v, uint64_t h) {
+    static_assert(sizeof v.pos == 8 && sizeof v.uv == 8 && sizeof v.col == 4, "Dear ImGui's vertex");
+    uint64_t pos, uv;
+    std::memcpy(&pos, &v.pos, 8);
+    std::memcpy(&uv, &v.uv, 8);
+    return Mix(Mix(Mix(h, pos), uv), v.col);
+}
+
 // The cmd's clip rectangle in whole pixels, inside the window: x0, y0, x1, y1.
 void ClipOf(const ImDrawCmd& c, int width, int height, int* r) {
     r[0] = std::max(0, static_cast<int>(c.ClipRect.x));
@@ -173,7 +182,7 @@ void MarkPanelTiles(ImDrawData* data, int width, int height, bool fresh, const T
                 const int py0 = std::max(clip[1], static_cast<int>(y0) - 1), py1 = std::min(clip[3] - 1, static_cast<int>(y1) + 1);
                 if (px1 < px0 || py1 < py0) continue;
                 uint64_t h = cmdHash;
-                for (const ImDrawVert* p : v) h = HashBytes(p, sizeof(ImDrawVert), h);
+                for (const ImDrawVert* p : v) h = HashVertex(*p, h);
                 Triangle t{n, ci, c.IdxOffset + e, px0 / kTile, px1 / kTile};
                 const int id = static_cast<int>(triangles.size());
                 triangles.push_back(t);
