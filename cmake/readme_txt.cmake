@@ -1,8 +1,9 @@
 # Writes README.txt (UTF-8 with a byte-order mark, CR LF) for the Windows zip from
 # windows/README.txt.in, filling in text taken from the docs, so that there is one copy of it:
 # what the program is and its keys from README.md, the script and frame reference from
-# docs/scripts-and-frames.md, turned from Markdown into plain text. Fails when a part is missing.
-#   cmake -DSOURCE_DIR=... -DSTAGE_VERSION=... -DOUT=... -P readme_txt.cmake
+# docs/scripts-and-frames.md, turned from Markdown into plain text; the part on stage-bench.html
+# with STAGE_BENCH ON. Fails when a part is missing.
+#   cmake -DSOURCE_DIR=... -DSTAGE_VERSION=... -DOUT=... [-DSTAGE_BENCH=ON] -P readme_txt.cmake
 
 include(${CMAKE_CURRENT_LIST_DIR}/text_script.cmake)
 
@@ -181,8 +182,16 @@ set(STAGE_REFERENCE "Script and frame reference\n==========================\n\n$
 set(title "stage ${STAGE_VERSION} for Windows")
 string(LENGTH "${title}" len)
 string(REPEAT "=" ${len} STAGE_TITLE_RULE)
+set(STAGE_BENCH_BEGIN "<stage-bench-begin>")
+set(STAGE_BENCH_END "<stage-bench-end>")
 configure_file(${SOURCE_DIR}/windows/README.txt.in ${OUT}.tmp @ONLY)
 file(READ ${OUT}.tmp text)
 file(REMOVE ${OUT}.tmp)
+# The part on stage-bench.html, where the zip holds it (STAGE_BENCH).
+if(STAGE_BENCH)
+  string(REGEX REPLACE "<stage-bench-(begin|end)>\n" "" text "${text}")
+else()
+  string(REGEX REPLACE "<stage-bench-begin>\n.*<stage-bench-end>\n" "" text "${text}")
+endif()
 string(ASCII 239 187 191 byte_order_mark)
 stage_write_crlf(${OUT} "${text}" "${byte_order_mark}")

@@ -99,7 +99,7 @@ add_custom_command(
           ${run_folders}
   DEPENDS ${asset_files}
   COMMENT "Packing the program's data for the page")
-set(page_files index.html page.js findings.js bench.js frames.js outputs.js page.css)
+set(page_files index.html page.js findings.js bench.js frames.js outputs.js watch.js page.css)
 set(page_outputs "")
 foreach(file ${page_files})
   add_custom_command(OUTPUT ${site}/${file}
@@ -133,7 +133,7 @@ add_dependencies(one_file site)
 
 # Each file the page fetches gzipped beside it, for the server to send (ETag and all) to
 # browsers that take gzip.
-set(gzipped index.html page.js findings.js bench.js frames.js outputs.js page.css stage.js stage.wasm stage-files.txt LICENSES.txt)
+set(gzipped index.html page.js findings.js bench.js frames.js outputs.js watch.js page.css stage.js stage.wasm stage-files.txt LICENSES.txt)
 set(gzipped_outputs "")
 foreach(file ${gzipped})
   list(APPEND gzipped_outputs ${site}/${file}.gz)

@@ -1,4 +1,5 @@
-# stage-VERSION-windows.zip: one folder, stage/, with stage.exe, stage-check.exe, README.txt,
+# stage-VERSION-windows.zip: one folder, stage/, with stage.exe, stage-check.exe, stage-bench.html
+# (the web build's bench in one file, where emscripten is here), README.txt,
 # THIRD-PARTY-NOTICES.txt and the program's data (Scripts/, Data/, PNG9/; the scripts with CR LF
 # line ends), ready to unpack and run. Included by cmake/windows.cmake once stage and stage-check are defined; sets STAGE_ZIP.
 
@@ -38,6 +39,30 @@ if(MINGW AND NOT EXISTS "${STAGE_MINGW_COPYRIGHT}")
                       "(Debian's mingw-w64-common installs /usr/share/doc/mingw-w64-common/copyright)")
 endif()
 
+# stage-bench.html from a web build (emscripten, SOIL from the same sources), brought up to date
+# whenever the zip is: configured in STAGE_WEB_BUILD_DIR when that is not a web build yet. Without
+# emscripten or SOIL's sources the zip goes without it (and README.txt without its part).
+find_program(STAGE_EMCMAKE emcmake)
+set(STAGE_WEB_BUILD_DIR ${CMAKE_BINARY_DIR}/web CACHE PATH
+    "The web build whose stage-bench.html the zip holds (tools/sh/web_build.sh's build-web, or one of its own)")
+set(STAGE_BENCH_HTML "")
+if(STAGE_EMCMAKE AND STAGE_SOIL_SOURCE_DIR)
+  set(STAGE_BENCH_HTML ${STAGE_WEB_BUILD_DIR}/stage-bench.html)
+  get_filename_component(soil_source ${STAGE_SOIL_SOURCE_DIR} ABSOLUTE)
+  add_custom_target(stage_bench_html
+    COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${CMAKE_SOURCE_DIR} -DWEB_DIR=${STAGE_WEB_BUILD_DIR}
+            -DEMCMAKE=${STAGE_EMCMAKE} -DSOIL_DIR=${soil_source} -P ${CMAKE_SOURCE_DIR}/cmake/web_bench_file.cmake
+    BYPRODUCTS ${STAGE_BENCH_HTML}
+    COMMENT "Bringing stage-bench.html up to date in ${STAGE_WEB_BUILD_DIR}")
+  set(bench_depends stage_bench_html ${STAGE_BENCH_HTML})
+  set(bench_in_zip ON)
+else()
+  message(WARNING "The Windows zip is made without stage-bench.html: it needs emscripten (tools/sh/deps.sh web) "
+                  "and SOIL's sources (STAGE_SOIL_SOURCE_DIR)")
+  set(bench_depends "")
+  set(bench_in_zip OFF)
+endif()
+
 set(package_dir ${CMAKE_BINARY_DIR}/package)
 set(STAGE_ZIP ${CMAKE_BINARY_DIR}/stage-${PROJECT_VERSION}-windows.zip)
 set(notices ${package_dir}/THIRD-PARTY-NOTICES.txt)
@@ -54,7 +79,7 @@ add_custom_command(
 add_custom_command(
   OUTPUT ${readme}
   COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${CMAKE_SOURCE_DIR} -DSTAGE_VERSION=${PROJECT_VERSION}
-          -DOUT=${readme} -P ${CMAKE_SOURCE_DIR}/cmake/readme_txt.cmake
+          -DOUT=${readme} -DSTAGE_BENCH=${bench_in_zip} -P ${CMAKE_SOURCE_DIR}/cmake/readme_txt.cmake
   DEPENDS ${CMAKE_SOURCE_DIR}/cmake/readme_txt.cmake ${CMAKE_SOURCE_DIR}/cmake/text_script.cmake
           ${CMAKE_SOURCE_DIR}/windows/README.txt.in
           ${CMAKE_SOURCE_DIR}/README.md ${CMAKE_SOURCE_DIR}/docs/scripts-and-frames.md
@@ -67,9 +92,10 @@ add_custom_command(
   COMMAND ${CMAKE_COMMAND} -E copy_directory ${CMAKE_SOURCE_DIR}/assets ${package_dir}/stage
   COMMAND ${CMAKE_COMMAND} -DDIR=${package_dir}/stage -P ${CMAKE_SOURCE_DIR}/cmake/crlf_scripts.cmake
   COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:stage> $<TARGET_FILE:stage-check> ${readme}
-          ${notices} ${package_dir}/stage/
+          ${notices} ${STAGE_BENCH_HTML} ${package_dir}/stage/
   COMMAND ${CMAKE_COMMAND} -E rm -f ${STAGE_ZIP}
   COMMAND ${CMAKE_COMMAND} -E chdir ${package_dir} ${CMAKE_COMMAND} -E tar cf ${STAGE_ZIP} --format=zip stage
-  DEPENDS stage stage-check ${asset_files} ${readme} ${notices} ${CMAKE_SOURCE_DIR}/cmake/crlf_scripts.cmake
+  DEPENDS stage stage-check ${asset_files} ${readme} ${notices} ${bench_depends}
+          ${CMAKE_SOURCE_DIR}/cmake/crlf_scripts.cmake
   COMMENT "Packing stage-${PROJECT_VERSION}-windows.zip")
 add_custom_target(stage_zip ALL DEPENDS ${STAGE_ZIP})

@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "app/keyboard.h"
@@ -217,6 +218,31 @@ struct PostedLog {
 const LPARAM kUp = LPARAM(KF_UP) << 16;
 const LPARAM kPrev = LPARAM(KF_REPEAT) << 16;
 
+// In a child with a fresh window: post runs (it returns "" or what went wrong), then the
+// messages it queued are taken from the window's queue and compared with expected, in order.
+template <typename Post>
+void ExpectPosted(Post post, const std::vector<Posted>& expected) {
+    PostedLog* log = MapShared<PostedLog>();
+    ASSERT_NE(log, nullptr);
+    EXPECT_EQ(RunForkedCheck([&]() -> std::string {
+        if (!RegisterWindowClass(NULL) || (CurrentWindow().hwnd = CreateMainWindow(NULL)) == NULL) return "no window";
+        std::string failed = post();
+        if (!failed.empty()) return failed;
+        MSG msg;
+        while (log->count < 16 && PeekMessageA(&msg, NULL, 0, 0, PM_REMOVE)) {
+            log->msgs[log->count++] = {msg.message, msg.wParam, msg.lParam};
+        }
+        return "";
+    }), "");
+    ASSERT_EQ(log->count, static_cast<int>(expected.size()));
+    for (int i = 0; i < log->count; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(log->msgs[i].message, expected[i].message);
+        EXPECT_EQ(log->msgs[i].code, expected[i].code);
+        EXPECT_EQ(log->msgs[i].lParam, expected[i].lParam);
+    }
+}
+
 TEST(HeadlessInput, KeyMessagesCarryWindowsLParam) {
     struct Case {
         const char* name;
@@ -243,26 +269,11 @@ TEST(HeadlessInput, KeyMessagesCarryWindowsLParam) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        PostedLog* log = MapShared<PostedLog>();
-        ASSERT_NE(log, nullptr);
-        EXPECT_EQ(RunForkedCheck([&]() -> std::string {
-            if (!RegisterWindowClass(NULL) || (CurrentWindow().hwnd = CreateMainWindow(NULL)) == NULL) return "no window";
+        ExpectPosted([&]() -> std::string {
             uint32_t before = HeadlessClockNow();
             for (auto [down, code] : c.keys) down ? HeadlessKeyDown(code) : HeadlessKeyUp(code);
-            if (HeadlessClockNow() != before) return "posting took virtual time";
-            MSG msg;
-            while (log->count < 16 && PeekMessageA(&msg, NULL, 0, 0, PM_REMOVE)) {
-                log->msgs[log->count++] = {msg.message, msg.wParam, msg.lParam};
-            }
-            return "";
-        }), "");
-        ASSERT_EQ(log->count, static_cast<int>(c.expected.size()));
-        for (int i = 0; i < log->count; ++i) {
-            SCOPED_TRACE(i);
-            EXPECT_EQ(log->msgs[i].message, c.expected[i].message);
-            EXPECT_EQ(log->msgs[i].code, c.expected[i].code);
-            EXPECT_EQ(log->msgs[i].lParam, c.expected[i].lParam);
-        }
+            return HeadlessClockNow() != before ? "posting took virtual time" : "";
+        }, c.expected);
     }
 }
 
@@ -289,26 +300,12 @@ TEST(HeadlessInput, EachEventKindPostsItsMessage) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        PostedLog* log = MapShared<PostedLog>();
-        ASSERT_NE(log, nullptr);
-        EXPECT_EQ(RunForkedCheck([&]() -> std::string {
-            if (!RegisterWindowClass(NULL) || (CurrentWindow().hwnd = CreateMainWindow(NULL)) == NULL) return "no window";
+        ExpectPosted([&]() -> std::string {
             for (const ProgramEvent& e : c.events) {
                 if (!HeadlessPostEvent(e)) return "an event was not posted";
             }
-            MSG msg;
-            while (log->count < 16 && PeekMessageA(&msg, NULL, 0, 0, PM_REMOVE)) {
-                log->msgs[log->count++] = {msg.message, msg.wParam, msg.lParam};
-            }
             return "";
-        }), "");
-        ASSERT_EQ(log->count, static_cast<int>(c.expected.size()));
-        for (int i = 0; i < log->count; ++i) {
-            SCOPED_TRACE(i);
-            EXPECT_EQ(log->msgs[i].message, c.expected[i].message);
-            EXPECT_EQ(log->msgs[i].code, c.expected[i].code);
-            EXPECT_EQ(log->msgs[i].lParam, c.expected[i].lParam);
-        }
+        }, c.expected);
     }
 }
 

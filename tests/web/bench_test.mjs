@@ -183,6 +183,16 @@ async function stepTo(page, t, timeline) {
   }
 }
 
+// Gives a folder by how(), as the page watches it on disk, and waits for its run's first frame and
+// its watch; observed: whether it is to be watched by the browser's FileSystemObserver or, false,
+// by the page's poll.
+async function watched(page, how, observed) {
+  const runs = await page.evaluate(() => stage.runs);
+  await how();
+  await page.waitFor((n) => stage.runs > n && stage.firstFrame !== null && stage.findings !== null && stage.watching !== null, runs);
+  return observed;
+}
+
 // Sets a control's value as the user does, by its input and change events.
 function setControl(page, id, value) {
   return page.evaluate(({ id, value }) => {
@@ -579,38 +589,57 @@ for (const name of ENGINES) {
       assert.deepEqual(page.errors, []);
     });
 
-    test('a folder given again reloads keeping the tick: the keys given replayed on the files as they are now', async () => {
-      const dir = dataFolder('reload');
-      const runs = await page.evaluate(() => stage.runs);
-      await give(engine, page, dir);
-      await page.evaluate(() => document.getElementById('play').click());  // held
-      await page.keyDown('d');
-      await clickTicks(page, 'forward', 40);
-      await page.keyUp('d');
-      const tick = await clickTicks(page, 'forward', 20);
-      const session = await page.evaluate(async () => {
-        const link = document.getElementById('keys-download');
-        link.addEventListener('click', (e) => e.preventDefault(), { once: true });
-        link.click();
-        return (await fetch(link.href)).text();
+    // The folder shown reloaded keeping the tick, the keys given replayed on the files as they are
+    // now: given again by hand (every engine), or read again by the page itself where it watches
+    // the folder on disk (File System Access, Chromium's): dropped from disk (FileSystemObserver),
+    // or opened with the folder picker in a browser without FileSystemObserver (its poll).
+    const reloads = [
+      ['a folder given again reloads keeping the tick: the keys given replayed on the files as they are now', 'reload',
+       (dir) => give(engine, page, dir), (dir) => give(engine, page, dir)],
+      ['a folder dropped from disk is watched: a script changed on disk reloads it keeping the tick', 'reload-dropped',
+       (dir) => watched(page, () => page.dropFolder(dir), true), null],
+      ['a folder opened with the folder picker is watched, polled without FileSystemObserver: a change reloads it keeping the tick',
+       'reload-opened', (dir) => watched(page, () => page.openFolder(dir, { hideObserver: true }), false), null],
+    ];
+    for (const [what, folder, giveFirst, giveAgain] of reloads) {
+      const fsAccess = giveAgain === null && name !== 'chromium' && 'its browser has no File System Access';
+      test(what, { skip: fsAccess }, async () => {
+        const dir = dataFolder(folder);
+        const runs = await page.evaluate(() => stage.runs);
+        const observed = await giveFirst(dir);
+        await page.evaluate(() => document.getElementById('play').click());  // held
+        await page.keyDown('d');
+        await clickTicks(page, 'forward', 40);
+        await page.keyUp('d');
+        const tick = await clickTicks(page, 'forward', 20);
+        // The browser's observer takes a second or more to be in place (longer while the run
+        // goes), the page polling until then.
+        if (observed === true) await page.waitFor(() => stage.watching.observed);
+        if (observed === false) assert.equal(await page.evaluate(() => stage.watching.observed), false);
+        const session = await page.evaluate(async () => {
+          const link = document.getElementById('keys-download');
+          link.addEventListener('click', (e) => e.preventDefault(), { once: true });
+          link.click();
+          return (await fetch(link.href)).text();
+        });
+        // The idle script changed on disk (and the folder given again, where it is not watched).
+        const script = join(dir, 'Scripts', 'scr_idle.txt');
+        writeFileSync(script, readFileSync(script, 'latin1').replace('102,1 frame 1\n', '102,25 frame 25\n'), 'latin1');
+        if (giveAgain !== null) await giveAgain(dir);
+        await page.waitFor((t) => stage.reloadedAt === t && stageBench.shownTick === t, tick);
+        assert.equal(await page.evaluate(() => stage.runs), runs + 2);
+        const keys = join(work, folder + '-keys.txt');
+        writeFileSync(keys, session);
+        const trace = join(work, folder + '-trace.csv');
+        execFileSync(STAGE_RECORD, ['--dir', dataFolder(folder + '-ref', (d) => cpSync(script, join(d, 'Scripts', 'scr_idle.txt'))),
+                                    '--ticks', String(tick), '--keys', keys, '--trace', trace]);
+        const lines = readFileSync(trace, 'utf8').trimEnd().split('\n');
+        assert.deepEqual(await registersShown(page), [lines[0]].concat(lines.filter((l) => l.startsWith(tick + ','))),
+                         'tick ' + tick + ' after the reload; keys:\n' + session);
+        await page.evaluate(() => document.getElementById('play').click());  // running again
+        assert.deepEqual(page.errors, []);
       });
-      // The idle script changed on disk, the folder given again.
-      const script = join(dir, 'Scripts', 'scr_idle.txt');
-      writeFileSync(script, readFileSync(script, 'latin1').replace('102,1 frame 1\n', '102,25 frame 25\n'), 'latin1');
-      await give(engine, page, dir);
-      assert.equal(await page.evaluate(() => stage.runs), runs + 2);
-      await page.waitFor((t) => stage.reloadedAt === t && stageBench.shownTick === t, tick);
-      const keys = join(work, 'reload-keys.txt');
-      writeFileSync(keys, session);
-      const trace = join(work, 'reload-trace.csv');
-      execFileSync(STAGE_RECORD, ['--dir', dataFolder('reload-ref', (d) => cpSync(script, join(d, 'Scripts', 'scr_idle.txt'))),
-                                  '--ticks', String(tick), '--keys', keys, '--trace', trace]);
-      const lines = readFileSync(trace, 'utf8').trimEnd().split('\n');
-      assert.deepEqual(await registersShown(page), [lines[0]].concat(lines.filter((l) => l.startsWith(tick + ','))),
-                       'tick ' + tick + ' after the reload; keys:\n' + session);
-      await page.evaluate(() => document.getElementById('play').click());  // running again
-      assert.deepEqual(page.errors, []);
-    });
+    }
 
     test('the checker\'s time for the shipped data, measured in the page', async () => {
       await give(engine, page, STAGE_ASSETS);

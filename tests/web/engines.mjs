@@ -80,6 +80,38 @@ async function dropLoose({ list }) {
   return true;
 }
 
+// Drops paths on disk on the page as a drag from a file manager does: Chromium's own drag input
+// (DevTools' Input.dispatchDragEvent) with the paths, so that a folder comes with its entries and
+// its File System Access handle, as only a user's drag gives them.
+export async function dropFromDisk(cdp, paths) {
+  const data = { items: [], files: paths, dragOperationsMask: 1 };
+  for (const type of ['dragEnter', 'dragOver', 'drop']) {
+    await cdp.send('Input.dispatchDragEvent', { type, x: 8, y: 8, data });
+  }
+}
+
+// Opens dir with the page's "open a folder" as a user does, in Chromium. The folder picker is
+// the browser's own dialog, which no driver answers: the test gives it its answer, a real
+// handle on dir, taken from dir dragged onto the page from disk (the page does not see that drag).
+// hideObserver: as a browser without FileSystemObserver.
+async function openFromDisk(page, cdp, dir, hideObserver) {
+  await page.evaluate(() => {
+    window.stageTestHandle = new Promise((resolve) => {
+      addEventListener('drop', (e) => {
+        e.preventDefault();
+        e.stopImmediatePropagation();
+        resolve(e.dataTransfer.items[0].getAsFileSystemHandle());
+      }, { capture: true, once: true });
+    });
+  });
+  await dropFromDisk(cdp, [dir]);
+  await page.evaluate((hide) => {
+    window.showDirectoryPicker = () => window.stageTestHandle;
+    if (hide) window.FileSystemObserver = undefined;
+  }, hideObserver);
+  await page.click('#open-folder');
+}
+
 // --- Chromium, through playwright-core ---
 
 async function chromiumEngine({ webgl = true } = {}) {
@@ -95,10 +127,13 @@ async function chromiumEngine({ webgl = true } = {}) {
     async newPage({ width = 1000, height = 1500 } = {}) {
       const context = await browser.newContext({ viewport: { width, height }, hasTouch: true });
       const page = await context.newPage();
-      let cdp = null;
+      let session = null;
+      const cdp = async () => {
+        if (session === null) session = await context.newCDPSession(page);
+        return session;
+      };
       const touch = async (type, x, y) => {
-        if (cdp === null) cdp = await context.newCDPSession(page);
-        await cdp.send('Input.dispatchTouchEvent', { type, touchPoints: type === 'touchEnd' ? [] : [{ x, y }] });
+        await (await cdp()).send('Input.dispatchTouchEvent', { type, touchPoints: type === 'touchEnd' ? [] : [{ x, y }] });
       };
       const errors = [];
       page.on('pageerror', (e) => errors.push('page error: ' + e.message));
@@ -109,6 +144,8 @@ async function chromiumEngine({ webgl = true } = {}) {
         waitFor: (fn, arg, timeout = 30000) => page.waitForFunction(fn, arg, { timeout }).then((h) => h.jsonValue()),
         chooseFolder: (selector, dir) => page.setInputFiles(selector, dir),
         dropFiles: (list) => page.evaluate(dropLoose, dropScript(list)),
+        dropFolder: async (dir) => dropFromDisk(await cdp(), [dir]),
+        openFolder: async (dir, { hideObserver = false } = {}) => openFromDisk(page, await cdp(), dir, hideObserver),
         keyDown: (key) => page.keyboard.down(key),
         keyUp: (key) => page.keyboard.up(key),
         screenshot: () => page.screenshot(),
@@ -150,6 +187,8 @@ async function firefoxEngine(display, { webgl = true } = {}) {
         evaluate: (fn, arg) => page.evaluate(fn, arg),
         waitFor: (fn, arg, timeout = 30000) => page.waitForFunction(fn, { timeout, polling: 25 }, arg).then((h) => h.jsonValue()),
         chooseFolder: null,
+        dropFolder: null,
+        openFolder: null,
         dropFiles: (list) => page.evaluate(dropLoose, dropScript(list)),
         keyDown: (key) => page.keyboard.down(key),
         keyUp: (key) => page.keyboard.up(key),
@@ -241,6 +280,8 @@ async function webkitEngine(display) {
         evaluate,
         waitFor: (fn, arg, timeout = 30000) => poll(page, fn, arg, timeout),
         chooseFolder: null,
+        dropFolder: null,
+        openFolder: null,
         dropFiles: (list) => evaluate(dropLoose, dropScript(list)),
         keyDown: (k) => key('keyDown', k),
         keyUp: (k) => key('keyUp', k),

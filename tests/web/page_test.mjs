@@ -6,11 +6,12 @@
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync, spawn } from 'node:child_process';
-import { cpSync, existsSync, mkdtempSync, readFileSync, rmSync, truncateSync, writeFileSync, unlinkSync } from 'node:fs';
+import { cpSync, existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, truncateSync, writeFileSync, unlinkSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import zlib from 'node:zlib';
 import { join } from 'node:path';
 import { chromium } from 'playwright-core';
+import { dropFromDisk } from './engines.mjs';
 
 const { STAGE_SOURCE, STAGE_SITE, STAGE_RECORD, STAGE_CHECK, STAGE_ASSETS, STAGE_SERVE, STAGE_WEB_OUT } = process.env;
 const TITLE = 'K52807 : WASD, Arrows, IJKL (Vorlent) — stage bench';
@@ -118,8 +119,9 @@ async function openPage(dpr = 1, at = url) {
   return { page, errors, close: () => context.close() };
 }
 
+// The first frame, and the lines on the run's files and the findings the page gives after it.
 function firstFrame(page) {
-  return page.waitForFunction(() => window.stage && stage.firstFrame !== null && !stage.ended, null,
+  return page.waitForFunction(() => window.stage && stage.firstFrame !== null && stage.findings !== null && !stage.ended, null,
                               { timeout: 30000 });
 }
 
@@ -501,6 +503,12 @@ function changeIhdr(path, change) {
   writeFileSync(path, Buffer.concat([png.subarray(0, 8), pngChunk('IHDR', data), png.subarray(20 + length)]));
 }
 
+// An empty folder in place of the file at path, which the program cannot open.
+function inPlace(path) {
+  rmSync(path);
+  mkdirSync(path);
+}
+
 test('every refusal of a frame file and of the test image shows its own text on the page', async () => {
   // One bad frame file per reason, each in a slot of its own, with the text the page must give.
   const frames = [
@@ -510,6 +518,7 @@ test('every refusal of a frame file and of the test image shows its own text on 
     ['Depth', (p) => changeBytes(p, (t) => { t[16] = 16; }), 'its depth is neither 24 nor 32 bits'],
     ['TooLarge', (p) => changeBytes(p, (t) => { t.writeUInt16LE(8193, 14); }), 'its width or height is over 8192'],
     ['ShortPixels', (p) => truncateSync(p, 18 + 100), 'its pixels are cut short'],
+    ['CannotOpen', inPlace, 'cannot be opened'],
   ];
   // One bad test image per reason: a run each, as the program reads one.
   const images = [
@@ -520,12 +529,14 @@ test('every refusal of a frame file and of the test image shows its own text on 
     ['Unsupported', (p) => changeIhdr(p, (d) => { d[8] = 16; }), 'it is a PNG the program does not read'],
     ['TooLarge', (p) => changeIhdr(p, (d) => { d.writeUInt32BE(2049, 0); }), 'it is larger than 2048 x 2048'],
     ['BadStream', (p) => changePngStream(p, (z) => z.subarray(0, z.length - 4)), 'its compressed data is broken'],
+    ['CannotOpen', inPlace, 'cannot be opened'],
   ];
-  // No file the page is given makes these: it writes every file it reads, and a frame's pixels
-  // (at most 8192 x 8192) always fit the program's memory. Their texts are still the program's.
-  const unreachable = { tga: { CannotOpen: 'cannot be opened', NoMemory: 'there is no memory for it' },
-                        png: { CannotOpen: 'cannot be opened' } };
+  // No folder makes this one: the page's memory (2 GiB) holds the largest frame (8192 x 8192,
+  // 256 MiB) many times over, and it would take eight such frames, 2 GiB of files read into the
+  // page, to fill it. Its text is still the program's.
+  const unreachable = { tga: { NoMemory: 'there is no memory for it' }, png: {} };
   const { page, errors, close } = await openPage();
+  const cdp = await page.context().newCDPSession(page);
   const facts = await page.evaluate(() => stage.facts());
   const tgaTexts = frames.map((c) => c[2]).concat(Object.values(unreachable.tga));
   const pngTexts = images.map((c) => c[2]).concat(Object.values(unreachable.png));
@@ -542,7 +553,9 @@ test('every refusal of a frame file and of the test image shows its own text on 
       if (run === 0) frames.forEach(([, change], i) => change(join(dir, 'Data', 'hk01_0' + (i + 1) + '.tga')));
       images[run][1](join(dir, 'PNG9', 'hk01_01.png'));
     });
-    await page.setInputFiles('#pick-folder', folder);
+    // A folder in place of a file: the folder input lists no empty folder, a drag from disk does.
+    if (run === 0 || images[run][1] === inPlace) await dropFromDisk(cdp, [folder]);
+    else await page.setInputFiles('#pick-folder', folder);
     await page.waitForFunction((l) => stage.source === l + '/', label);
     await firstFrame(page);
     const expected = (run === 0 ? frames.map(([, , text], i) => frameNote(i + 1, text)) : []).concat([imageNote(images[run][2])]);
@@ -601,33 +614,48 @@ test('files with the program\'s bounds: a 3 GB sparse script read in part, two d
     .filter((n) => n.startsWith(folder + '/')).map((n) => join(STAGE_ASSETS, n));
   const runs = await page.evaluate(() => stage.runs);
   await page.setInputFiles('#pick-files', names('Scripts'));
-  await page.waitForFunction((n) => stage.runs === n + 1 && stage.firstFrame !== null, runs);
+  await page.waitForFunction((n) => stage.runs === n + 1 && stage.firstFrame !== null && stage.findings !== null, runs);
   assert.equal((await page.evaluate(() => stage.notes)).length, 28);
   await page.setInputFiles('#pick-files', names('Data').concat(names('PNG9')));
-  await page.waitForFunction((n) => stage.runs === n + 2 && stage.firstFrame !== null, runs);
+  await page.waitForFunction((n) => stage.runs === n + 2 && stage.firstFrame !== null && stage.findings !== null, runs);
   assert.deepEqual(await page.evaluate(() => stage.notes), []);
   assert.ok((await firstFrameDiff(page, shipped.frame)).max <= 2);
   assert.deepEqual(errors, []);
   await close();
 });
 
-test('./run --web DIR serves the page with DIR\'s data on 127.0.0.1; Ctrl+C stops it', async () => {
-  const folder = dataFolder('served', (dir) => firstIdleFrame(dir, 14));
-  const ref = record(folder, 1);
-  const run = spawn('bash', [join(STAGE_SOURCE, 'run'), '--web', folder],
-                    { env: { ...process.env, STAGE_WEB_PORT: '0' }, stdio: ['ignore', 'pipe', 'inherit'] });
-  const exited = new Promise((resolve) => run.on('exit', (code, signal) => resolve({ code, signal })));
+test('./run --web DIR serves the page with DIR\'s data on 127.0.0.1, a site per folder: two folders of the same name side by side; Ctrl+C stops them', async () => {
+  // Two folders named alike, each showing its own idle frame first, served at the same time.
+  const folders = [[14, 'side-a'], [20, 'side-b']].map(([frame, parent]) => {
+    mkdirSync(join(work, parent));
+    const dir = dataFolder(join(parent, 'served'), (d) => firstIdleFrame(d, frame));
+    return { dir, ref: record(dir, 1) };
+  });
+  // The second is started once the first serves (both build the same web build first).
+  const runs = [];
+  const served = [];
   try {
-    const served = await address(run);
-    const { page, errors, close } = await openPage(1, served);
-    assert.ok((await firstFrameDiff(page, ref.frame)).max <= 2);
-    // The page names the folder, not the shipped data.
-    assert.equal(await page.textContent('#status'), 'Running the data of served/. Esc ends the run.');
-    assert.equal(await page.textContent('#shipped'), 'Back to the data of served/');
-    assert.deepEqual(errors, []);
-    await close();
+    for (const { dir } of folders) {
+      const run = spawn('bash', [join(STAGE_SOURCE, 'run'), '--web', dir],
+                        { env: { ...process.env, STAGE_WEB_PORT: '0' }, stdio: ['ignore', 'pipe', 'inherit'] });
+      runs.push({ run, exited: new Promise((resolve) => run.on('exit', (code, signal) => resolve({ code, signal }))) });
+      served.push(await address(run));
+    }
+    assert.notEqual(served[0], served[1]);
+    const pages = [];
+    for (const at of served) pages.push(await openPage(1, at));
+    for (let i = 0; i < 2; ++i) {
+      const { page, errors } = pages[i];
+      assert.ok((await firstFrameDiff(page, folders[i].ref.frame)).max <= 2, 'folder ' + (i + 1) + '\'s own scripts');
+      assert.ok((await firstFrameDiff(page, folders[1 - i].ref.frame)).max > 2, 'not the other folder\'s');
+      // The page names the folder, not the shipped data.
+      assert.equal(await page.textContent('#status'), 'Running the data of served/. Esc ends the run.');
+      assert.equal(await page.textContent('#shipped'), 'Back to the data of served/');
+      assert.deepEqual(errors, []);
+    }
+    for (const { close } of pages) await close();
   } finally {
-    run.kill('SIGINT');
+    for (const { run } of runs) run.kill('SIGINT');
   }
-  assert.deepEqual(await exited, { code: 0, signal: null });
+  for (const { exited } of runs) assert.deepEqual(await exited, { code: 0, signal: null });
 });

@@ -14,27 +14,18 @@ source "$(dirname "$0")/key_moves_lib.sh"
 STAGE=$1
 SOURCE_DIR=$2
 GRAB=$3
-command -v openbox >/dev/null || fail "openbox not found (Debian package openbox)"
 command -v import >/dev/null || fail "ImageMagick's import not found (Debian package imagemagick)"
 
-wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
-framed() { xprop -id "$1" _NET_FRAME_EXTENTS 2>/dev/null | grep -q '='; }
-
 start_xvfb
-openbox --sm-disable >"$WORK/openbox.log" 2>&1 &
-STARTED_PIDS+=("$!")
-wait_until 60 wm_running || fail "openbox did not start: $(cat "$WORK/openbox.log")"
+start_openbox
 
-RUN=$WORK/run
-mkdir -p "$RUN"
-cp -r "$SOURCE_DIR/assets/." "$RUN/"
-start_program "$WORK/stage.out" "$RUN" "$STAGE"
-STAGE_PID=$PROGRAM_PID
-wait_for_stage_ready "$STAGE_PID" "$RUN"
-wait_until 30 framed "$WINDOW" || fail "openbox does not frame the window"
-xdotool windowfocus "$WINDOW"
-wait_until 10 has_focus "$WINDOW" || fail "the window does not take the focus"
-read -r _ _ title _ <<<"$(xprop -id "$WINDOW" _NET_FRAME_EXTENTS | sed 's/.*= //; s/,/ /g')"
+start_stage_on_assets "$STAGE" "$SOURCE_DIR"
+wait_framed
+refocus() {
+    xdotool windowfocus "$WINDOW"
+    wait_until 10 has_focus "$WINDOW" || fail "the window does not take the focus"
+}
+refocus
 
 # Character 0 stands in client rows 54-181: the left edge of what is drawn there ("" while
 # nothing is).
@@ -53,32 +44,10 @@ left_of_0() {
 wait_until 20 drawn || fail "character 0 is never drawn"
 
 # 1. The title bar dragged, D released during the drag.
-window_area "$WINDOW"
-before="$AREA_X $AREA_Y"
-hold_d
-xdotool mousemove $((AREA_X + 200)) $((AREA_Y - title / 2)) mousedown 1
-for step in 1 2 3 4 5 6 7 8; do xdotool mousemove $((AREA_X + 200 + 4 * step)) $((AREA_Y - title / 2 + 2 * step)); done
-xdotool keyup d
-for step in 1 2 3 4; do xdotool mousemove_relative 4 2; done
-xdotool mouseup 1
-moved() { window_area "$WINDOW"; [ "$AREA_X $AREA_Y" != "$before" ]; }
-wait_until 10 moved || fail "the drag did not move the window (at $before)"
-echo "title bar drag: the window moved from $before to $AREA_X $AREA_Y"
-stays_put "title bar drag"
-a_moves_left "title bar drag"
+released_in_title_drag
 
 # 2. openbox's window menu, D released while it holds the keyboard.
-BASELINE=$(root_windows)
-hold_d
-xdotool keydown Alt_L key space keyup Alt_L
-wait_until 10 openbox_menu_up || { xdotool keyup d; fail "Alt+Space opens no window menu of openbox"; }
-xdotool keyup d
-xdotool key Escape
-wait_until 10 openbox_menu_gone || fail "Escape does not close the window menu"
-xdotool windowfocus "$WINDOW"
-wait_until 10 has_focus "$WINDOW" || fail "the window does not take the focus back"
-stays_put "window menu"
-a_moves_left "window menu"
+released_in_openbox_menu refocus
 
 # 3. Another client's grab of the keyboard on the window, D released during it: the window keeps
 # the focus throughout, so SDL has no reason to look at the keyboard again.
@@ -105,14 +74,7 @@ wait "$GRAB_PID" || fail "x_grab_keyboard: $(cat "$WORK/grab.out")"
 a_moves_left "keyboard grab"
 
 # 4. Taps shorter than a tick, a few ticks apart.
-start=$(left_of_0)
-for tap in 1 2 3 4 5 6 7 8 9 10; do
-    xdotool key d
-    sleep 0.1   # the taps' spacing, six ticks: each ends before the next begins
-done
-tapped() { [ $(( $(left_of_0) - start )) -ge 10 ]; }
-wait_until 10 tapped || fail "ten taps of D moved character 0 from $start to $(left_of_0) only"
-echo "taps: ten taps of D walk character 0 from $start to $(left_of_0)"
+short_taps_walk
 
 xdotool key Escape
 wait_for_exit "$STAGE_PID" 30

@@ -4,29 +4,16 @@
 # and closing only, no maximise or resize action offered, and Escape still ending the run.
 # Usage: window_manager_test.sh STAGE SOURCE_DIR
 source "$(dirname "$0")/xvfb_lib.sh"
+source "$(dirname "$0")/key_moves_lib.sh"
 
 STAGE=$1
 SOURCE_DIR=$2
 
-command -v openbox >/dev/null || fail "openbox not found (Debian package openbox)"
-
-# The window manager is ready once it has announced itself on the root window.
-wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
-# The window is managed once the manager has put its frame extents on it.
-framed() { xprop -id "$1" _NET_FRAME_EXTENTS 2>/dev/null | grep -q '='; }
-
 start_xvfb
-openbox --sm-disable >"$WORK/openbox.log" 2>&1 &
-STARTED_PIDS+=("$!")
-wait_until 60 wm_running || fail "openbox did not start: $(cat "$WORK/openbox.log")"
+start_openbox
 
-RUN=$WORK/run
-mkdir -p "$RUN"
-cp -r "$SOURCE_DIR/assets/." "$RUN/"
-start_program "$WORK/stage.out" "$RUN" "$STAGE"
-STAGE_PID=$PROGRAM_PID
-wait_for_stage_ready "$STAGE_PID" "$RUN"
-wait_until 30 framed "$WINDOW" || fail "openbox does not frame the window"
+start_stage_on_assets "$STAGE" "$SOURCE_DIR"
+wait_framed
 
 # The frame's outer corner is the client area's corner less the frame's left and top extents.
 read -r left _ top _ <<<"$(xprop -id "$WINDOW" _NET_FRAME_EXTENTS | sed 's/.*= //; s/,/ /g')"

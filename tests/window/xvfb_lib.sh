@@ -147,6 +147,17 @@ wait_for_stage_ready() {
         fail "debug.log has no script outcome: $(cat "$2/debug.log" 2>/dev/null)"
 }
 
+# start_stage_on_assets STAGE SOURCE_DIR: the program run in a fresh copy of the shipped data,
+# until it is ready; sets RUN, STAGE_PID and WINDOW.
+start_stage_on_assets() {
+    RUN=$WORK/run
+    mkdir -p "$RUN"
+    cp -r "$2/assets/." "$RUN/"
+    start_program "$WORK/stage.out" "$RUN" "$1"
+    STAGE_PID=$PROGRAM_PID
+    wait_for_stage_ready "$STAGE_PID" "$RUN"
+}
+
 # wait_for_exit PID SECONDS: waits for the process to end; sets EXIT_STATUS.
 is_gone() { ! kill -0 "$1" 2>/dev/null; }
 wait_for_exit() {

@@ -11,20 +11,11 @@ WIN_PROBE=$4
 source "$(dirname "$0")/wine_lib.sh"
 source "$(dirname "$0")/../window/key_moves_lib.sh"
 
-RUN=$(mktemp -d "$WORK/run.XXXXXX")
-(cd "$RUN" && cmake -E tar xf "$ZIP") || fail "cannot unpack $ZIP"
-RUN=$RUN/stage
+unpack_run
 
-# Character 0 stands in client rows 54-181; the system menu opens at the client area's top
-# left, over rows 0-53, where the program draws nothing: that strip shows whether the menu is
-# up, and once it is black again the program has drawn a frame after the loop.
-left_of_0() {
-    local out
-    out=$(probe extent "$STAGE_TITLE" 0 54 640 182)
-    [ "$out" != "extent none" ] || fail "character 0: nothing drawn"
-    read -r _ out _ <<<"$out"
-    echo "$out"
-}
+# The system menu opens at the client area's top left, over rows 0-53, where the program draws
+# nothing: that strip shows whether the menu is up, and once it is black again the program has
+# drawn a frame after the loop.
 menu_up() { [ "$(probe extent "$STAGE_TITLE" 0 0 640 50)" != "extent none" ]; }
 menu_gone() { ! menu_up; }
 

@@ -8,8 +8,9 @@
 # Both programs carry the icon (the committed windows/stage.ico, 16 to 256 px), version
 # information with the version and LICENSE's copyright and holder, and the manifest (per-monitor
 # DPI awareness, UTF-8 code page, supported Windows versions), and no symbols or debug
-# information (objdump, wrestool, icotool).
-# Usage: package_test.sh ZIP VERSION SOURCE_DIR SOIL_NOTICE_DIR MINGW_COPYRIGHT ZLIB_COPYRIGHT OBJDUMP
+# information (objdump, wrestool, icotool). With BENCH_HTML (the web build's stage-bench.html) the
+# zip holds it too, as it is, and README.txt says how to use it.
+# Usage: package_test.sh ZIP VERSION SOURCE_DIR SOIL_NOTICE_DIR MINGW_COPYRIGHT ZLIB_COPYRIGHT OBJDUMP [BENCH_HTML]
 ZIP=$1
 VERSION=$2
 SOURCE_DIR=$3
@@ -17,6 +18,7 @@ SOIL_DIR=$4
 MINGW_COPYRIGHT=$5
 ZLIB_COPYRIGHT=$6
 OBJDUMP=$7
+BENCH_HTML=${8:-}
 source "$(dirname "$0")/../window/xvfb_lib.sh"
 
 [ "$(basename "$ZIP")" = "stage-$VERSION-windows.zip" ] || fail "the zip is called $(basename "$ZIP")"
@@ -24,7 +26,8 @@ source "$(dirname "$0")/../window/xvfb_lib.sh"
 RUN=$WORK/stage
 
 want=$( (cd "$SOURCE_DIR/assets" && find . -type f
-         printf './%s\n' stage.exe stage-check.exe README.txt THIRD-PARTY-NOTICES.txt) | sort)
+         printf './%s\n' stage.exe stage-check.exe README.txt THIRD-PARTY-NOTICES.txt
+         [ -n "$BENCH_HTML" ] && echo ./stage-bench.html) | sort)
 got=$(cd "$WORK" && find . -type f | sed 's|^\./stage/|./|' | sort)
 [ "$got" = "$want" ] || fail "the zip holds: $(diff <(echo "$want") <(echo "$got"))"
 echo "zip: $(du -b "$ZIP" | cut -f1) bytes, $(echo "$got" | wc -l) files"
@@ -99,6 +102,19 @@ done < <(awk '/^## Script files/ {m = 1} /^## Previewing/ {m = 0} m' "$SOURCE_DI
 [ "$lines" -ge 20 ] || fail "only $lines lines of reference found in the docs"
 has_text "15          step" "$README"
 echo "README.txt: CR LF, $lines reference lines of the docs, the keys, the start, stage-check.exe"
+
+# The bench in one file, as the web build made it, and README.txt's part on it (or none of it).
+if [ -n "$BENCH_HTML" ]; then
+    cmp -s "$RUN/stage-bench.html" "$BENCH_HTML" || fail "stage-bench.html is not the web build's $BENCH_HTML"
+    for text in "The bench in a browser: stage-bench.html" "Double-click it" "no server and no network" \
+                'click "a folder"' '"open a folder"' '"Back to the shipped data"' "drag it from Explorer onto the page"; do
+        has_text "$text" "$README"
+    done
+    echo "stage-bench.html: the web build's, $(du -b "$BENCH_HTML" | cut -f1) bytes; README.txt says how to use it"
+else
+    plain "$README"
+    ! grep -q "stage-bench" "$WORK/plain.txt" || fail "README.txt names stage-bench.html, which the zip does not hold"
+fi
 
 # The programs' resources and symbols.
 for exe in stage stage-check; do

@@ -70,3 +70,19 @@ check_clean_log() {
     [ -f "$log" ] || fail "$how: no debug.log"
     [ "$(cat "$log")" = "$expected" ] || fail "$how: debug.log is not a clean run's: $(od -c "$log" | head -20)"
 }
+
+# unpack_run: the zip unpacked into a folder of its own; RUN is its stage folder.
+unpack_run() {
+    RUN=$(mktemp -d "$WORK/run.XXXXXX")
+    (cd "$RUN" && cmake -E tar xf "$ZIP") || fail "cannot unpack $ZIP"
+    RUN=$RUN/stage
+}
+
+# left_of_0: the left edge of character 0 (it stands in client rows 54-181), read by the probe.
+left_of_0() {
+    local out
+    out=$(probe extent "$STAGE_TITLE" 0 54 640 182)
+    [ "$out" != "extent none" ] || fail "character 0: nothing drawn"
+    read -r _ out _ <<<"$out"
+    echo "$out"
+}

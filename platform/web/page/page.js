@@ -43,6 +43,7 @@
     missing: null,         // 'WebGL' or 'WebAssembly' when the page cannot run
     frames: [],            // the frames panel's slots: { slot, path, note }
     reloadedAt: null,      // the tick a reload of the folder shown went back to
+    watching: null,        // { label, observed } of the folder shown while it is watched on disk
     nextFrame: null,       // () => Promise of the next present's pixels
     log: () => readLog(0),
     facts: () => facts,
@@ -60,6 +61,9 @@
 
   // --- The shipped data: one gzipped tar ---
 
+  // 78892 as "78,892" (toLocaleString's first call is slow).
+  const grouped = (n) => String(n).replace(/\B(?=(\d{3})+$)/g, ',');
+
   // The loading bar: bytes of the data arrived so far, of how many.
   function showLoading(got, total) {
     const bar = $('loading');
@@ -67,8 +71,8 @@
       bar.max = total;
       bar.value = Math.min(got, total);
     }
-    $('loading-text').textContent = 'Loading the program\'s data: ' + got.toLocaleString('en') + ' of ' +
-      (total > 0 ? total.toLocaleString('en') + ' bytes' : 'its bytes');
+    $('loading-text').textContent = 'Loading the program\'s data: ' + grouped(got) + ' of ' +
+      (total > 0 ? grouped(total) + ' bytes' : 'its bytes');
     stage.loaded = { got, total };
   }
 
@@ -177,9 +181,15 @@
   async function readAll(list, unread) {
     const files = new Map();
     const read = new Set(manifest);
-    for (const { path, file } of list) {
+    const unreadable = (path, error) => unread.push(path + ' cannot be read (' + (error.name || 'error') + ': ' +
+                                                    error.message + '): the program is given none of it.');
+    for (const { path, file, error } of list) {
       if (file === null) {
         files.set(path, null);
+        continue;
+      }
+      if (file === undefined) {
+        unreadable(path, error);
         continue;
       }
       const kind = kindOfFolder(path.split('/')[0]);
@@ -187,8 +197,7 @@
       try {
         files.set(path, new Uint8Array(await file.slice(0, limit).arrayBuffer()));
       } catch (error) {
-        unread.push(path + ' cannot be read (' + (error.name || 'error') + ': ' + error.message +
-                    '): the program is given none of it.');
+        unreadable(path, error);
       }
     }
     return files;
@@ -227,7 +236,8 @@
   // would) when they hold any of the program's files; otherwise the run shown goes on.
   let looseSoFar = new Map();  // loose files of the picks so far, by their path in the run's folder
 
-  async function runFolder(list, label, loose = false) {
+  // handle: the folder's File System Access handle, when the browser gave one: it is watched.
+  async function runFolder(list, label, loose = false, handle = null) {
     if (shipped === null || facts === null) return;
     const roots = dataFolders(list);
     if (roots.length > 1) {
@@ -265,12 +275,12 @@
         mod.ccall('StageWriteKeys', 'number', ['string'], ['/session-keys.txt'])) {
       keep = { tick: stageBench.shownTick, keys: mod.FS.readFile('/session-keys.txt') };
     }
-    await endRunThen(() => start(files, label, unread, keep));
+    await endRunThen(() => start(files, label, unread, keep, handle === null ? null : { handle, list, roots }));
   }
 
   // --- Notes on the files of a run ---
 
-  // Before the run starts: the program's own checks, so the answers are what the run gets.
+  // The program's own checks, so the answers are what the run gets.
   async function noteFiles(program, files, unread = []) {
     const notes = unread.slice();
     for (const path of manifest) {
@@ -412,6 +422,8 @@
     const now = performance.now();
     stage.presentTimes.push(now);
     if (stage.presentTimes.length > 2000) stage.presentTimes.splice(0, 1000);
+    // The panels follow the first tick, or start-up's frame of a run held before it.
+    if (index >= 1 || stageBench.rate() === 0) panelsNow();
     if (index === 1) {
       stage.firstFrameTime = now;
       stage.firstFrame = readPixels(gl);
@@ -445,15 +457,21 @@
     stage.ended = true;
     stage.exitCode = code;
     clearInterval(logTimer);
+    if (stage.presents === 0 && lacksWebGL()) {
+      panelsDue = null;
+      sayMissing('WebGL');
+      return;
+    }
     showLog();
     status('The run has ended (exit code ' + code + ').');
     $('again-line').hidden = false;
+    panelsNow();
     const waiting = endWaiters;
     endWaiters = [];
     for (const done of waiting) done();
   }
 
-  // A fresh canvas for every run: a canvas keeps the first run's WebGL context for good.
+  // A fresh canvas (sized as the last) for every run: a canvas keeps its first WebGL context.
   function freshCanvas() {
     const old = $('canvas');
     const canvas = old.cloneNode(false);
@@ -461,7 +479,7 @@
     return canvas;
   }
 
-  async function start(files, label, unread = [], keep = null) {
+  async function start(files, label, unread = [], keep = null, watched = null) {
     if (mod !== null && !stage.ended) return;  // one run at a time: Esc ends the one shown
     if (starting) {
       status('Still starting the last run: try again in a moment.');
@@ -469,14 +487,15 @@
     }
     starting = true;
     try {
-      await startRun(files, label, unread, keep);
+      await startRun(files, label, unread, keep, watched);
     } finally {
       starting = false;
     }
   }
 
-  async function startRun(files, label, unread, keep) {
-    current = { files, label, unread };
+  async function startRun(files, label, unread, keep, watched) {
+    current = { files, label, unread, watched };
+    follow(watched, label);
     stage.runs += 1;
     Object.assign(stage, { presents: 0, presentTimes: [], firstFrameTime: null, firstFrame: null,
                            ended: false, exitCode: null, notes: [], source: label,
@@ -485,50 +504,16 @@
     $('again-line').hidden = true;
     $('shipped').hidden = label === 'shipped';
     $('log').textContent = '';
+    $('files').textContent = '';
     logShown = 0;
     status('Starting ' + (label === 'shipped' ? shippedName : label) + '…');
     const canvas = freshCanvas();
-    fitCanvas();
+    canvas.focus();
     mod = null;
-    const instance = {
-      canvas,
-      onPresent,
-      onRunEnded,
-      preRun: [function () {
-        const FS = instance.FS;
-        FS.mkdir(RUN_DIR);
-        // The folders as the files have them, and none more: the checker sees what was given.
-        for (const [path, bytes] of files) {
-          const parts = path.split('/');
-          try {
-            for (let i = 1; i <= parts.length; ++i) {
-              const dir = RUN_DIR + '/' + parts.slice(0, i).join('/');
-              if ((i < parts.length || bytes === null) && !FS.analyzePath(dir).exists) FS.mkdir(dir);
-            }
-            if (bytes !== null) FS.writeFile(RUN_DIR + '/' + path, bytes);
-          } catch (e) { /* a name the file system takes no file by (a file where a folder is) */ }
-        }
-        FS.chdir(RUN_DIR);
-      }],
-      instantiateWasm(imports, receive) {
-        compileProgram().then((module) => WebAssembly.instantiate(module, imports))
-          .then((made) => receive(made));
-        return {};
-      },
-      // The run starts once the page has looked at its files (see below).
-      print: (text) => console.log(text),
-      printErr: (text) => console.warn(text),
-    };
-    await createStage(instance);
-    if (facts === null) {
-      facts = JSON.parse(instance.ccall('StagePageFacts', 'string', [], []));
-      showFacts();
-    }
-    // Checked from inside the folder, as stage-check run there: its paths are paths in the folder.
-    const check = await stageFindings.check(instance, '.');
-    Object.assign(stage, { findings: check.json, checkText: check.text, checkTime: check.ms });
-    stageFindings.show(check, files, new Map(facts.findingCodes));
-    await noteFiles(instance, files, unread);
+    const instance = await (ahead || makeProgram());
+    ahead = null;
+    Object.assign(instance, { canvas, onPresent, onRunEnded });
+    putFiles(instance.FS, files);
     mod = instance;
     stageBench.attach(instance, files);
     stageOutputs.attach(instance);
@@ -538,16 +523,151 @@
                      ['/reload-keys.txt', keep.tick, stageBench.rate()]);
       stage.reloadedAt = keep.tick;
     }
-    makeTouchKeys(instance);
-    stage.frames = stageFrames.show(instance, files, facts.tgaRefusals);
     logTimer = setInterval(showLog, 200);
-    canvas.focus();
+    const run = stage.runs;
+    panelsDue = () => showPanels(run, files, unread).catch((error) => {
+      if (stage.runs === run) status('The checker could not run: ' + error.message);
+    });
     instance.callMain([]);
+  }
+
+  // A module of the program, made from the code compiled once and not yet started.
+  async function makeProgram() {
+    const made = {
+      instantiateWasm(imports, receive) {
+        compileProgram().then((module) => WebAssembly.instantiate(module, imports))
+          .then((instance) => receive(instance));
+        return {};
+      },
+      print: (text) => console.log(text),
+      printErr: (text) => console.warn(text),
+    };
+    await createStage(made);
+    if (facts === null) {
+      facts = JSON.parse(made.ccall('StagePageFacts', 'string', [], []));
+      showFacts();
+    }
+    return made;
+  }
+  // The first run's module, made while the data is on its way.
+  let ahead = null;
+
+  // The files in the run's folder (RUN_DIR), which becomes the working folder.
+  function putFiles(FS, files) {
+    FS.mkdir(RUN_DIR);
+    // The folders as the files have them, and none more: the checker sees what was given.
+    for (const [path, bytes] of files) {
+      const parts = path.split('/');
+      try {
+        for (let i = 1; i <= parts.length; ++i) {
+          const dir = RUN_DIR + '/' + parts.slice(0, i).join('/');
+          if ((i < parts.length || bytes === null) && !FS.analyzePath(dir).exists) FS.mkdir(dir);
+        }
+        if (bytes !== null) FS.writeFile(RUN_DIR + '/' + path, bytes);
+      } catch (e) { /* a name the file system takes no file by (a file where a folder is) */ }
+    }
+    FS.chdir(RUN_DIR);
+  }
+
+  // The lines on the run's files, the findings, the frames and the touch keys, once its first
+  // frame is shown (or it ended first); worked out by a module of their own, as the run's waits
+  // (Asyncify) and the test image's check's would clash. stage.findings comes last.
+  let panelsDue = null;
+  function panelsNow() {
+    const due = panelsDue;
+    panelsDue = null;
+    if (due !== null) requestAnimationFrame(() => setTimeout(due, 0));
+  }
+
+  async function showPanels(run, files, unread) {
+    if (stage.runs !== run) return;
+    const look = await makeProgram();
+    if (stage.runs !== run) return;
+    putFiles(look.FS, files);
+    await noteFiles(look, files, unread);
+    if (stage.runs !== run) return;
+    // Checked from inside the folder, as stage-check run there: its paths are paths in the folder.
+    const check = await stageFindings.check(look, '.');
+    if (stage.runs !== run) return;
+    stageFindings.show(check, files, new Map(facts.findingCodes));
+    stage.frames = stageFrames.show(look, files, facts.tgaRefusals);
+    makeTouchKeys(look);
+    Object.assign(stage, { findings: check.json, checkText: check.text, checkTime: check.ms });
+  }
+
+  // --- A folder watched on disk (File System Access) ---
+
+  let watching = null;  // { handle, stop, observed } of the folder shown, when it is watched
+  const isDataFolder = (name) => folderOf(name) !== undefined;
+
+  // Watches the folder of watched ({ handle, list, roots }, as runFolder had it) while it is the
+  // run shown, reloading it keeping the tick once what the page reads of it changes on disk;
+  // stops watching one that is no longer shown.
+  function follow(watched, label) {
+    if (watching !== null && (watched === null || watching.handle !== watched.handle)) {
+      watching.stop();
+      watching = null;
+      stage.watching = null;
+    }
+    if (watched === null || watching !== null) return;
+    const { handle, list, roots } = watched;
+    const me = watching = { handle, stop: () => {}, observed: () => false };
+    // The data folder inside the one given, and the entries under it the run was given.
+    const root = roots[0] || handle.name;
+    const loaded = list.filter(({ path }) => path.startsWith(root + '/')).map((e) => ({ ...e, path: e.path.slice(root.length + 1) }))
+      .filter(({ path, file }) => isDataFolder(path.split('/')[0]) && (path.includes('/') || file === null));
+    const changed = async () => {
+      if (watching !== me) return true;
+      let now = null;
+      try {
+        now = await stageWatch.list(handle);
+      } catch (error) {
+        status(label + ' cannot be read any more (' + error.name + '): it is no longer watched, and the run goes on as it was.');
+        follow(null, label);
+        return true;
+      }
+      if (watching !== me) return true;
+      if (starting) return false;
+      await runFolder(now, label, false, handle);
+      return true;
+    };
+    (async () => {
+      let dir = handle;
+      for (const part of root.split('/').slice(1)) dir = await dir.getDirectoryHandle(part);
+      if (watching !== me) return;
+      Object.assign(me, stageWatch.watch(dir, isDataFolder, changed, loaded));
+      stage.watching = { label, get observed() { return me.observed(); } };
+    })().catch((error) => status(label + ' cannot be watched (' + error.name + '): give it again to reload it.'));
+  }
+
+  // Opens a folder with the browser's folder picker, to run it and watch it.
+  async function openFolder() {
+    let handle = null;
+    try {
+      handle = await showDirectoryPicker({ id: 'stage-folder' });
+    } catch (error) {
+      if (error.name !== 'AbortError') status('No folder was opened (' + error.name + ': ' + error.message + ').');
+      return;
+    }
+    let list = null;
+    try {
+      list = await stageWatch.list(handle);
+    } catch (error) {
+      status(handle.name + '/ cannot be read (' + error.name + ': ' + error.message + '): the run goes on as it was.');
+      return;
+    }
+    await runFolder(list, handle.name + '/', false, handle);
+  }
+  if (typeof showDirectoryPicker === 'function') {
+    $('open-folder-line').hidden = false;
+    $('open-folder').addEventListener('click', openFolder);
   }
 
   // --- Wiring ---
 
-  $('again').addEventListener('click', () => start(current.files, current.label));
+  $('again').addEventListener('click', () => start(current.files, current.label, current.unread, null, current.watched));
+  // A run held before its first tick shows its panels then.
+  $('play').addEventListener('click', () => { if (stageBench.rate() === 0 && mod !== null) panelsNow(); });
   // Like a new folder, going back closes the run shown first.
   $('shipped').addEventListener('click', () => {
     looseSoFar = new Map();
@@ -561,8 +681,16 @@
     e.preventDefault();
     drop.classList.remove('over');
     // What the drop holds is only there while the event is handled: taken at once.
-    const entries = Array.from(e.dataTransfer.items).map((item) => item.webkitGetAsEntry && item.webkitGetAsEntry())
-      .filter((entry) => entry);
+    const items = Array.from(e.dataTransfer.items);
+    const entries = items.map((item) => item.webkitGetAsEntry && item.webkitGetAsEntry()).filter((entry) => entry);
+    // A folder dropped from disk, where the browser gives its File System Access handle: watched.
+    const handles = items.map((item) => {
+      try {
+        return item.getAsFileSystemHandle ? item.getAsFileSystemHandle().catch(() => null) : null;
+      } catch (error) {
+        return null;
+      }
+    });
     const loose = Array.from(e.dataTransfer.files);
     let list = [];
     let label = 'the dropped files';
@@ -578,7 +706,8 @@
     }
     // A browser that gives no entries gives the files alone.
     if (list.length === 0) list = loose.map((file) => ({ path: file.name, file }));
-    await runFolder(list, label);
+    const handle = entries.length === 1 && entries[0].isDirectory && handles.length === 1 ? await handles[0] : null;
+    await runFolder(list, label, false, handle !== null && handle.kind === 'directory' ? handle : null);
   });
 
   $('pick-folder').addEventListener('change', async (e) => {
@@ -635,14 +764,8 @@
   $('choose-files').addEventListener('click', () => $('pick-files').click());
 
   // What the page cannot go without: WebAssembly and WebGL. Without either it says so, plainly.
-  function missing() {
-    if (typeof WebAssembly !== 'object' || typeof WebAssembly.instantiate !== 'function') return 'WebAssembly';
-    const probe = document.createElement('canvas');
-    if (!(probe.getContext('webgl2') || probe.getContext('webgl'))) return 'WebGL';
-    return null;
-  }
-  const lacking = missing();
-  if (lacking !== null) {
+  // WebGL is looked for once a run ends before showing anything: a probe costs every visit.
+  function sayMissing(lacking) {
     const main = document.querySelector('main');
     const heading = main.querySelector('h1');
     main.textContent = '';
@@ -656,12 +779,24 @@
       'Windows and the Linux build need no browser.';
     main.appendChild(p);
     stage.missing = lacking;
+  }
+  function lacksWebGL() {
+    const probe = document.createElement('canvas');
+    return !(probe.getContext('webgl2') || probe.getContext('webgl'));
+  }
+  if (typeof WebAssembly !== 'object' || typeof WebAssembly.instantiate !== 'function') {
+    sayMissing('WebAssembly');
     return;
   }
 
-  fitCanvas();
+  // The program compiled and the data unpacked at once (index.html preloads both), and the first
+  // run's module made meanwhile.
   compileProgram();
-  Promise.all([fetchShipped(), fetchManifest(), fetchDataName()]).then(([files, names, name]) => {
+  const loaded = Promise.all([fetchShipped(), fetchManifest(), fetchDataName()]);
+  fitCanvas();
+  ahead = makeProgram();
+  ahead.catch(() => {});  // said when the run takes it
+  loaded.then(([files, names, name]) => {
     shipped = files;
     manifest = names;
     shippedName = name;
