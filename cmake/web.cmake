@@ -141,6 +141,7 @@ endforeach()
 add_custom_command(OUTPUT ${gzipped_outputs}
                    COMMAND node ${CMAKE_SOURCE_DIR}/tools/web/gzip_site.mjs ${site} ${gzipped}
                    DEPENDS ${CMAKE_SOURCE_DIR}/tools/web/gzip_site.mjs ${page_outputs} ${site}/stage.js ${site}/stage.wasm stage
+                           ${site}/stage-files.txt
                    COMMENT "Gzipping the page's files")
 add_custom_target(site_gzipped ALL DEPENDS ${gzipped_outputs})
 add_dependencies(site_gzipped site)
