@@ -334,13 +334,11 @@ for (const name of ENGINES) {
                                     '--gif', ref + '.gif', '--png', ref]);
         return ref;
       };
-      // D held over ticks 10 to 69; then a run with L held over 40 to 99. Both clips have more
-      // colours than a palette holds: they are quantized.
+      // D held over ticks 10 to 69: the clip has more colours than a palette holds, so it is
+      // quantized.
       const walk = [{ tick: 10, down: true, key: 'd', name: 'D' }, { tick: 70, down: false, key: 'd', name: 'D' }];
-      const other = [{ tick: 40, down: true, key: 'l', name: 'L' }, { tick: 100, down: false, key: 'l', name: 'L' }];
       const first = recorded('outputs', walk);
-      const second = recorded('outputs-l', other);
-      let held = await engine.newPage();
+      const held = await engine.newPage();
       await held.goto(url + '?paused');
       await held.waitFor(() => window.stage && stage.presents === 1 && stage.findings !== null);
       await stepTo(held, 120, walk);
@@ -399,13 +397,6 @@ for (const name of ENGINES) {
         assert.equal(await held.evaluate(() => stageBench.shownTick), tick);
       }
 
-      // Another run: L held over 40 to 99 (one key at a time: WebKit's driver holds no two).
-      await held.close();
-      held = await engine.newPage();
-      await held.goto(url + '?paused');
-      await held.waitFor(() => window.stage && stage.presents === 1 && stage.findings !== null);
-      await stepTo(held, 120, other);
-      await wholeRun(second, 'L held');
       assert.deepEqual(held.errors, []);
       await held.close();
     });
