@@ -1,4 +1,4 @@
-// The panels' tiles: each draw hashes the triangles falling in each 32 x 32 tile of the window, in
+// The panels' tiles: each draw hashes the triangles falling in each 16 x 16 tile of the window, in
 // drawing order, and draws again only the tiles whose hash changed. The marked tiles are gathered
 // into few rectangles, each drawn under one scissor (per clip rectangle of Dear ImGui's) with just
 // the triangles that touch it, as Dear ImGui's OpenGL 2 backend draws: on llvmpipe each change of
@@ -15,7 +15,9 @@
 
 namespace {
 
-const int kTile = 32;
+// Small tiles: a changed value redraws few of its neighbours' glyphs (on llvmpipe each small
+// triangle costs), and the scene's tiles (kSceneTile) are whole numbers of them.
+const int kTile = 16;
 // Unmarked tiles between two runs of marked ones in a row, at most, drawn with them as one run.
 const int kGapFill = 2;
 
