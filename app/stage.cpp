@@ -114,9 +114,12 @@ namespace {
 // (its title bar dragged, its window menu open) took their key-ups, and no menu or move loop
 // message came to say so. Each gets the key-up it lost, posted after the tick that saw it down
 // (the held keys after a tick are the ones it saw), so even a tap shorter than a tick is seen once.
-// The table is read eight codes at a time: after most ticks no key is down, and the pass is cheap.
+// After most ticks no key is down: one comparison with a table of keys all up says so, and only
+// otherwise is the table read eight codes at a time.
 void PostLostKeyUps() {
+    static const unsigned char kAllUp[sizeof KeyTables::key] = {};
     const KeyTables& k = CurrentKeys();
+    if (std::memcmp(k.key, kAllUp, sizeof kAllUp) == 0) return;
     const HWND window = CurrentWindow().hwnd;
     const int kWord = static_cast<int>(sizeof(uint64_t));
     for (int first = 0; first < 256; first += kWord) {

@@ -2,7 +2,8 @@
 // snapshot used to copy; a one-hour viewer session (216,000 ticks stepped through the session's
 // own code on the headless backend) and the memory it grows by; and stage-record without images
 // over 100,000 ticks against a bare process doing the same ticks' work, each timed as a whole
-// process, best of several runs taken in turns.
+// process, several runs taken in turns: the best and the median of each, and the spread of the
+// ratios of the runs side by side.
 // Targets: a snapshot <= 4 KB; <= 20 MB growth over the hour; the recorder <= 1.2x the bare process.
 // Usage: stage-bench-engine [OTHER_BUILD_DIR]  (also times another build's recorder and bare process)
 #include <fcntl.h>
@@ -76,24 +77,39 @@ Took Run(const std::vector<std::string>& argv) {
 
 struct Best {
     double wallMs = 1e300, cpuMs = 1e300;
+    std::vector<double> walls;
     void Keep(const Took& t) {
         wallMs = std::min(wallMs, t.wallMs);
         cpuMs = std::min(cpuMs, t.cpuMs);
+        walls.push_back(t.wallMs);
     }
 };
 
+double Median(std::vector<double> v) {
+    if (v.empty()) return -1;
+    std::sort(v.begin(), v.end());
+    return v.size() % 2 == 1 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+}
+
 struct Pair {
     Best recorder, bare;
+    std::vector<double> ratios;   // each turn's recorder wall time over its bare process's
     bool failed = false;
 };
 
-// The recorder and the bare process of one build folder, in turns, the best of each kept.
+// The recorder and the bare process of one build folder, in turns. Each writes its trace afresh,
+// as a first run does: a trace renamed over the last one costs the file system a flush of the
+// new file's 43 MB at the rename, some 20 ms that would swamp the difference.
 void TimeBuild(const std::string& build, const std::string& run, const std::string& scratch, Pair& best) {
-    const Took rec = Run({build + "/stage-record", "--dir", run, "--ticks", kTicks, "--trace", scratch + "/t.csv"});
-    const Took bare = Run({build + "/stage-bench-bare", run, kTicks, scratch + "/t-bare.csv"});
+    const std::string trace = scratch + "/t.csv", bareTrace = scratch + "/t-bare.csv";
+    unlink(trace.c_str());
+    const Took rec = Run({build + "/stage-record", "--dir", run, "--ticks", kTicks, "--trace", trace});
+    unlink(bareTrace.c_str());
+    const Took bare = Run({build + "/stage-bench-bare", run, kTicks, bareTrace});
     if (rec.wallMs < 0 || bare.wallMs < 0) best.failed = true;
     if (rec.wallMs >= 0) best.recorder.Keep(rec);
     if (bare.wallMs >= 0) best.bare.Keep(bare);
+    if (rec.wallMs >= 0 && bare.wallMs > 0) best.ratios.push_back(rec.wallMs / bare.wallMs);
 }
 
 void PrintTarget(const char* what, bool met) { std::printf("  target %s: %s\n", what, met ? "met" : "MISSED"); }
@@ -150,6 +166,12 @@ int main(int argc, char** argv) {
         std::printf("  %s: stage-record %.1f ms wall (%.1f CPU), bare process %.1f ms wall (%.1f CPU): %.2fx wall, "
                     "%.2fx CPU%s\n", which, p.recorder.wallMs, p.recorder.cpuMs, p.bare.wallMs, p.bare.cpuMs,
                     p.recorder.wallMs / p.bare.wallMs, p.recorder.cpuMs / p.bare.cpuMs, p.failed ? " (a run FAILED)" : "");
+        const auto spread = std::minmax_element(p.ratios.begin(), p.ratios.end());
+        if (!p.ratios.empty()) {
+            std::printf("    medians %.1f ms against %.1f ms wall: %.2fx; the turns' ratios %.2fx to %.2fx, median %.2fx\n",
+                        Median(p.recorder.walls), Median(p.bare.walls), Median(p.recorder.walls) / Median(p.bare.walls),
+                        *spread.first, *spread.second, Median(p.ratios));
+        }
     };
     std::printf("stage-record --ticks %s --trace, no images, whole process, against the bare process doing the\n"
                 "same ticks' work (best of %d each, in turns)\n", kTicks, kRuns);

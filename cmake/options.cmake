@@ -25,3 +25,30 @@ function(stage_own)
     target_link_libraries(${target} PRIVATE stage_warnings stage_sanitizers)
   endforeach()
 endfunction()
+
+# A run without images spends most of each tick in calls between files that do almost nothing:
+# the program's loop and tick, the state's accessors, the sprite draw, the Win32 core, the headless
+# backend, its OpenGL entry points (on the null driver each a test of one flag) and the recorder's
+# hooks. With GCC, in an optimised build, those files are compiled at -O3 for link-time inlining,
+# and the executables that run that path are linked with it, so the calls fold into their callers.
+# Their objects carry GCC's intermediate code beside their machine code (fat objects): every other
+# executable links them as plain objects, as it would without this.
+#   stage_inline_at_link(FILE...)    in the files' own folder: compiles them so
+#   stage_link_inlined(TARGET...)    links the executables so
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND NOT WIN32 AND NOT STAGE_SANITIZE AND NOT STAGE_FUZZ)
+  set(STAGE_LINK_INLINING ON)
+endif()
+set(stage_optimised $<NOT:$<CONFIG:Debug>>)
+function(stage_inline_at_link)
+  if(STAGE_LINK_INLINING)
+    set_property(SOURCE ${ARGN} APPEND PROPERTY COMPILE_OPTIONS
+                 $<${stage_optimised}:-O3> $<${stage_optimised}:-flto=auto> $<${stage_optimised}:-ffat-lto-objects>)
+  endif()
+endfunction()
+function(stage_link_inlined)
+  if(STAGE_LINK_INLINING)
+    foreach(target ${ARGN})
+      target_link_options(${target} PRIVATE $<${stage_optimised}:-flto=auto>)
+    endforeach()
+  endif()
+endfunction()

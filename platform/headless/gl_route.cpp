@@ -1,14 +1,17 @@
 // The OpenGL entry points of gl_functions.h, defined in the executable itself: the program's
-// calls (and SOIL's, which the dynamic linker binds to the executable's definitions first) go
-// through one table, so a run can take them on the null driver without loading any OpenGL
-// library, or on the driver loaded through EGL when it draws.
+// calls (and SOIL's, which the dynamic linker binds to the executable's definitions first) go to
+// the null driver, without any OpenGL library loaded, or through one table to the driver loaded
+// through EGL when a run draws. On the null driver a command returns at once and a query is the
+// null driver's own function: a run without images makes some forty calls a tick, which inlined
+// (cmake/options.cmake) cost next to nothing.
 #include "platform/headless/gl_route.h"
 
 #include "platform/headless/null_gl.h"
 
 namespace {
 
-GlCalls route = NullGlCalls();
+GlCalls route;
+bool routed = false;   // RouteGl has pointed route at a loaded driver
 
 }  // namespace
 
@@ -22,11 +25,20 @@ bool LoadGlCalls(GlCalls& calls, void* (*lookup)(const char*)) {
     return all;
 }
 
-void RouteGl(const GlCalls& calls) { route = calls; }
+void RouteGl(const GlCalls& calls) {
+    route = calls;
+    routed = true;
+}
 
 extern "C" {
-#define STAGE_GL_ENTRY(ret, name, params, args) \
-    GLAPI ret GLAPIENTRY name params { return route.name args; }
-STAGE_GL_FUNCTIONS(STAGE_GL_ENTRY)
-#undef STAGE_GL_ENTRY
+#define STAGE_GL_QUERY(ret, name, params, args) \
+    GLAPI ret GLAPIENTRY name params { return routed ? route.name args : null_gl::name args; }
+STAGE_GL_QUERIES(STAGE_GL_QUERY)
+#undef STAGE_GL_QUERY
+#define STAGE_GL_COMMAND(ret, name, params, args)   \
+    GLAPI ret GLAPIENTRY name params {              \
+        if (routed) route.name args;                \
+    }
+STAGE_GL_COMMANDS(STAGE_GL_COMMAND)
+#undef STAGE_GL_COMMAND
 }

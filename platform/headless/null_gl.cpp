@@ -1,6 +1,7 @@
-// The null driver's entry points. Drawing, state and matrix calls do nothing; texture names
-// count up from 1 and are never reused (as Mesa hands them out); the queries answer from the
-// little state kept, or as a software rasteriser would (the largest texture: 16384).
+// The null driver's entry points. The commands (drawing, state and matrix calls) have none: they do
+// nothing. Texture names count up from 1 and are never reused (as Mesa hands them out); the
+// queries answer from the little state kept, or as a software rasteriser would (the largest
+// texture: 16384).
 #include "platform/headless/null_gl.h"
 
 const char* const kNullGlRenderer = "stage null driver (draws nothing)";
@@ -17,7 +18,15 @@ struct NullState {
 
 NullState state;
 
-void GenTextures(GLsizei n, GLuint* textures) {
+}  // namespace
+
+namespace null_gl {
+
+void glBindTexture(GLenum target, GLuint texture) {
+    if (target == GL_TEXTURE_2D) state.bound2d = texture;
+}
+
+void glGenTextures(GLsizei n, GLuint* textures) {
     if (textures == nullptr) return;
     for (GLsizei i = 0; i < n; ++i) {
         if (state.nextTexture == 0) state.nextTexture = 1;
@@ -25,7 +34,7 @@ void GenTextures(GLsizei n, GLuint* textures) {
     }
 }
 
-void GetIntegerv(GLenum pname, GLint* params) {
+void glGetIntegerv(GLenum pname, GLint* params) {
     if (params == nullptr) return;
     switch (pname) {
     case GL_UNPACK_ALIGNMENT: *params = state.unpackAlignment; break;
@@ -40,13 +49,13 @@ void GetIntegerv(GLenum pname, GLint* params) {
 }
 
 // Only the alignments 1, 2, 4 and 8 are taken, as OpenGL takes them.
-void PixelStorei(GLenum pname, GLint param) {
+void glPixelStorei(GLenum pname, GLint param) {
     if (param != 1 && param != 2 && param != 4 && param != 8) return;
     if (pname == GL_UNPACK_ALIGNMENT) state.unpackAlignment = param;
     if (pname == GL_PACK_ALIGNMENT) state.packAlignment = param;
 }
 
-const GLubyte* GetString(GLenum name) {
+const GLubyte* glGetString(GLenum name) {
     const char* text = nullptr;
     switch (name) {
     case GL_VENDOR: text = "stage"; break;
@@ -58,7 +67,7 @@ const GLubyte* GetString(GLenum name) {
     return reinterpret_cast<const GLubyte*>(text);
 }
 
-void Viewport(GLint x, GLint y, GLsizei w, GLsizei h) {
+void glViewport(GLint x, GLint y, GLsizei w, GLsizei h) {
     if (w < 0 || h < 0) return;
     state.viewport[0] = x;
     state.viewport[1] = y;
@@ -66,38 +75,12 @@ void Viewport(GLint x, GLint y, GLsizei w, GLsizei h) {
     state.viewport[3] = h;
 }
 
-}  // namespace
+}  // namespace null_gl
 
 GlCalls NullGlCalls() {
     GlCalls c;
-    c.glBegin = [](GLenum) {};
-    c.glBindTexture = [](GLenum target, GLuint texture) {
-        if (target == GL_TEXTURE_2D) state.bound2d = texture;
-    };
-    c.glBlendFunc = [](GLenum, GLenum) {};
-    c.glClear = [](GLbitfield) {};
-    c.glClearColor = [](GLclampf, GLclampf, GLclampf, GLclampf) {};
-    c.glColor3f = [](GLfloat, GLfloat, GLfloat) {};
-    c.glDeleteTextures = [](GLsizei, const GLuint*) {};
-    c.glDisable = [](GLenum) {};
-    c.glEnable = [](GLenum) {};
-    c.glEnd = [] {};
-    c.glFlush = [] {};
-    c.glGenTextures = GenTextures;
-    c.glGetIntegerv = GetIntegerv;
-    c.glGetString = GetString;
-    c.glHint = [](GLenum, GLenum) {};
-    c.glLoadIdentity = [] {};
-    c.glMatrixMode = [](GLenum) {};
-    c.glOrtho = [](GLdouble, GLdouble, GLdouble, GLdouble, GLdouble, GLdouble) {};
-    c.glPixelStorei = PixelStorei;
-    c.glReadPixels = [](GLint, GLint, GLsizei, GLsizei, GLenum, GLenum, GLvoid*) {};
-    c.glShadeModel = [](GLenum) {};
-    c.glTexCoord2f = [](GLfloat, GLfloat) {};
-    c.glTexImage2D = [](GLenum, GLint, GLint, GLsizei, GLsizei, GLint, GLenum, GLenum, const GLvoid*) {};
-    c.glTexParameterf = [](GLenum, GLenum, GLfloat) {};
-    c.glTexParameteri = [](GLenum, GLenum, GLint) {};
-    c.glVertex2d = [](GLdouble, GLdouble) {};
-    c.glViewport = Viewport;
+#define STAGE_NULL_GL_SLOT(ret, name, params, args) c.name = null_gl::name;
+    STAGE_GL_QUERIES(STAGE_NULL_GL_SLOT)
+#undef STAGE_NULL_GL_SLOT
     return c;
 }

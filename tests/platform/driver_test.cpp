@@ -89,12 +89,16 @@ TEST(Driver, PixelsDrawOnLlvmpipeEvenWhenTheEnvironmentAskedForTheNoOpDriver) {
 }
 
 // The queries the program and SOIL make get a driver's answers: names that differ, the
-// alignment last set, a largest texture SOIL can scale to, strings that are never null.
+// alignment last set, a largest texture SOIL can scale to, strings that are never null. The
+// commands have no slot: the router drops them.
 TEST(Driver, NullDriverAnswersQueries) {
     const GlCalls calls = NullGlCalls();
 #define STAGE_GL_SET(ret, name, params, args) EXPECT_NE(calls.name, nullptr) << #name;
-    STAGE_GL_FUNCTIONS(STAGE_GL_SET)
+    STAGE_GL_QUERIES(STAGE_GL_SET)
 #undef STAGE_GL_SET
+#define STAGE_GL_EMPTY(ret, name, params, args) EXPECT_EQ(calls.name, nullptr) << #name;
+    STAGE_GL_COMMANDS(STAGE_GL_EMPTY)
+#undef STAGE_GL_EMPTY
     EXPECT_EQ(RunForkedCheck([]() -> std::string {
                   if (!ClearAndRead(false, kNullGlRenderer).empty()) return "no null context";
                   GLuint names[3] = {0, 0, 0};

@@ -13,13 +13,17 @@ struct Steps {
     bool failed = false;
 } steps;
 
+// The stream's buffer, for the whole process: glibc takes a size only with a buffer given, and
+// would otherwise write in pieces of 4 KB.
+char streamBuffer[1 << 18];
+
 }  // namespace
 
 bool OpenSteps(const std::string& path) {
     steps.failed = false;
     if (!OpenOutput(steps.out, path, "wb")) return false;
     steps.f = steps.out.f;
-    std::setvbuf(steps.f, nullptr, _IOFBF, 1 << 20);
+    std::setvbuf(steps.f, streamBuffer, _IOFBF, sizeof streamBuffer);
     if (std::fputs("tick,obj,slot,step,valid\n", steps.f) < 0) steps.failed = true;
     return true;
 }

@@ -1,12 +1,26 @@
-// The register trace writer: rows are formatted by hand into one buffer per row and written
-// through a large stdio buffer, so runs of 100,000 ticks stay quick.
+// The register trace writer: rows are formatted by hand straight into one large buffer, which is
+// written whole each time it fills, so runs of 100,000 ticks stay quick.
 #include "tools/lib/recording/trace.h"
+
+#include <cstring>
 
 #include "actors/character.h"
 
 namespace {
 
-const size_t kStdioBuffer = 1 << 20;
+// The rows held before they are written: 256 KB, which stays in a core's cache while the rows are
+// formatted and the kernel copies them (a megabyte was slower; glibc's stream alone writes 4 KB at
+// a time, even when asked for more without a buffer of its own).
+const size_t kHeldBytes = 1 << 18;
+
+// Writes the rows held; after a failed write (a signal's EINTR, a full disk) the trace is lost and
+// nothing more is tried.
+void WriteHeld(TraceFile& trace) {
+    if (trace.held > 0 && !trace.failed && std::fwrite(trace.rows.get(), 1, trace.held, trace.f) != trace.held) {
+        trace.failed = true;
+    }
+    trace.held = 0;
+}
 
 // Writes v in decimal at p; returns the end. Most registers hold one digit, so that comes first;
 // the rest divide in 32 bits.
@@ -45,6 +59,12 @@ std::string TraceHeader() {
     return header + "\n";
 }
 
+// Most of a traced run's time is spent here. Aligned to a cache line, the function's loops sit
+// alike in every executable that links it, wherever the linker places it: their speed moved by a
+// tenth from one link to the next.
+#if defined(__GNUC__)
+__attribute__((aligned(64)))
+#endif
 size_t FormatTraceRow(char* row, uint32_t tick, int obj, const int32_t* registers) {
     char* p = PutUnsigned(row, tick);
     *p++ = ',';
@@ -61,27 +81,31 @@ bool OpenTrace(TraceFile& trace, const std::string& path) {
     trace.failed = false;
     if (!OpenOutput(trace.out, path, "wb")) return false;
     trace.f = trace.out.f;
-    std::setvbuf(trace.f, nullptr, _IOFBF, kStdioBuffer);
-    std::fputs(TraceHeader().c_str(), trace.f);
+    // The rows' own buffer stands in for the stream's: each write goes straight to the file.
+    std::setvbuf(trace.f, nullptr, _IONBF, 0);
+    if (!trace.rows) trace.rows.reset(new char[kHeldBytes]);
+    const std::string header = TraceHeader();
+    std::memcpy(trace.rows.get(), header.data(), header.size());
+    trace.held = header.size();
     return true;
 }
 
 void WriteTraceRow(TraceFile& trace, uint32_t tick, int obj, const int32_t* registers) {
-    // After a failed write (a signal's EINTR, a full disk) the trace is lost: nothing more is tried.
     if (trace.f == nullptr || trace.failed) return;
-    char row[kTraceRowSize];
-    size_t n = FormatTraceRow(row, tick, obj, registers);
-    if (std::fwrite(row, 1, n, trace.f) != n) trace.failed = true;
+    if (kHeldBytes - trace.held < kTraceRowSize) WriteHeld(trace);
+    trace.held += FormatTraceRow(trace.rows.get() + trace.held, tick, obj, registers);
 }
 
 bool CloseTrace(TraceFile& trace) {
     if (trace.f == nullptr) return true;
+    WriteHeld(trace);
     trace.f = nullptr;
     return CommitOutput(trace.out, !trace.failed);
 }
 
 void AbandonTrace(TraceFile& trace) {
     if (trace.f == nullptr) return;
+    trace.held = 0;
     trace.f = nullptr;
     AbandonOutput(trace.out);
 }

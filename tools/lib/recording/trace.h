@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
 
 #include "tools/lib/out/output_file.h"
@@ -14,6 +15,8 @@ struct TraceFile {
     FILE* f = nullptr;     // the output's temporary file while it is written
     OutputFile out;
     bool failed = false;
+    std::unique_ptr<char[]> rows;   // rows formatted and not yet written
+    size_t held = 0;                // bytes of them
 };
 
 // The header line, "tick,obj,wait,frame,...\n".
