@@ -3,7 +3,11 @@
 # on events) and playing (one draw per tick), with the ticks played and windows drawn meanwhile,
 # and the CPU a drawn frame takes, against a trivial OpenGL loop of the same window size in the
 # same run (stage-bench-gl-loop beside the viewer: clear and present, 60 times a second).
+# The viewer's status file, which the bench reads the ticks and draws from, is rewritten after
+# every draw: it is kept in memory (/dev/shm) when there is one, as on a disk's file system each
+# rename over it costs the viewer more than a draw's panels (ext4: 0.14 ms a draw).
 # Usage: view_cpu.sh STAGE_VIEW SOURCE_DIR [SECONDS]
+if [ -z "${TMPDIR:-}" ] && [ -d /dev/shm ] && [ -w /dev/shm ]; then export TMPDIR=/dev/shm; fi
 source "$(dirname "$0")/../tests/window/xvfb_lib.sh"
 source "$(dirname "$0")/../tests/view/view_lib.sh"
 

@@ -77,8 +77,10 @@ async function busy(url, ready, plain = false) {
 
 const benchFirst = await firstFrame(benchSite.url, () => window.stage && stage.firstFrameTime);
 const minimalFirst = await firstFrame(minimalSite.url, () => window.firstFrameTime);
-const benchCpu = await busy(benchSite.url, () => window.stage && stage.firstFrame !== null);
-const plainCpu = await busy(benchSite.url, () => window.stage && stage.firstFrame !== null, true);
+// Both once the page has shown its panels too (the findings come last, after the first frame).
+const shown = () => window.stage && stage.firstFrame !== null && stage.findings !== null;
+const benchCpu = await busy(benchSite.url, shown);
+const plainCpu = await busy(benchSite.url, shown, true);
 const minimalCpu = await busy(minimalSite.url, () => window.firstFrameTime);
 await browser.close();
 benchSite.stop();

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # stage-view draws again only the tiles that changed when its back buffer is kept: the window
-# after ticks stepped, zooms and tabs changed that way is the very picture drawn whole (after a
-# resize there and back) at the same tick, as its screenshots read back.
+# after ticks stepped, zooms and tabs changed that way, or after a stretch played with a
+# character walking (at x1 and at x2, the scene copied only where it changed), is the very
+# picture drawn whole (after a resize there and back) at the same tick, as its screenshots read back.
 # Usage: view_tiles_test.sh STAGE_VIEW SOURCE_DIR
 source "$(dirname "$0")/../window/xvfb_lib.sh"
 source "$(dirname "$0")/view_lib.sh"
@@ -41,14 +42,37 @@ wait_until 20 test -n "$(st onion)" || fail "no onion skin"
 xdotool key o
 expect onion ""
 shoot tiled
-# The same tick drawn whole: a resize there and back.
-xdotool windowsize "$WINDOW" 1600 1000
-expect window "1600 1000"
-xdotool windowsize "$WINDOW" 2560 1440
-expect window "2560 1440"
-expect tick 7
-shoot whole
-DIFF=$(compare -metric AE "$WORK/tiled.png" "$WORK/whole.png" null: 2>&1 || true)
-[ "${DIFF%% *}" = 0 ] || { fail "the picture drawn in tiles differs from the one drawn whole in $DIFF pixels"; }
+# same_as_whole NAME: the picture as drawn now (NAME) is the one drawn whole at the same tick,
+# after a resize there and back.
+same_as_whole() {
+    local tick zoom
+    shoot "$1"
+    tick=$(st tick)
+    zoom=$(st zoom)
+    # A size that still offers the zoom shown.
+    xdotool windowsize "$WINDOW" 2400 1400
+    expect window "2400 1400"
+    xdotool windowsize "$WINDOW" 2560 1440
+    expect window "2560 1440"
+    expect tick "$tick"
+    expect zoom "$zoom"
+    shoot "$1-whole"
+    DIFF=$(compare -metric AE "$WORK/$1.png" "$WORK/$1-whole.png" null: 2>&1 || true)
+    [ "${DIFF%% *}" = 0 ] || fail "$1: the picture drawn in tiles differs from the one drawn whole in $DIFF pixels"
+}
+same_as_whole tiled
+# Played: character 0 walks right for a stretch, at each zoom.
+for zoom in 1 2; do
+    [ "$zoom" = 2 ] && { xdotool key equal; expect zoom 2; }
+    from=$(st tick)
+    xdotool key space
+    expect paused 0
+    xdotool keydown d
+    expect_tick_at_least $((from + 60))
+    xdotool keyup d
+    xdotool key space
+    expect paused 1
+    same_as_whole "played-x$zoom"
+done
 quit_view
 echo "tiles: the picture drawn in changed tiles is the one drawn whole"

@@ -625,7 +625,7 @@ test('files with the program\'s bounds: a 3 GB sparse script read in part, two d
 
 test('./run --web DIR serves the page with DIR\'s data on 127.0.0.1, a site per folder: two folders of the same name side by side; Ctrl+C stops them', async () => {
   // Two folders named alike, each showing its own idle frame first, served at the same time.
-  const folders = [[14, 'side-one'], [20, 'side-two']].map(([frame, parent]) => {
+  const folders = [[14, 'side-a'], [20, 'side-b']].map(([frame, parent]) => {
     mkdirSync(join(work, parent));
     const dir = dataFolder(join(parent, 'served'), (d) => firstIdleFrame(d, frame));
     return { dir, ref: record(dir, 1) };

@@ -28,11 +28,12 @@ void ApplyBackground(Background b) {
     else glClearColor(0.0f, 0.0f, 0.0f, 4.0f);
 }
 
-void ShowScene(Background b, ScenePlace place, int windowHeight) {
+void ShowScene(Background b, ScenePlace place, int windowHeight, const SceneRect* rects, int count) {
     if (b != kChecker) {
-        ShowSceneTarget(place.x, place.y, place.zoom, windowHeight);
+        ShowSceneTarget(place.x, place.y, place.zoom, windowHeight, rects, count);
         return;
     }
+    if (count <= 0) return;
     std::vector<uint8_t> rgba(static_cast<size_t>(winX) * winY * 4);
     ReadSceneTarget(rgba.data());
     for (int y = 0; y < winY; ++y) {

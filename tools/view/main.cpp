@@ -9,6 +9,7 @@
 #include <backends/imgui_impl_sdl.h>
 #include <stdlib.h>
 
+#include <cmath>
 #include <cstdio>
 #include <string>
 #include <utility>
@@ -169,7 +170,8 @@ int main(int argc, char** argv) {
         const bool ticked = uint64_t{v.session.tick} + v.session.soloTicks + v.session.end != playedBefore;
         SDL_GL_GetDrawableSize(w.window, &v.width, &v.height);
         FollowOnion(v);
-        if (StatusText(v) != shown) settle = kSettleFrames;
+        // A tick played changes the status (its tick): it is not made twice for that.
+        if ((playing && ticked) || StatusText(v) != shown) settle = kSettleFrames;
         if (playing ? ticked : settle > 0) {
             if (settle > 0) settle -= 1;
             ImGui_ImplOpenGL2_NewFrame();
@@ -193,9 +195,11 @@ int main(int argc, char** argv) {
         }
         // Playing, sleep until the next tick is due; otherwise until an event, or the next look
         // at the folder.
+        // The wait is in whole milliseconds, rounded up: rounded down, the last millisecond before
+        // each tick would be spent polling, dozens of passes of the loop a tick.
         double wait = !v.paused ? v.tickDue - SDL_GetTicks() : settle > 0 ? 0 : kIdleWaitMs;
         if (v.session.replaying) wait = 0;
-        if (wait > 1) GuardedWaitEventTimeout(static_cast<int>(wait < kIdleWaitMs ? wait : kIdleWaitMs));
+        if (wait > 0) GuardedWaitEventTimeout(static_cast<int>(std::ceil(wait < kIdleWaitMs ? wait : kIdleWaitMs)));
     }
 
     if (X11DisplayLost()) {

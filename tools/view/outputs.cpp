@@ -1,6 +1,7 @@
 // The viewer's files: key timeline, trace, GIF, screenshot and status, each written whole.
 #include "tools/view/outputs.h"
 
+#include <charconv>
 #include <chrono>
 #include <cstdio>
 #include <vector>
@@ -9,7 +10,6 @@
 #include "tools/lib/check/output.h"
 #include "tools/lib/gif/gif_movie.h"
 #include "tools/lib/gif/gif_pace.h"
-#include "tools/lib/out/folders.h"
 #include "tools/lib/out/output_file.h"
 #include "tools/lib/recording/png_writer.h"
 #include "tools/lib/recording/trace.h"
@@ -109,8 +109,10 @@ bool SaveScreenshot(const std::string& path, int width, int height, std::string&
 
 std::string StatusText(const Viewer& v) {
     const Session& s = v.session;
+    // Made for every pass of the main loop, to see what changed: appended in place.
     std::string t;
-    auto line = [&](const char* name, const std::string& value) { t += std::string(name) + "=" + value + "\n"; };
+    t.reserve(4096);
+    auto line = [&](const char* name, const std::string& value) { t.append(name).append(1, '=').append(value).append(1, '\n'); };
     line("tick", std::to_string(s.tick));
     line("end", std::to_string(s.end));
     line("paused", v.paused ? "1" : "0");
@@ -207,9 +209,14 @@ std::string StatusText(const Viewer& v) {
                          ScriptPlace(s, m.script, m.step) + " " + m.text);
     }
     for (int i = 0; i < TEMP_OC; ++i) {
-        std::string regs;
-        for (int r = 0; r < REGISTER_COUNT; ++r) regs += (r ? " " : "") + std::to_string(s.shown.obj[i].r[r]);
-        line(("obj" + std::to_string(i)).c_str(), regs);
+        t.append("obj").append(std::to_string(i)).append(1, '=');
+        for (int r = 0; r < REGISTER_COUNT; ++r) {
+            char number[16];
+            const auto end = std::to_chars(number, number + sizeof number, s.shown.obj[i].r[r]).ptr;
+            if (r > 0) t.append(1, ' ');
+            t.append(number, end);
+        }
+        t.append(1, '\n');
     }
     return t;
 }
@@ -217,9 +224,7 @@ std::string StatusText(const Viewer& v) {
 void WriteStatus(Viewer& v, const std::string& text) {
     static std::string written;
     if (v.statusPath.empty() || text == written) return;
-    // Written whole by the tools' output rule, as every other output, its folder made first.
-    std::string why;
-    if (!MakeFoldersFor(v.statusPath, why)) return;
+    // Written whole by the tools' output rule, as every other output (which makes its folder).
     OutputFile out;
     if (!OpenOutput(out, v.statusPath, "w")) return;
     const bool ok = std::fputs(text.c_str(), out.f) >= 0;

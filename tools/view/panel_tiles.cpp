@@ -1,6 +1,8 @@
 // The panels' tiles: each draw hashes the triangles falling in each 32 x 32 tile of the window, in
-// drawing order, and draws again only the tiles whose hash changed, each run of them in a tile row
-// under one scissor with just the triangles that touch it, as Dear ImGui's OpenGL 2 backend draws.
+// drawing order, and draws again only the tiles whose hash changed. The marked tiles are gathered
+// into few rectangles, each drawn under one scissor (per clip rectangle of Dear ImGui's) with just
+// the triangles that touch it, as Dear ImGui's OpenGL 2 backend draws: on llvmpipe each change of
+// scissor costs as much as drawing several tiles.
 #include "tools/view/panel_tiles.h"
 
 #include <GL/gl.h>
@@ -14,6 +16,8 @@
 namespace {
 
 const int kTile = 32;
+// Unmarked tiles between two runs of marked ones in a row, at most, drawn with them as one run.
+const int kGapFill = 2;
 
 struct Triangle {
     int list, cmd;
@@ -21,11 +25,20 @@ struct Triangle {
     int col0, col1;      // the tile columns it touches
 };
 
+// A rectangle of tiles: columns c0 to c1 - 1, rows r0 to r1 - 1.
+struct TileBox {
+    int c0, r0, c1, r1;
+};
+
 int columns = 0, rows = 0;
 std::vector<uint64_t> hashes, shown;     // per tile: as now, as last drawn
 std::vector<uint8_t> marked;             // per tile: to be drawn this time
 std::vector<std::vector<int>> rowTriangles;   // per tile row: the triangles touching it, in order
 std::vector<Triangle> triangles;
+std::vector<TileBox> boxes;              // the marked tiles, as rectangles that do not overlap
+std::vector<TileRect> boxRects;          // the same in pixels, inside the window
+std::vector<int> seenIn;                 // per triangle: the last box it was gathered for
+std::vector<int> gathered;
 std::vector<ImDrawIdx> batch;
 double drawnShare = 1;
 
@@ -45,6 +58,15 @@ uint64_t HashBytes(const void* p, size_t n, uint64_t h) {
     return h;
 }
 
+// A vertex's position, texture place and colour, three words mixed in.
+uint64_t HashVertex(const ImDrawVert& v, uint64_t h) {
+    static_assert(sizeof v.pos == 8 && sizeof v.uv == 8 && sizeof v.col == 4, "Dear ImGui's vertex");
+    uint64_t pos, uv;
+    std::memcpy(&pos, &v.pos, 8);
+    std::memcpy(&uv, &v.uv, 8);
+    return Mix(Mix(Mix(h, pos), uv), v.col);
+}
+
 // The cmd's clip rectangle in whole pixels, inside the window: x0, y0, x1, y1.
 void ClipOf(const ImDrawCmd& c, int width, int height, int* r) {
     r[0] = std::max(0, static_cast<int>(c.ClipRect.x));
@@ -53,11 +75,14 @@ void ClipOf(const ImDrawCmd& c, int width, int height, int* r) {
     r[3] = std::min(height, static_cast<int>(c.ClipRect.w));
 }
 
+uint8_t& Marked(int x, int y) { return marked[static_cast<size_t>(y) * columns + x]; }
+
 void MarkRect(const TileRect& r) {
+    if (r.w <= 0 || r.h <= 0) return;
     const int c0 = std::max(0, r.x / kTile), c1 = std::min(columns - 1, (r.x + r.w - 1) / kTile);
     const int r0 = std::max(0, r.y / kTile), r1 = std::min(rows - 1, (r.y + r.h - 1) / kTile);
     for (int y = r0; y <= r1; ++y)
-        for (int x = c0; x <= c1; ++x) marked[static_cast<size_t>(y) * columns + x] = 1;
+        for (int x = c0; x <= c1; ++x) Marked(x, y) = 1;
 }
 
 // The runs of marked tiles in tile row y, one call per run with its first and last column + 1.
@@ -65,21 +90,59 @@ template <typename Each>
 void EachRun(int y, Each each) {
     int x = 0;
     while (x < columns) {
-        if (!marked[static_cast<size_t>(y) * columns + x]) {
+        if (!Marked(x, y)) {
             ++x;
             continue;
         }
         int end = x;
-        while (end < columns && marked[static_cast<size_t>(y) * columns + end]) ++end;
+        while (end < columns && Marked(end, y)) ++end;
         each(x, end);
         x = end;
     }
 }
 
+// Short gaps between runs are marked too, then each row's runs become rectangles, a run going
+// on the rectangle above it when that spans the very same columns.
+void GatherBoxes(int width, int height) {
+    for (int y = 0; y < rows; ++y) {
+        int lastEnd = -1;
+        EachRun(y, [&](int x0, int x1) {
+            if (lastEnd >= 0 && x0 - lastEnd <= kGapFill)
+                for (int x = lastEnd; x < x0; ++x) Marked(x, y) = 1;
+            lastEnd = x1;
+        });
+    }
+    boxes.clear();
+    size_t open = 0;   // boxes from here on end at the row above
+    for (int y = 0; y < rows; ++y) {
+        const size_t rowStart = boxes.size();
+        EachRun(y, [&](int x0, int x1) {
+            for (size_t i = open; i < rowStart; ++i) {
+                TileBox& b = boxes[i];
+                if (b.r1 == y && b.c0 == x0 && b.c1 == x1) {
+                    b.r1 = y + 1;
+                    return;
+                }
+            }
+            boxes.push_back({x0, y, x1, y + 1});
+        });
+        // Boxes not continued in this row are closed; those that were stay open.
+        size_t keep = open;
+        for (size_t i = open; i < boxes.size(); ++i) {
+            if (boxes[i].r1 != y + 1) std::swap(boxes[i], boxes[keep++]);
+        }
+        open = keep;
+    }
+    boxRects.clear();
+    for (const TileBox& b : boxes) {
+        const int x0 = b.c0 * kTile, y0 = b.r0 * kTile;
+        boxRects.push_back({x0, y0, std::min(width, b.c1 * kTile) - x0, std::min(height, b.r1 * kTile) - y0});
+    }
+}
+
 }  // namespace
 
-void MarkPanelTiles(ImDrawData* data, int width, int height, bool fresh, const TileRect* always, int alwaysCount,
-                    const TileRect* covered) {
+void MarkPanelTiles(ImDrawData* data, int width, int height, bool fresh, const TileRect* always, int alwaysCount) {
     const int newColumns = (width + kTile - 1) / kTile, newRows = (height + kTile - 1) / kTile;
     if (newColumns != columns || newRows != rows) {
         columns = newColumns;
@@ -119,7 +182,7 @@ void MarkPanelTiles(ImDrawData* data, int width, int height, bool fresh, const T
                 const int py0 = std::max(clip[1], static_cast<int>(y0) - 1), py1 = std::min(clip[3] - 1, static_cast<int>(y1) + 1);
                 if (px1 < px0 || py1 < py0) continue;
                 uint64_t h = cmdHash;
-                for (const ImDrawVert* p : v) h = HashBytes(p, sizeof(ImDrawVert), h);
+                for (const ImDrawVert* p : v) h = HashVertex(*p, h);
                 Triangle t{n, ci, c.IdxOffset + e, px0 / kTile, px1 / kTile};
                 const int id = static_cast<int>(triangles.size());
                 triangles.push_back(t);
@@ -141,30 +204,61 @@ void MarkPanelTiles(ImDrawData* data, int width, int height, bool fresh, const T
     }
     for (int i = 0; i < alwaysCount; ++i) MarkRect(always[i]);
     shown = hashes;
-    // Tiles wholly under the scene are drawn over by it: only the others are cleared (on
-    // llvmpipe a scissored clear is a drawn rectangle).
+    GatherBoxes(width, height);
     for (size_t i = 0; i < marked.size(); ++i) count += marked[i];
-    std::vector<uint8_t> drawn = marked;
-    if (covered != nullptr) {
-        const int c0 = (covered->x + kTile - 1) / kTile, c1 = (covered->x + covered->w) / kTile;
-        const int r0 = (covered->y + kTile - 1) / kTile, r1 = std::min(rows, (covered->y + covered->h) / kTile);
-        for (int y = std::max(0, r0); y < r1; ++y)
-            for (int x = std::max(0, c0); x < std::min(columns, c1); ++x) marked[static_cast<size_t>(y) * columns + x] = 0;
-    }
-    glEnable(GL_SCISSOR_TEST);
-    for (int y = 0; y < rows; ++y) {
-        EachRun(y, [&](int x0, int x1) {
-            glScissor(x0 * kTile, height - std::min(height, (y + 1) * kTile), (x1 - x0) * kTile, kTile);
-            glClear(GL_COLOR_BUFFER_BIT);
-        });
-    }
-    glDisable(GL_SCISSOR_TEST);
-    marked.swap(drawn);
     drawnShare = hashes.empty() ? 0 : static_cast<double>(count) / static_cast<double>(hashes.size());
 }
 
+const std::vector<TileRect>& MarkedPanelRects() { return boxRects; }
+
+void ClearPanelTiles(int width, int height, const TileRect& covered, const unsigned char shade[3]) {
+    // Flat rectangles in one go, not a scissored clear each: on llvmpipe that is a drawn
+    // rectangle too, and a change of scissor each.
+    glPushAttrib(GL_ENABLE_BIT | GL_TRANSFORM_BIT | GL_VIEWPORT_BIT | GL_CURRENT_BIT);
+    glDisable(GL_BLEND);
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_TEXTURE_2D);
+    glViewport(0, 0, width, height);
+    glMatrixMode(GL_PROJECTION);
+    glPushMatrix();
+    glLoadIdentity();
+    glOrtho(0, width, height, 0, -1, 1);
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    glLoadIdentity();
+    glColor3ub(shade[0], shade[1], shade[2]);
+    glBegin(GL_QUADS);
+    auto quad = [](int x0, int y0, int x1, int y1) {
+        if (x1 <= x0 || y1 <= y0) return;
+        glVertex2i(x0, y0);
+        glVertex2i(x1, y0);
+        glVertex2i(x1, y1);
+        glVertex2i(x0, y1);
+    };
+    const int cx0 = covered.x, cy0 = covered.y, cx1 = covered.x + covered.w, cy1 = covered.y + covered.h;
+    for (const TileRect& r : boxRects) {
+        const int x0 = r.x, y0 = r.y, x1 = r.x + r.w, y1 = r.y + r.h;
+        // The box less the covered rectangle: above it, below it, and beside it in between.
+        const int my0 = std::max(y0, cy0), my1 = std::min(y1, cy1);
+        if (my1 <= my0 || x1 <= cx0 || x0 >= cx1) {
+            quad(x0, y0, x1, y1);
+            continue;
+        }
+        quad(x0, y0, x1, my0);
+        quad(x0, my1, x1, y1);
+        quad(x0, my0, std::min(x1, cx0), my1);
+        quad(std::max(x0, cx1), my0, x1, my1);
+    }
+    glEnd();
+    glMatrixMode(GL_PROJECTION);
+    glPopMatrix();
+    glMatrixMode(GL_MODELVIEW);
+    glPopMatrix();
+    glPopAttrib();
+}
+
 void DrawPanelTiles(ImDrawData* data, int width, int height) {
-    if (data == nullptr || triangles.empty()) return;
+    if (data == nullptr || triangles.empty() || boxes.empty()) return;
     glPushAttrib(GL_ENABLE_BIT | GL_COLOR_BUFFER_BIT | GL_TRANSFORM_BIT | GL_SCISSOR_BIT | GL_VIEWPORT_BIT |
                  GL_TEXTURE_BIT | GL_LIGHTING_BIT | GL_POLYGON_BIT);
     glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
@@ -194,17 +288,34 @@ void DrawPanelTiles(ImDrawData* data, int width, int height) {
     glLoadIdentity();
     const GLenum type = sizeof(ImDrawIdx) == 2 ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT;
     int boundList = -1;
-    for (int y = 0; y < rows; ++y) {
-        const std::vector<int>& here = rowTriangles[y];
-        if (here.empty()) continue;
-        EachRun(y, [&](int x0, int x1) {
-            const int rx0 = x0 * kTile, rx1 = std::min(width, x1 * kTile);
-            const int ry0 = y * kTile, ry1 = std::min(height, (y + 1) * kTile);
-            int list = -1, cmd = -1;
-            auto flush = [&]() {
-                if (batch.empty()) return;
-                const ImDrawList* l = data->CmdLists[list];
-                const ImDrawCmd& c = l->CmdBuffer[cmd];
+    GLuint boundTexture = ~0u;
+    int scissor[4] = {-1, -1, -1, -1};
+    seenIn.assign(triangles.size(), -1);
+    for (size_t bi = 0; bi < boxes.size(); ++bi) {
+        const TileBox& b = boxes[bi];
+        const TileRect& r = boxRects[bi];
+        // The triangles touching the box, in drawing order.
+        gathered.clear();
+        for (int y = b.r0; y < b.r1; ++y) {
+            for (int id : rowTriangles[y]) {
+                const Triangle& t = triangles[id];
+                if (t.col1 < b.c0 || t.col0 >= b.c1 || seenIn[id] == static_cast<int>(bi)) continue;
+                seenIn[id] = static_cast<int>(bi);
+                gathered.push_back(id);
+            }
+        }
+        if (gathered.empty()) continue;
+        if (b.r1 - b.r0 > 1) std::sort(gathered.begin(), gathered.end());
+        int list = -1, cmd = -1;
+        auto flush = [&]() {
+            if (batch.empty()) return;
+            const ImDrawList* l = data->CmdLists[list];
+            const ImDrawCmd& c = l->CmdBuffer[cmd];
+            int clip[4];
+            ClipOf(c, width, height, clip);
+            const int sx0 = std::max(clip[0], r.x), sx1 = std::min(clip[2], r.x + r.w);
+            const int sy0 = std::max(clip[1], r.y), sy1 = std::min(clip[3], r.y + r.h);
+            if (sx1 > sx0 && sy1 > sy0) {
                 if (boundList != list) {
                     const char* base = reinterpret_cast<const char*>(l->VtxBuffer.Data);
                     glVertexPointer(2, GL_FLOAT, sizeof(ImDrawVert), base + IM_OFFSETOF(ImDrawVert, pos));
@@ -212,30 +323,31 @@ void DrawPanelTiles(ImDrawData* data, int width, int height) {
                     glColorPointer(4, GL_UNSIGNED_BYTE, sizeof(ImDrawVert), base + IM_OFFSETOF(ImDrawVert, col));
                     boundList = list;
                 }
-                int clip[4];
-                ClipOf(c, width, height, clip);
-                const int sx0 = std::max(clip[0], rx0), sx1 = std::min(clip[2], rx1);
-                const int sy0 = std::max(clip[1], ry0), sy1 = std::min(clip[3], ry1);
-                if (sx1 > sx0 && sy1 > sy0) {
-                    glScissor(sx0, height - sy1, sx1 - sx0, sy1 - sy0);
-                    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(reinterpret_cast<intptr_t>(c.GetTexID())));
-                    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(batch.size()), type, batch.data());
+                const int want[4] = {sx0, height - sy1, sx1 - sx0, sy1 - sy0};
+                if (std::memcmp(want, scissor, sizeof want) != 0) {
+                    glScissor(want[0], want[1], want[2], want[3]);
+                    std::memcpy(scissor, want, sizeof want);
                 }
-                batch.clear();
-            };
-            for (int id : here) {
-                const Triangle& t = triangles[id];
-                if (t.col1 < x0 || t.col0 >= x1) continue;
-                if (t.list != list || t.cmd != cmd) {
-                    flush();
-                    list = t.list;
-                    cmd = t.cmd;
+                const GLuint texture = static_cast<GLuint>(reinterpret_cast<intptr_t>(c.GetTexID()));
+                if (texture != boundTexture) {
+                    glBindTexture(GL_TEXTURE_2D, texture);
+                    boundTexture = texture;
                 }
-                const ImDrawIdx* idx = data->CmdLists[t.list]->IdxBuffer.Data + t.first;
-                batch.insert(batch.end(), idx, idx + 3);
+                glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(batch.size()), type, batch.data());
             }
-            flush();
-        });
+            batch.clear();
+        };
+        for (int id : gathered) {
+            const Triangle& t = triangles[id];
+            if (t.list != list || t.cmd != cmd) {
+                flush();
+                list = t.list;
+                cmd = t.cmd;
+            }
+            const ImDrawIdx* idx = data->CmdLists[t.list]->IdxBuffer.Data + t.first;
+            batch.insert(batch.end(), idx, idx + 3);
+        }
+        flush();
     }
     glMatrixMode(GL_MODELVIEW);
     glPopMatrix();

@@ -2,6 +2,10 @@
 #include "tools/view/viewer_window.h"
 
 #include <GL/gl.h>
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
 #include <imgui.h>
 #include <backends/imgui_impl_opengl2.h>
 #include <backends/imgui_impl_sdl.h>
@@ -16,12 +20,15 @@
 #include "tools/view/panel_tiles.h"
 #include "tools/view/kept_back_buffer.h"
 #include "tools/view/outputs.h"
+#include "tools/view/scene_damage.h"
 #include "tools/view/scene_target.h"
 
 namespace {
 
 const int kWindowWidth = 1280;
 const int kWindowHeight = 900;
+// The window's own shade, behind the panels (their background is left out: see below).
+const unsigned char kWindowShade[3] = {15, 15, 15};
 
 // The window open, for Ctrl+E's progress (a callback of the viewer's without one of its own).
 const ViewerWindow* shownWindow = nullptr;
@@ -80,24 +87,55 @@ void DrawWindow(Viewer& v, const ViewerWindow& w) {
     glMatrixMode(GL_MODELVIEW);
     glPushMatrix();
     // A back buffer kept across swaps is drawn again only where the picture changed: the scene
-    // each time, the panels in the tiles where their triangles changed (on llvmpipe the panels'
-    // triangles cost more than all the rest). Otherwise, or after a resize or Ctrl+E's progress
-    // drew over it, everything is drawn.
+    // where its pixels changed, the panels in the tiles where their triangles changed (on
+    // llvmpipe every pixel drawn costs, and every change of state more). Otherwise, or after a
+    // resize or Ctrl+E's progress drew over it, everything is drawn.
     static int drawnWidth = 0, drawnHeight = 0;
     const bool fresh = !w.backKept || spoiled || v.width != drawnWidth || v.height != drawnHeight;
     spoiled = false;
     drawnWidth = v.width;
     drawnHeight = v.height;
     glViewport(0, 0, v.width, v.height);
-    glClearColor(0.06f, 0.06f, 0.06f, 1.0f);
     ScenePlace scene = PlaceScene(v);
     ImGui::Render();
+    // The scene is copied again only where its pixels changed, when it sits on the tiles' grid
+    // and nothing is drawn over it; else whole. Where it was before a move is drawn again too.
     static TileRect lastScene = {0, 0, 0, 0};
+    static bool lastOver = false;
     const TileRect sceneRect = {scene.x, scene.y, winX * scene.zoom, winY * scene.zoom};
-    const TileRect always[2] = {sceneRect, lastScene};
+    const bool over = v.onion || v.overlays || v.background == kChecker;
+    const bool aligned = scene.x % kSceneTile == 0 && scene.y % kSceneTile == 0 && kSceneTile % scene.zoom == 0;
+    const bool moved = std::memcmp(&sceneRect, &lastScene, sizeof sceneRect) != 0;
+    const bool whole = fresh || over || lastOver || !aligned || moved;
+    std::vector<TileRect> always;
+    std::vector<SceneRect> changedTiles = ChangedSceneTiles(whole);
+    if (moved) always.push_back(lastScene);
+    for (const SceneRect& r : changedTiles) {
+        always.push_back({scene.x + r.x * scene.zoom, scene.y + r.y * scene.zoom, r.w * scene.zoom, r.h * scene.zoom});
+    }
     lastScene = sceneRect;
-    MarkPanelTiles(ImGui::GetDrawData(), v.width, v.height, fresh, always, 2, &sceneRect);
-    ShowScene(static_cast<Background>(v.background), scene, v.height);
+    lastOver = over;
+    MarkPanelTiles(ImGui::GetDrawData(), v.width, v.height, fresh, always.data(), static_cast<int>(always.size()));
+    if (fresh) {
+        glClearColor(kWindowShade[0] / 255.0f, kWindowShade[1] / 255.0f, kWindowShade[2] / 255.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+    } else {
+        ClearPanelTiles(v.width, v.height, sceneRect, kWindowShade);
+    }
+    // The scene in the marked rectangles over it (in its own pixels: they lie on its grid).
+    std::vector<SceneRect> parts;
+    if (whole) {
+        parts.push_back({0, 0, winX, winY});
+    } else {
+        for (const TileRect& r : MarkedPanelRects()) {
+            const int x0 = std::max(r.x, sceneRect.x), x1 = std::min(r.x + r.w, sceneRect.x + sceneRect.w);
+            const int y0 = std::max(r.y, sceneRect.y), y1 = std::min(r.y + r.h, sceneRect.y + sceneRect.h);
+            if (x1 <= x0 || y1 <= y0) continue;
+            parts.push_back({(x0 - scene.x) / scene.zoom, (y0 - scene.y) / scene.zoom, (x1 - x0) / scene.zoom,
+                             (y1 - y0) / scene.zoom});
+        }
+    }
+    ShowScene(static_cast<Background>(v.background), scene, v.height, parts.data(), static_cast<int>(parts.size()));
     if (v.onion) DrawOnion(v.onionShown, scene, v.height, v.onionTint);
     if (v.overlays) DrawOverlays(v.session.shown, scene, v.height);
     glViewport(0, 0, v.width, v.height);

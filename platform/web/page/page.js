@@ -61,6 +61,9 @@
 
   // --- The shipped data: one gzipped tar ---
 
+  // 78892 as "78,892" (toLocaleString's first call is slow).
+  const grouped = (n) => String(n).replace(/\B(?=(\d{3})+$)/g, ',');
+
   // The loading bar: bytes of the data arrived so far, of how many.
   function showLoading(got, total) {
     const bar = $('loading');
@@ -68,8 +71,8 @@
       bar.max = total;
       bar.value = Math.min(got, total);
     }
-    $('loading-text').textContent = 'Loading the program\'s data: ' + got.toLocaleString('en') + ' of ' +
-      (total > 0 ? total.toLocaleString('en') + ' bytes' : 'its bytes');
+    $('loading-text').textContent = 'Loading the program\'s data: ' + grouped(got) + ' of ' +
+      (total > 0 ? grouped(total) + ' bytes' : 'its bytes');
     stage.loaded = { got, total };
   }
 
@@ -277,7 +280,7 @@
 
   // --- Notes on the files of a run ---
 
-  // Before the run starts: the program's own checks, so the answers are what the run gets.
+  // The program's own checks, so the answers are what the run gets.
   async function noteFiles(program, files, unread = []) {
     const notes = unread.slice();
     for (const path of manifest) {
@@ -419,6 +422,8 @@
     const now = performance.now();
     stage.presentTimes.push(now);
     if (stage.presentTimes.length > 2000) stage.presentTimes.splice(0, 1000);
+    // The panels follow the first tick, or start-up's frame of a run held before it.
+    if (index >= 1 || stageBench.rate() === 0) panelsNow();
     if (index === 1) {
       stage.firstFrameTime = now;
       stage.firstFrame = readPixels(gl);
@@ -452,15 +457,21 @@
     stage.ended = true;
     stage.exitCode = code;
     clearInterval(logTimer);
+    if (stage.presents === 0 && lacksWebGL()) {
+      panelsDue = null;
+      sayMissing('WebGL');
+      return;
+    }
     showLog();
     status('The run has ended (exit code ' + code + ').');
     $('again-line').hidden = false;
+    panelsNow();
     const waiting = endWaiters;
     endWaiters = [];
     for (const done of waiting) done();
   }
 
-  // A fresh canvas for every run: a canvas keeps the first run's WebGL context for good.
+  // A fresh canvas (sized as the last) for every run: a canvas keeps its first WebGL context.
   function freshCanvas() {
     const old = $('canvas');
     const canvas = old.cloneNode(false);
@@ -493,50 +504,16 @@
     $('again-line').hidden = true;
     $('shipped').hidden = label === 'shipped';
     $('log').textContent = '';
+    $('files').textContent = '';
     logShown = 0;
     status('Starting ' + (label === 'shipped' ? shippedName : label) + '…');
     const canvas = freshCanvas();
-    fitCanvas();
+    canvas.focus();
     mod = null;
-    const instance = {
-      canvas,
-      onPresent,
-      onRunEnded,
-      preRun: [function () {
-        const FS = instance.FS;
-        FS.mkdir(RUN_DIR);
-        // The folders as the files have them, and none more: the checker sees what was given.
-        for (const [path, bytes] of files) {
-          const parts = path.split('/');
-          try {
-            for (let i = 1; i <= parts.length; ++i) {
-              const dir = RUN_DIR + '/' + parts.slice(0, i).join('/');
-              if ((i < parts.length || bytes === null) && !FS.analyzePath(dir).exists) FS.mkdir(dir);
-            }
-            if (bytes !== null) FS.writeFile(RUN_DIR + '/' + path, bytes);
-          } catch (e) { /* a name the file system takes no file by (a file where a folder is) */ }
-        }
-        FS.chdir(RUN_DIR);
-      }],
-      instantiateWasm(imports, receive) {
-        compileProgram().then((module) => WebAssembly.instantiate(module, imports))
-          .then((made) => receive(made));
-        return {};
-      },
-      // The run starts once the page has looked at its files (see below).
-      print: (text) => console.log(text),
-      printErr: (text) => console.warn(text),
-    };
-    await createStage(instance);
-    if (facts === null) {
-      facts = JSON.parse(instance.ccall('StagePageFacts', 'string', [], []));
-      showFacts();
-    }
-    // Checked from inside the folder, as stage-check run there: its paths are paths in the folder.
-    const check = await stageFindings.check(instance, '.');
-    Object.assign(stage, { findings: check.json, checkText: check.text, checkTime: check.ms });
-    stageFindings.show(check, files, new Map(facts.findingCodes));
-    await noteFiles(instance, files, unread);
+    const instance = await (ahead || makeProgram());
+    ahead = null;
+    Object.assign(instance, { canvas, onPresent, onRunEnded });
+    putFiles(instance.FS, files);
     mod = instance;
     stageBench.attach(instance, files);
     if (keep !== null) {
@@ -545,11 +522,75 @@
                      ['/reload-keys.txt', keep.tick, stageBench.rate()]);
       stage.reloadedAt = keep.tick;
     }
-    makeTouchKeys(instance);
-    stage.frames = stageFrames.show(instance, files, facts.tgaRefusals);
     logTimer = setInterval(showLog, 200);
-    canvas.focus();
+    const run = stage.runs;
+    panelsDue = () => showPanels(run, files, unread).catch((error) => {
+      if (stage.runs === run) status('The checker could not run: ' + error.message);
+    });
     instance.callMain([]);
+  }
+
+  // A module of the program, made from the code compiled once and not yet started.
+  async function makeProgram() {
+    const made = {
+      instantiateWasm(imports, receive) {
+        compileProgram().then((module) => WebAssembly.instantiate(module, imports))
+          .then((instance) => receive(instance));
+        return {};
+      },
+      print: (text) => console.log(text),
+      printErr: (text) => console.warn(text),
+    };
+    await createStage(made);
+    if (facts === null) {
+      facts = JSON.parse(made.ccall('StagePageFacts', 'string', [], []));
+      showFacts();
+    }
+    return made;
+  }
+  // The first run's module, made while the data is on its way.
+  let ahead = null;
+
+  // The files in the run's folder (RUN_DIR), which becomes the working folder.
+  function putFiles(FS, files) {
+    FS.mkdir(RUN_DIR);
+    // The folders as the files have them, and none more: the checker sees what was given.
+    for (const [path, bytes] of files) {
+      const parts = path.split('/');
+      try {
+        for (let i = 1; i <= parts.length; ++i) {
+          const dir = RUN_DIR + '/' + parts.slice(0, i).join('/');
+          if ((i < parts.length || bytes === null) && !FS.analyzePath(dir).exists) FS.mkdir(dir);
+        }
+        if (bytes !== null) FS.writeFile(RUN_DIR + '/' + path, bytes);
+      } catch (e) { /* a name the file system takes no file by (a file where a folder is) */ }
+    }
+    FS.chdir(RUN_DIR);
+  }
+
+  // The lines on the run's files, the findings, the frames and the touch keys, once its first
+  // frame is shown (or it ended first); worked out by a module of their own, as the run's waits
+  // (Asyncify) and the test image's check's would clash. stage.findings comes last.
+  let panelsDue = null;
+  function panelsNow() {
+    const due = panelsDue;
+    panelsDue = null;
+    if (due !== null) requestAnimationFrame(() => setTimeout(due, 0));
+  }
+
+  async function showPanels(run, files, unread) {
+    const look = await makeProgram();
+    if (stage.runs !== run) return;
+    putFiles(look.FS, files);
+    await noteFiles(look, files, unread);
+    if (stage.runs !== run) return;
+    // Checked from inside the folder, as stage-check run there: its paths are paths in the folder.
+    const check = await stageFindings.check(look, '.');
+    if (stage.runs !== run) return;
+    stageFindings.show(check, files, new Map(facts.findingCodes));
+    stage.frames = stageFrames.show(look, files, facts.tgaRefusals);
+    makeTouchKeys(look);
+    Object.assign(stage, { findings: check.json, checkText: check.text, checkTime: check.ms });
   }
 
   // --- A folder watched on disk (File System Access) ---
@@ -623,6 +664,8 @@
   // --- Wiring ---
 
   $('again').addEventListener('click', () => start(current.files, current.label, current.unread, null, current.watched));
+  // A run held before its first tick shows its panels then.
+  $('play').addEventListener('click', () => { if (stageBench.rate() === 0 && mod !== null) panelsNow(); });
   // Like a new folder, going back closes the run shown first.
   $('shipped').addEventListener('click', () => {
     looseSoFar = new Map();
@@ -719,14 +762,8 @@
   $('choose-files').addEventListener('click', () => $('pick-files').click());
 
   // What the page cannot go without: WebAssembly and WebGL. Without either it says so, plainly.
-  function missing() {
-    if (typeof WebAssembly !== 'object' || typeof WebAssembly.instantiate !== 'function') return 'WebAssembly';
-    const probe = document.createElement('canvas');
-    if (!(probe.getContext('webgl2') || probe.getContext('webgl'))) return 'WebGL';
-    return null;
-  }
-  const lacking = missing();
-  if (lacking !== null) {
+  // WebGL is looked for once a run ends before showing anything: a probe costs every visit.
+  function sayMissing(lacking) {
     const main = document.querySelector('main');
     const heading = main.querySelector('h1');
     main.textContent = '';
@@ -740,12 +777,24 @@
       'Windows and the Linux build need no browser.';
     main.appendChild(p);
     stage.missing = lacking;
+  }
+  function lacksWebGL() {
+    const probe = document.createElement('canvas');
+    return !(probe.getContext('webgl2') || probe.getContext('webgl'));
+  }
+  if (typeof WebAssembly !== 'object' || typeof WebAssembly.instantiate !== 'function') {
+    sayMissing('WebAssembly');
     return;
   }
 
-  fitCanvas();
+  // The program compiled and the data unpacked at once (index.html preloads both), and the first
+  // run's module made meanwhile.
   compileProgram();
-  Promise.all([fetchShipped(), fetchManifest(), fetchDataName()]).then(([files, names, name]) => {
+  const loaded = Promise.all([fetchShipped(), fetchManifest(), fetchDataName()]);
+  fitCanvas();
+  ahead = makeProgram();
+  ahead.catch(() => {});  // said when the run takes it
+  loaded.then(([files, names, name]) => {
     shipped = files;
     manifest = names;
     shippedName = name;
