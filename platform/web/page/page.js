@@ -586,6 +586,7 @@
   }
 
   async function showPanels(run, files, unread) {
+    if (stage.runs !== run) return;
     const look = await makeProgram();
     if (stage.runs !== run) return;
     putFiles(look.FS, files);
