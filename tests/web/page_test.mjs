@@ -119,8 +119,9 @@ async function openPage(dpr = 1, at = url) {
   return { page, errors, close: () => context.close() };
 }
 
+// The first frame, and the lines on the run's files and the findings the page gives after it.
 function firstFrame(page) {
-  return page.waitForFunction(() => window.stage && stage.firstFrame !== null && !stage.ended, null,
+  return page.waitForFunction(() => window.stage && stage.firstFrame !== null && stage.findings !== null && !stage.ended, null,
                               { timeout: 30000 });
 }
 
@@ -613,10 +614,10 @@ test('files with the program\'s bounds: a 3 GB sparse script read in part, two d
     .filter((n) => n.startsWith(folder + '/')).map((n) => join(STAGE_ASSETS, n));
   const runs = await page.evaluate(() => stage.runs);
   await page.setInputFiles('#pick-files', names('Scripts'));
-  await page.waitForFunction((n) => stage.runs === n + 1 && stage.firstFrame !== null, runs);
+  await page.waitForFunction((n) => stage.runs === n + 1 && stage.firstFrame !== null && stage.findings !== null, runs);
   assert.equal((await page.evaluate(() => stage.notes)).length, 28);
   await page.setInputFiles('#pick-files', names('Data').concat(names('PNG9')));
-  await page.waitForFunction((n) => stage.runs === n + 2 && stage.firstFrame !== null, runs);
+  await page.waitForFunction((n) => stage.runs === n + 2 && stage.firstFrame !== null && stage.findings !== null, runs);
   assert.deepEqual(await page.evaluate(() => stage.notes), []);
   assert.ok((await firstFrameDiff(page, shipped.frame)).max <= 2);
   assert.deepEqual(errors, []);
