@@ -84,9 +84,11 @@
     $('licences').href = URL.createObjectURL(new Blob([inline.licences], { type: 'text/plain' }));
   }
   const fetched = (name, inlined) => (inline !== null ? Promise.resolve(new Response(inlined)) : fetch(name));
+  // What index.html asked for at once: the program's compile and the data's answer (null if failed).
+  const early = window.stageEarly || null;
 
   async function fetchShipped() {
-    const response = await fetched('stage-data.tar.gz', inline && bytesOf(inline.data));
+    const response = (early !== null && await early.data) || await fetched('stage-data.tar.gz', inline && bytesOf(inline.data));
     if (!response.ok) throw new Error('stage-data.tar.gz: ' + response.status);
     const total = Number(response.headers.get('Content-Length')) || (inline !== null ? bytesOf(inline.data).length : 0);
     let got = 0;
@@ -104,14 +106,14 @@
     return files;
   }
 
-  // The program's code, fetched and compiled once, at the same time as the data; every run
-  // instantiates it.
+  // The program's code, fetched and compiled once, at the same time as the data (from its whole
+  // bytes where the browser cannot compile it as it streams in); every run instantiates it.
   let compiled = null;
   function compileProgram() {
     if (compiled === null && inline !== null) compiled = WebAssembly.compile(bytesOf(inline.wasm));
     if (compiled === null) {
-      compiled = (WebAssembly.compileStreaming ? WebAssembly.compileStreaming(fetch('stage.wasm')) : Promise.reject())
-        .catch(() => fetch('stage.wasm').then((r) => r.arrayBuffer()).then((b) => WebAssembly.compile(b)));
+      compiled = (early !== null ? early.wasm : Promise.resolve(null))
+        .then((m) => m || fetch('stage.wasm').then((r) => r.arrayBuffer()).then((b) => WebAssembly.compile(b)));
     }
     return compiled;
   }
@@ -795,7 +797,7 @@
     return;
   }
 
-  // The program compiled and the data unpacked at once (index.html preloads both), and the first
+  // The program compiled and the data unpacked at once (index.html asked for both), and the first
   // run's module made meanwhile.
   compileProgram();
   const loaded = Promise.all([fetchShipped(), fetchManifest(), fetchDataName()]);
