@@ -3,6 +3,7 @@
 #include "tools/lib/recording/clashes.h"
 
 #include <filesystem>
+#include <map>
 #include <system_error>
 
 #include "actors/script.h"
@@ -24,16 +25,42 @@ struct Input {
     fs::path path;
 };
 
-std::vector<Input> RunFiles(const std::string& runDir, const std::string& keys) {
-    const fs::path dir(runDir);
-    std::vector<Input> files = {{"the run folder's debug.log", Canonical((dir / "debug.log").string())},
-                                {"the test image " + std::string(kTestImagePath),
-                                 Canonical((dir / kTestImagePath).string())}};
-    for (const ScriptFile& f : SCRIPT_FILES) {
-        files.push_back({"the script " + std::string(f.path), Canonical((dir / f.path).string())});
+// Canonical(dir / name) for the run's inputs, each folder resolved once: a name in it is looked at
+// only to see whether it is a link, which alone is followed the whole way, as is a name that
+// cannot be looked at. The run's thirty-odd inputs thus cost a lookup each, not one per folder on
+// the way.
+class RunPaths {
+public:
+    explicit RunPaths(const std::string& dir) : dir_(dir) {}
+
+    fs::path Of(const std::string& name) {
+        const fs::path relative(name);
+        const fs::path full = dir_ / relative;
+        std::error_code ec;
+        const fs::file_type type = fs::symlink_status(full, ec).type();
+        if (type == fs::file_type::symlink || type == fs::file_type::none || type == fs::file_type::unknown) {
+            return Canonical(full.string());
+        }
+        const std::string folder = relative.parent_path().string();
+        auto known = folders_.find(folder);
+        if (known == folders_.end()) {
+            known = folders_.emplace(folder, Canonical((folder.empty() ? dir_ : dir_ / folder).string())).first;
+        }
+        return known->second / relative.filename();
     }
+
+private:
+    fs::path dir_;
+    std::map<std::string, fs::path> folders_;
+};
+
+std::vector<Input> RunFiles(const std::string& runDir, const std::string& keys) {
+    RunPaths run(runDir);
+    std::vector<Input> files = {{"the run folder's debug.log", run.Of("debug.log")},
+                                {"the test image " + std::string(kTestImagePath), run.Of(kTestImagePath)}};
+    for (const ScriptFile& f : SCRIPT_FILES) files.push_back({"the script " + std::string(f.path), run.Of(f.path)});
     for (int slot = 1; slot <= FRAME_SLOTS; ++slot) {
-        files.push_back({"the frame " + std::string(FramePath(slot)), Canonical((dir / FramePath(slot)).string())});
+        files.push_back({"the frame " + std::string(FramePath(slot)), run.Of(FramePath(slot))});
     }
     if (!keys.empty()) files.push_back({"the key timeline " + keys, Canonical(keys)});
     return files;
