@@ -159,14 +159,15 @@
   // "Scripts/, Data/ and PNG9/".
   const folderList = () => folderNames().map((f) => f + '/').join(', ').replace(/, ([^,]*)$/, ' and $1');
 
-  // The path a file has in the run's folder: from one of the program's folders on (their names
-  // in any letter case, as they are, so that the checker can say what the program misses), or null.
-  function programPath(path) {
+  // The path a file has in the run's folder, the data folder root: from the program's folder it
+  // is in (its name in any letter case, as it is, so that the checker can say what the program
+  // misses), or null.
+  function programPath(path, root) {
+    if (root === undefined) return null;
     const parts = path.split('/').filter((p) => p !== '');
-    for (let i = 0; i < parts.length - 1; ++i) {
-      if (folderOf(parts[i]) !== undefined) return parts.slice(i).join('/');
-    }
-    return null;
+    const top = root === '' ? 0 : root.split('/').length;
+    if (parts.length - top < 2 || parts.slice(0, top).join('/') !== root || folderOf(parts[top]) === undefined) return null;
+    return parts.slice(top).join('/');
   }
 
   function folderOfLooseFile(name) {
@@ -205,15 +206,21 @@
     return files;
   }
 
-  // The data folders a list holds: each path's part before the program's folder it is in.
+  // The data folders a list holds: each path's part before the program's folder it is in. Where
+  // the list has folders named as the program names them, only those count (a folder "data"
+  // holding Data/ is the top, not a Data/ in other letter case); else any letter case does.
   function dataFolders(list) {
-    const roots = new Set();
-    for (const { path } of list) {
-      const parts = path.split('/').filter((p) => p !== '');
-      const at = parts.findIndex((p, i) => i < parts.length - 1 && folderOf(p) !== undefined);
-      if (at >= 0) roots.add(parts.slice(0, at).join('/'));
-    }
-    return [...roots].sort();
+    const split = list.map(({ path }) => path.split('/').filter((p) => p !== ''));
+    const rootsBy = (isFolder) => {
+      const roots = new Set();
+      for (const parts of split) {
+        const at = parts.findIndex((p, i) => i < parts.length - 1 && isFolder(p));
+        if (at >= 0) roots.add(parts.slice(0, at).join('/'));
+      }
+      return roots;
+    };
+    const named = rootsBy((p) => folderNames().includes(p));
+    return [...(named.size > 0 ? named : rootsBy((p) => folderOf(p) !== undefined))].sort();
   }
 
   function entriesOf(reader) {
@@ -249,7 +256,7 @@
     }
     const kept = [];
     for (const { path, file } of list) {
-      let p = programPath(path);
+      let p = programPath(path, roots[0]);
       // A file dropped on its own goes by its kind.
       if (p === null && !path.includes('/') && folderOfLooseFile(path) !== null) {
         p = folderOfLooseFile(path) + '/' + path;
