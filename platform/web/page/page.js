@@ -534,9 +534,12 @@
     }
     logTimer = setInterval(showLog, 200);
     const run = stage.runs;
-    panelsDue = () => showPanels(run, files, unread).catch((error) => {
-      if (stage.runs === run) status('The checker could not run: ' + error.message);
-    });
+    panelsDue = () => {
+      looking = looking.then(() => showPanels(run, files, unread)).catch((error) => {
+        look = null;  // a module that failed is made afresh
+        if (stage.runs === run) status('The checker could not run: ' + error.message);
+      });
+    };
     instance.callMain([]);
   }
 
@@ -590,10 +593,26 @@
     if (due !== null) setTimeout(due, 0);
   }
 
+  // One module for the panels of every run, as each module holds much of the browser's memory
+  // while it lives; the runs' panels take turns on it.
+  let look = null;
+  let looking = Promise.resolve();
+
+  // Takes path out of a module's files, with all that is in it.
+  function removeTree(FS, path) {
+    if (!FS.isDir(FS.stat(path).mode)) return FS.unlink(path);
+    for (const name of FS.readdir(path)) if (name !== '.' && name !== '..') removeTree(FS, path + '/' + name);
+    return FS.rmdir(path);
+  }
+
   async function showPanels(run, files, unread) {
     if (stage.runs !== run) return;
-    const look = await makeProgram();
+    if (look === null) look = await makeProgram();
     if (stage.runs !== run) return;
+    if (look.FS.analyzePath(RUN_DIR).exists) {
+      look.FS.chdir('/');
+      removeTree(look.FS, RUN_DIR);
+    }
     putFiles(look.FS, files);
     await noteFiles(look, files, unread);
     if (stage.runs !== run) return;
