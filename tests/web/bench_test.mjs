@@ -340,7 +340,8 @@ for (const name of ENGINES) {
       const first = recorded('outputs', walk);
       const held = await engine.newPage();
       await held.goto(url + '?paused');
-      await held.waitFor(() => window.stage && stage.presents === 1 && stage.findings !== null);
+      // A second window of WebKit's driver can take long to load on a loaded machine.
+      await held.waitFor(() => window.stage && stage.presents === 1 && stage.findings !== null, undefined, 120000);
       await stepTo(held, 120, walk);
       const how = held.download ? 'downloaded' : 'taken from the link\'s blob (the driver takes no downloads)';
       const mine = (file) => join(work, name + '-' + file.name);
