@@ -20,12 +20,15 @@ HZ=$(getconf CLK_TCK)
 
 # cpu_ticks: the viewer's user and system time so far, in clock ticks.
 cpu_ticks() { awk '{print $14 + $15}' "/proc/$VIEW_PID/stat"; }
+# ticks_draws: the tick and the draws so far, from one read of the status file (two reads can
+# fall either side of a draw).
+ticks_draws() { awk -F= '$1 == "tick" { t = $2 } $1 == "draws" { d = $2 } END { print t + 0, d + 0 }' "$STATUS"; }
 # measure WHAT: SPAN seconds of the viewer as it is; prints its share of a core, ticks and draws.
 measure() {
     local c0 t0 d0 w0 c1 t1 d1 w1
-    c0=$(cpu_ticks); t0=$(st tick); d0=$(st draws); w0=$(now_ms)
+    c0=$(cpu_ticks); read -r t0 d0 <<<"$(ticks_draws)"; w0=$(now_ms)
     while [ $(( $(now_ms) - w0 )) -lt $((SPAN * 1000)) ]; do sleep 0.2; done
-    c1=$(cpu_ticks); t1=$(st tick); d1=$(st draws); w1=$(now_ms)
+    c1=$(cpu_ticks); read -r t1 d1 <<<"$(ticks_draws)"; w1=$(now_ms)
     awk -v what="$1" -v c=$((c1 - c0)) -v hz="$HZ" -v ms=$((w1 - w0)) -v t=$((t1 - t0)) -v d=$((d1 - d0)) \
         'BEGIN { s = ms / 1000; printf "%-8s %5.1f %% of a core, %5.1f ticks/s, %5.1f draws/s over %.1f s", what, 100 * c / hz / s, t / s, d / s, s;
                  if (d > 0) printf ", %.2f ms of CPU a draw", 1000 * c / hz / d; printf "\n" }' | tee -a "$WORK/figures"

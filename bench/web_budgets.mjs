@@ -4,10 +4,13 @@
 // median (and quartiles) of ROUNDS fresh visits, the two pages' visits taking turns so that both
 // meet the same load; ticks a second with the registers panel shown
 // (budget 60); and the main thread's busy time over 5 s with the registers panel shown against
-// the plain run (the same page, the panel hidden; budget 1.5x), the minimal page's beside them.
+// the plain run (the same page, the panel hidden; budget 1.5x), the minimal page's beside them,
+// and the same with a copy of the shipped data dragged from disk and watched by the page's poll
+// (FileSystemObserver hidden: the costlier way to watch).
 // Usage: node bench/web_budgets.mjs [BUILD_WEB] [ROUNDS]   (tests/web/node_modules installed)
 import { spawn } from 'node:child_process';
-import { existsSync, readFileSync } from 'node:fs';
+import { cpSync, existsSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
 import { createRequire } from 'node:module';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -17,12 +20,13 @@ const source = dirname(dirname(fileURLToPath(import.meta.url)));
 const buildWeb = process.argv[2] || join(source, 'build-web');
 const rounds = Number(process.argv[3] || 5);
 const { chromium } = createRequire(join(source, 'tests', 'web', 'package.json'))('playwright-core');
+const { dropFromDisk } = await import(join(source, 'tests', 'web', 'engines.mjs'));
 const site = join(buildWeb, 'site');
 const minimal = join(buildWeb, 'minimal-site');
 
 // Everything the page fetches but the data, gzipped as the server sends it.
-const code = ['index.html', 'page.js', 'findings.js', 'bench.js', 'frames.js', 'watch.js', 'page.css', 'stage.js',
-              'stage.wasm', 'stage-files.txt', 'stage-data-name.txt'];
+const code = ['index.html', 'page.js', 'findings.js', 'bench.js', 'frames.js', 'outputs.js', 'watch.js', 'page.css',
+              'stage.js', 'stage.wasm', 'stage-files.txt', 'stage-data-name.txt'];
 const gzipped = code.reduce((sum, f) => sum + gzipSync(readFileSync(join(site, f)), { level: constants.Z_BEST_COMPRESSION }).length, 0);
 
 function serve(dir) {
@@ -63,13 +67,20 @@ async function firstFrames(pages) {
 const quartile = (sorted, q) => sorted[Math.round((sorted.length - 1) * q)];
 
 // The main thread's busy time (CDP TaskDuration) over 5 s once the page runs; ticks a second.
-async function busy(url, ready, plain = false) {
+// watched: a folder to drag onto the page from disk and have it watched, by its poll.
+async function busy(url, ready, plain = false, watched = null) {
   const context = await browser.newContext();
   const page = await context.newPage();
   await page.goto(url);
   await page.waitForFunction(ready, null, { timeout: 30000 });
   if (plain) await page.click('#show-registers');
   const cdp = await context.newCDPSession(page);
+  if (watched !== null) {
+    await page.evaluate(() => { window.FileSystemObserver = undefined; });
+    await dropFromDisk(cdp, [watched]);
+    await page.waitForFunction(() => stage.watching !== null && stage.firstFrame !== null && stage.findings !== null,
+                               null, { timeout: 30000 });
+  }
   await cdp.send('Performance.enable');
   const task = async () => (await cdp.send('Performance.getMetrics')).metrics.find((m) => m.name === 'TaskDuration').value;
   const ticks = () => page.evaluate(() => (window.stage ? stage.presents : 0));
@@ -89,6 +100,10 @@ const shown = () => window.stage && stage.firstFrame !== null && stage.findings 
 const benchCpu = await busy(benchSite.url, shown);
 const plainCpu = await busy(benchSite.url, shown, true);
 const minimalCpu = await busy(minimalSite.url, () => window.firstFrameTime);
+const work = mkdtempSync(join(tmpdir(), 'stage-budgets-'));
+cpSync(join(source, 'assets'), join(work, 'watched'), { recursive: true });
+const watchedCpu = await busy(benchSite.url, shown, false, join(work, 'watched'));
+rmSync(work, { recursive: true, force: true });
 await browser.close();
 benchSite.stop();
 minimalSite.stop();
@@ -106,3 +121,5 @@ const ms = (b) => (b.busy * 1000).toFixed(0);
 row('main thread busy, registers shown (ms a second)', ms(benchCpu), ms(plainCpu) + ' (plain)',
     (benchCpu.busy / plainCpu.busy).toFixed(2), '<= 1.5x of the plain run');
 row('  the minimal page, beside it', '', ms(minimalCpu), (benchCpu.busy / minimalCpu.busy).toFixed(2), '');
+row('main thread busy, a folder watched (polled)', ms(watchedCpu), ms(plainCpu) + ' (plain)',
+    (watchedCpu.busy / plainCpu.busy).toFixed(2), '<= 1.5x of the plain run');

@@ -390,8 +390,9 @@ test('holding D, Left and L walks characters 0, 1 and 2; the others stay', async
 });
 
 test('a chosen folder with one changed script runs it', async () => {
-  // The idle script's first frame becomes the first turn frame.
-  const folder = dataFolder('changed', (dir) => firstIdleFrame(dir, 25));
+  // The idle script's first frame becomes the first turn frame, in a folder named data: one named
+  // like Data/ in other letter case, holding Data/ itself.
+  const folder = dataFolder('data', (dir) => firstIdleFrame(dir, 25));
   const ref = record(folder, 1);
   const shipped = record(dataFolder('shipped-again'), 1);
   // A folder that holds none of the program's folders (their names differ in case) changes
@@ -408,7 +409,7 @@ test('a chosen folder with one changed script runs it', async () => {
   await ticksFrom(page, 10);
   assert.equal(await page.evaluate(() => [stage.source, stage.ended].join()), 'shipped,false');
   await page.setInputFiles('#pick-folder', folder);
-  await page.waitForFunction(() => stage.source === 'changed/');
+  await page.waitForFunction(() => stage.source === 'data/');
   await firstFrame(page);
   assert.ok((await firstFrameDiff(page, ref.frame)).max <= 2);
   assert.ok((await firstFrameDiff(page, shipped.frame)).max > 50, 'the changed script shows');
@@ -626,7 +627,7 @@ test('files with the program\'s bounds: a 3 GB sparse script read in part, two d
 
 test('./run --web DIR serves the page with DIR\'s data on 127.0.0.1, a site per folder: two folders of the same name side by side; Ctrl+C stops them', async () => {
   // Two folders named alike, each showing its own idle frame first, served at the same time.
-  const folders = [[14, 'side-a'], [20, 'side-b']].map(([frame, parent]) => {
+  const folders = [[14, 'side-one'], [20, 'side-two']].map(([frame, parent]) => {
     mkdirSync(join(work, parent));
     const dir = dataFolder(join(parent, 'served'), (d) => firstIdleFrame(d, frame));
     return { dir, ref: record(dir, 1) };

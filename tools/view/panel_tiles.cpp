@@ -1,4 +1,4 @@
-// The panels' tiles: each draw hashes the triangles falling in each 32 x 32 tile of the window, in
+// The panels' tiles: each draw hashes the triangles falling in each 16 x 16 tile of the window, in
 // drawing order, and draws again only the tiles whose hash changed. The marked tiles are gathered
 // into few rectangles, each drawn under one scissor (per clip rectangle of Dear ImGui's) with just
 // the triangles that touch it, as Dear ImGui's OpenGL 2 backend draws: on llvmpipe each change of
@@ -15,7 +15,9 @@
 
 namespace {
 
-const int kTile = 32;
+// Small tiles: a changed value redraws few of its neighbours' glyphs (on llvmpipe each small
+// triangle costs), and the scene's tiles (kSceneTile) are whole numbers of them.
+const int kTile = 16;
 // Unmarked tiles between two runs of marked ones in a row, at most, drawn with them as one run.
 const int kGapFill = 2;
 
@@ -23,6 +25,7 @@ struct Triangle {
     int list, cmd;
     unsigned first;      // its first index in the list's index buffer
     int col0, col1;      // the tile columns it touches
+    bool clipped;        // it reaches out of its clip rectangle: drawn under it
 };
 
 // A rectangle of tiles: columns c0 to c1 - 1, rows r0 to r1 - 1.
@@ -178,12 +181,15 @@ void MarkPanelTiles(ImDrawData* data, int width, int height, bool fresh, const T
                     y1 = std::max(y1, p->pos.y);
                 }
                 // The pixels it may touch, inside its clip rectangle.
-                const int px0 = std::max(clip[0], static_cast<int>(x0) - 1), px1 = std::min(clip[2] - 1, static_cast<int>(x1) + 1);
-                const int py0 = std::max(clip[1], static_cast<int>(y0) - 1), py1 = std::min(clip[3] - 1, static_cast<int>(y1) + 1);
+                const int bx0 = static_cast<int>(x0) - 1, bx1 = static_cast<int>(x1) + 1;
+                const int by0 = static_cast<int>(y0) - 1, by1 = static_cast<int>(y1) + 1;
+                const int px0 = std::max(clip[0], bx0), px1 = std::min(clip[2] - 1, bx1);
+                const int py0 = std::max(clip[1], by0), py1 = std::min(clip[3] - 1, by1);
+                const bool clipped = px0 != bx0 || px1 != bx1 || py0 != by0 || py1 != by1;
                 if (px1 < px0 || py1 < py0) continue;
                 uint64_t h = cmdHash;
                 for (const ImDrawVert* p : v) h = HashVertex(*p, h);
-                Triangle t{n, ci, c.IdxOffset + e, px0 / kTile, px1 / kTile};
+                Triangle t{n, ci, c.IdxOffset + e, px0 / kTile, px1 / kTile, clipped};
                 const int id = static_cast<int>(triangles.size());
                 triangles.push_back(t);
                 const bool other = c.GetTexID() != font;
@@ -306,17 +312,18 @@ void DrawPanelTiles(ImDrawData* data, int width, int height) {
         }
         if (gathered.empty()) continue;
         if (b.r1 - b.r0 > 1) std::sort(gathered.begin(), gathered.end());
-        int list = -1, cmd = -1;
+        // Runs of triangles of one list and texture under one scissor: the box, less the clip
+        // rectangle of those that reach out of it.
+        int list = -1;
+        GLuint texture = 0;
+        int clip[4] = {0, 0, width, height};
         auto flush = [&]() {
             if (batch.empty()) return;
-            const ImDrawList* l = data->CmdLists[list];
-            const ImDrawCmd& c = l->CmdBuffer[cmd];
-            int clip[4];
-            ClipOf(c, width, height, clip);
             const int sx0 = std::max(clip[0], r.x), sx1 = std::min(clip[2], r.x + r.w);
             const int sy0 = std::max(clip[1], r.y), sy1 = std::min(clip[3], r.y + r.h);
             if (sx1 > sx0 && sy1 > sy0) {
                 if (boundList != list) {
+                    const ImDrawList* l = data->CmdLists[list];
                     const char* base = reinterpret_cast<const char*>(l->VtxBuffer.Data);
                     glVertexPointer(2, GL_FLOAT, sizeof(ImDrawVert), base + IM_OFFSETOF(ImDrawVert, pos));
                     glTexCoordPointer(2, GL_FLOAT, sizeof(ImDrawVert), base + IM_OFFSETOF(ImDrawVert, uv));
@@ -328,7 +335,6 @@ void DrawPanelTiles(ImDrawData* data, int width, int height) {
                     glScissor(want[0], want[1], want[2], want[3]);
                     std::memcpy(scissor, want, sizeof want);
                 }
-                const GLuint texture = static_cast<GLuint>(reinterpret_cast<intptr_t>(c.GetTexID()));
                 if (texture != boundTexture) {
                     glBindTexture(GL_TEXTURE_2D, texture);
                     boundTexture = texture;
@@ -339,10 +345,15 @@ void DrawPanelTiles(ImDrawData* data, int width, int height) {
         };
         for (int id : gathered) {
             const Triangle& t = triangles[id];
-            if (t.list != list || t.cmd != cmd) {
+            const ImDrawCmd& c = data->CmdLists[t.list]->CmdBuffer[t.cmd];
+            const GLuint tex = static_cast<GLuint>(reinterpret_cast<intptr_t>(c.GetTexID()));
+            int want[4] = {0, 0, width, height};
+            if (t.clipped) ClipOf(c, width, height, want);
+            if (t.list != list || tex != texture || std::memcmp(want, clip, sizeof want) != 0) {
                 flush();
                 list = t.list;
-                cmd = t.cmd;
+                texture = tex;
+                std::memcpy(clip, want, sizeof want);
             }
             const ImDrawIdx* idx = data->CmdLists[t.list]->IdxBuffer.Data + t.first;
             batch.insert(batch.end(), idx, idx + 3);

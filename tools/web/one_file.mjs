@@ -19,8 +19,8 @@ const inline = {
   name: text('stage-data-name.txt'),
   licences: text('LICENSES.txt'),
 };
-// The page's preloads fetch what is inlined here: a page opened from disk has nothing to fetch.
-let page = text('index.html').replace(/<link rel="preload"[^>]*>\n/g, '');
+// The page's early fetches ask for what is inlined here: a page opened from disk has nothing to fetch.
+let page = text('index.html').replace(/<script id="early">[^<]*<\/script>\n/, '');
 // Every file the page links, found before any is inlined (an inlined script may hold such text).
 const linked = [...page.matchAll(/<script src="([a-z.]+)"><\/script>|<link rel="stylesheet" href="([a-z.]+)">/g)];
 const rest = page.replace(/<script src="[a-z.]+"><\/script>|<link rel="stylesheet" href="[a-z.]+">/g, '');

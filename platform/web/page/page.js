@@ -84,9 +84,11 @@
     $('licences').href = URL.createObjectURL(new Blob([inline.licences], { type: 'text/plain' }));
   }
   const fetched = (name, inlined) => (inline !== null ? Promise.resolve(new Response(inlined)) : fetch(name));
+  // What index.html asked for at once: the program's compile and the data's answer (null if failed).
+  const early = window.stageEarly || null;
 
   async function fetchShipped() {
-    const response = await fetched('stage-data.tar.gz', inline && bytesOf(inline.data));
+    const response = (early !== null && await early.data) || await fetched('stage-data.tar.gz', inline && bytesOf(inline.data));
     if (!response.ok) throw new Error('stage-data.tar.gz: ' + response.status);
     const total = Number(response.headers.get('Content-Length')) || (inline !== null ? bytesOf(inline.data).length : 0);
     let got = 0;
@@ -104,14 +106,14 @@
     return files;
   }
 
-  // The program's code, fetched and compiled once, at the same time as the data; every run
-  // instantiates it.
+  // The program's code, fetched and compiled once, at the same time as the data (from its whole
+  // bytes where the browser cannot compile it as it streams in); every run instantiates it.
   let compiled = null;
   function compileProgram() {
     if (compiled === null && inline !== null) compiled = WebAssembly.compile(bytesOf(inline.wasm));
     if (compiled === null) {
-      compiled = (WebAssembly.compileStreaming ? WebAssembly.compileStreaming(fetch('stage.wasm')) : Promise.reject())
-        .catch(() => fetch('stage.wasm').then((r) => r.arrayBuffer()).then((b) => WebAssembly.compile(b)));
+      compiled = (early !== null ? early.wasm : Promise.resolve(null))
+        .then((m) => m || fetch('stage.wasm').then((r) => r.arrayBuffer()).then((b) => WebAssembly.compile(b)));
     }
     return compiled;
   }
@@ -157,14 +159,15 @@
   // "Scripts/, Data/ and PNG9/".
   const folderList = () => folderNames().map((f) => f + '/').join(', ').replace(/, ([^,]*)$/, ' and $1');
 
-  // The path a file has in the run's folder: from one of the program's folders on (their names
-  // in any letter case, as they are, so that the checker can say what the program misses), or null.
-  function programPath(path) {
+  // The path a file has in the run's folder, the data folder root: from the program's folder it
+  // is in (its name in any letter case, as it is, so that the checker can say what the program
+  // misses), or null.
+  function programPath(path, root) {
+    if (root === undefined) return null;
     const parts = path.split('/').filter((p) => p !== '');
-    for (let i = 0; i < parts.length - 1; ++i) {
-      if (folderOf(parts[i]) !== undefined) return parts.slice(i).join('/');
-    }
-    return null;
+    const top = root === '' ? 0 : root.split('/').length;
+    if (parts.length - top < 2 || parts.slice(0, top).join('/') !== root || folderOf(parts[top]) === undefined) return null;
+    return parts.slice(top).join('/');
   }
 
   function folderOfLooseFile(name) {
@@ -203,15 +206,21 @@
     return files;
   }
 
-  // The data folders a list holds: each path's part before the program's folder it is in.
+  // The data folders a list holds: each path's part before the program's folder it is in. Where
+  // the list has folders named as the program names them, only those count (a folder "data"
+  // holding Data/ is the top, not a Data/ in other letter case); else any letter case does.
   function dataFolders(list) {
-    const roots = new Set();
-    for (const { path } of list) {
-      const parts = path.split('/').filter((p) => p !== '');
-      const at = parts.findIndex((p, i) => i < parts.length - 1 && folderOf(p) !== undefined);
-      if (at >= 0) roots.add(parts.slice(0, at).join('/'));
-    }
-    return [...roots].sort();
+    const split = list.map(({ path }) => path.split('/').filter((p) => p !== ''));
+    const rootsBy = (isFolder) => {
+      const roots = new Set();
+      for (const parts of split) {
+        const at = parts.findIndex((p, i) => i < parts.length - 1 && isFolder(p));
+        if (at >= 0) roots.add(parts.slice(0, at).join('/'));
+      }
+      return roots;
+    };
+    const named = rootsBy((p) => folderNames().includes(p));
+    return [...(named.size > 0 ? named : rootsBy((p) => folderOf(p) !== undefined))].sort();
   }
 
   function entriesOf(reader) {
@@ -247,7 +256,7 @@
     }
     const kept = [];
     for (const { path, file } of list) {
-      let p = programPath(path);
+      let p = programPath(path, roots[0]);
       // A file dropped on its own goes by its kind.
       if (p === null && !path.includes('/') && folderOfLooseFile(path) !== null) {
         p = folderOfLooseFile(path) + '/' + path;
@@ -516,6 +525,7 @@
     putFiles(instance.FS, files);
     mod = instance;
     stageBench.attach(instance, files);
+    stageOutputs.attach(instance);
     if (keep !== null) {
       instance.FS.writeFile('/reload-keys.txt', keep.keys);
       instance.ccall('StageReplayTo', 'number', ['string', 'number', 'number'],
@@ -575,7 +585,9 @@
   function panelsNow() {
     const due = panelsDue;
     panelsDue = null;
-    if (due !== null) requestAnimationFrame(() => setTimeout(due, 0));
+    // A task of its own: after tick 1's present (made while the browser renders) it comes after
+    // the frame is painted; rendering in a hidden tab would wait.
+    if (due !== null) setTimeout(due, 0);
   }
 
   async function showPanels(run, files, unread) {
@@ -788,7 +800,7 @@
     return;
   }
 
-  // The program compiled and the data unpacked at once (index.html preloads both), and the first
+  // The program compiled and the data unpacked at once (index.html asked for both), and the first
   // run's module made meanwhile.
   compileProgram();
   const loaded = Promise.all([fetchShipped(), fetchManifest(), fetchDataName()]);
