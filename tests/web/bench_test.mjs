@@ -293,7 +293,8 @@ for (const name of ENGINES) {
       const rowsOf = (t) => [lines[0]].concat(lines.filter((l) => l.startsWith(t + ',')));
       const held = await engine.newPage();
       await held.goto(url + '?paused');
-      await held.waitFor(() => window.stage && stage.presents === 1 && stage.findings !== null);
+      // A second window of WebKit's driver can take long to load on a loaded machine.
+      await held.waitFor(() => window.stage && stage.presents === 1 && stage.findings !== null, undefined, 120000);
       for (const t of [1, 60, 300]) {
         await stepTo(held, t, timeline);
         assert.deepEqual(await registersShown(held), rowsOf(t), 'tick ' + t);
