@@ -293,8 +293,7 @@ for (const name of ENGINES) {
       const rowsOf = (t) => [lines[0]].concat(lines.filter((l) => l.startsWith(t + ',')));
       const held = await engine.newPage();
       await held.goto(url + '?paused');
-      // A second window of WebKit's driver can take long to load on a loaded machine.
-      await held.waitFor(() => window.stage && stage.presents === 1 && stage.findings !== null, undefined, 120000);
+      await held.waitFor(() => window.stage && stage.presents === 1 && stage.findings !== null);
       for (const t of [1, 60, 300]) {
         await stepTo(held, t, timeline);
         assert.deepEqual(await registersShown(held), rowsOf(t), 'tick ' + t);
@@ -341,8 +340,7 @@ for (const name of ENGINES) {
       const first = recorded('outputs', walk);
       const held = await engine.newPage();
       await held.goto(url + '?paused');
-      // A second window of WebKit's driver can take long to load on a loaded machine.
-      await held.waitFor(() => window.stage && stage.presents === 1 && stage.findings !== null, undefined, 120000);
+      await held.waitFor(() => window.stage && stage.presents === 1 && stage.findings !== null);
       await stepTo(held, 120, walk);
       const how = held.download ? 'downloaded' : 'taken from the link\'s blob (the driver takes no downloads)';
       const mine = (file) => join(work, name + '-' + file.name);
