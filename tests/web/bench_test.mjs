@@ -1,6 +1,6 @@
 // The bench in Chromium, Firefox and WebKit (see engines.mjs): the page's findings against
-// stage-check's, and frames of any sides against stage-record's, in every engine installed here
-// (STAGE_WEB_ENGINES, comma-separated, narrows them). Where a driver cannot choose a folder for the
+// stage-check's, frames of any sides and the page's GIF and PNG against stage-record's, in every
+// engine installed here (STAGE_WEB_ENGINES, comma-separated, narrows them). Where a driver cannot choose a folder for the
 // folder input, the folder is given as loose files dropped in the page, and a case whose layout
 // loose files cannot give (a folder in other letter case, a folder in place of a file) is left out
 // there and named.
