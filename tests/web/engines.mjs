@@ -56,13 +56,26 @@ function freePort() {
   });
 }
 
-// Polls cond(arg) in the page until it is truthy; its value.
+// What a test that timed out needs to know of the page: its status line and the run's progress.
+function pageState() {
+  const status = document.getElementById('status');
+  const s = window.stage;
+  return { status: status && status.textContent, runs: s && s.runs, presents: s && s.presents,
+           ended: s && s.ended, exitCode: s && s.exitCode, firstFrame: s ? s.firstFrame !== null : null,
+           findings: s ? s.findings !== null : null, errors: window.stageTestErrors || null };
+}
+
+// Polls cond(arg) in the page until it is truthy; its value. On a timeout the error says what
+// the page showed.
 async function poll(page, cond, arg, timeout) {
   const until = Date.now() + timeout;
   for (;;) {
     const v = await page.evaluate(cond, arg);
     if (v) return v;
-    if (Date.now() > until) throw new Error('timed out waiting for ' + cond.toString().slice(0, 200));
+    if (Date.now() > until) {
+      throw new Error('timed out waiting for ' + cond.toString().slice(0, 200) + '; the page then: ' +
+                      JSON.stringify(await page.evaluate(pageState).catch((e) => String(e))));
+    }
     await new Promise((r) => setTimeout(r, 25));
   }
 }
