@@ -114,14 +114,21 @@ namespace {
 // (its title bar dragged, its window menu open) took their key-ups, and no menu or move loop
 // message came to say so. Each gets the key-up it lost, posted after the tick that saw it down
 // (the held keys after a tick are the ones it saw), so even a tap shorter than a tick is seen once.
-// After most ticks no key is down: one comparison with a table of keys all up says so, and only
-// otherwise is the table read eight codes at a time.
+// After most ticks no key is down: the table's words ORed together in line say so (a call to
+// memcmp with a table of keys all up cost more, every tick), and only otherwise is the table read
+// eight codes at a time.
 void PostLostKeyUps() {
-    static const unsigned char kAllUp[sizeof KeyTables::key] = {};
     const KeyTables& k = CurrentKeys();
-    if (std::memcmp(k.key, kAllUp, sizeof kAllUp) == 0) return;
-    const HWND window = CurrentWindow().hwnd;
     const int kWord = static_cast<int>(sizeof(uint64_t));
+    uint64_t any = 0;
+    for (int first = 0; first < 256; first += 2 * kWord) {
+        uint64_t low = 0, high = 0;
+        std::memcpy(&low, k.key + first, sizeof low);
+        std::memcpy(&high, k.key + first + kWord, sizeof high);
+        any |= low | high;
+    }
+    if (any == 0) return;
+    const HWND window = CurrentWindow().hwnd;
     for (int first = 0; first < 256; first += kWord) {
         uint64_t down = 0;
         std::memcpy(&down, k.key + first, sizeof down);

@@ -25,8 +25,8 @@ const site = join(buildWeb, 'site');
 const minimal = join(buildWeb, 'minimal-site');
 
 // Everything the page fetches but the data, gzipped as the server sends it.
-const code = ['index.html', 'page.js', 'findings.js', 'bench.js', 'frames.js', 'watch.js', 'page.css', 'stage.js',
-              'stage.wasm', 'stage-files.txt', 'stage-data-name.txt'];
+const code = ['index.html', 'page.js', 'findings.js', 'bench.js', 'frames.js', 'outputs.js', 'watch.js', 'page.css',
+              'stage.js', 'stage.wasm', 'stage-files.txt', 'stage-data-name.txt'];
 const gzipped = code.reduce((sum, f) => sum + gzipSync(readFileSync(join(site, f)), { level: constants.Z_BEST_COMPRESSION }).length, 0);
 
 function serve(dir) {

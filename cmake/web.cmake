@@ -3,6 +3,10 @@
 # site/, a static folder for any web server: the page, the program and its data.
 # Included by the top-level CMakeLists.txt when the compiler is emscripten.
 
+# Everything compiled for size: the page's bytes are budgeted, and the program's ticks, the
+# checker and the writers are far within their time at any level.
+add_compile_options(-Oz)
+
 # SOIL from its sources (cmake/soil.cmake); emscripten's OpenGL is in its runtime.
 set(STAGE_GL_LIBRARY "")
 include(${CMAKE_CURRENT_LIST_DIR}/soil.cmake)
@@ -25,6 +29,14 @@ target_link_libraries(stage_core INTERFACE stage_program_api)
 add_subdirectory(${CMAKE_SOURCE_DIR}/tools/lib/check ${CMAKE_BINARY_DIR}/tools/lib/check)
 # The tools' output files, for the key timeline the bench writes (session-keys.txt).
 add_subdirectory(${CMAKE_SOURCE_DIR}/tools/lib/out ${CMAKE_BINARY_DIR}/tools/lib/out)
+# The recorder's GIF and PNG writers, with their libraries built from Debian's sources, and its
+# key timelines and trace rows.
+include(${CMAKE_CURRENT_LIST_DIR}/web_libs.cmake)
+if(STAGE_WEB_LIBS_MISSING)
+  message(FATAL_ERROR "web build: ${STAGE_WEB_LIBS_MISSING}")
+endif()
+add_subdirectory(${CMAKE_SOURCE_DIR}/tools/lib/gif ${CMAKE_BINARY_DIR}/tools/lib/gif)
+add_subdirectory(${CMAKE_SOURCE_DIR}/tools/lib/recording ${CMAKE_BINARY_DIR}/tools/lib/recording)
 
 set(site ${CMAKE_BINARY_DIR}/site)
 set(web ${CMAKE_SOURCE_DIR}/platform/web)
@@ -39,20 +51,22 @@ add_executable(stage ${CMAKE_SOURCE_DIR}/platform/win32_core.cpp ${CMAKE_SOURCE_
                ${web}/web_backend.cpp ${web}/web_keys.cpp ${web}/web_gl.cpp ${CMAKE_SOURCE_DIR}/tools/web/page_checks.cpp
                ${CMAKE_SOURCE_DIR}/tools/web/page_facts.cpp
                ${web}/web_inflate.cpp ${web}/web_main.cpp
-               # The bench's stepping, with the recorder's trace rows and key timelines.
-               ${CMAKE_SOURCE_DIR}/tools/web/bench_steps.cpp ${CMAKE_SOURCE_DIR}/tools/lib/recording/trace.cpp
-               ${CMAKE_SOURCE_DIR}/tools/lib/recording/timeline.cpp)
+               # The bench's stepping, with the recorder's trace rows and key timelines, and its GIF
+               # and PNG, by the recorder's writers.
+               ${CMAKE_SOURCE_DIR}/tools/web/bench_steps.cpp ${CMAKE_SOURCE_DIR}/tools/web/page_outputs.cpp)
 target_include_directories(stage PRIVATE ${CMAKE_BINARY_DIR}/web_include)
-target_link_libraries(stage PRIVATE stage_checker stage_output ${STAGE_PROGRAM_LIBS} stage_program_api)
+target_link_libraries(stage PRIVATE stage_checker stage_recording stage_gif stage_output ${STAGE_PROGRAM_LIBS}
+                                    stage_program_api)
 stage_own(stage)
 set(stage_link_flags
-  -O2 -sENVIRONMENT=web -sMODULARIZE=1 -sEXPORT_NAME=createStage
+  -Oz -sENVIRONMENT=web -sMODULARIZE=1 -sEXPORT_NAME=createStage
   # The program's OpenGL 1.1 drawn on WebGL (2 where the browser has it); its loop suspended
-  # while the browser paints.
-  -sLEGACY_GL_EMULATION=1 -sMAX_WEBGL_VERSION=2 -sASYNCIFY=1
+  # while the browser paints. Only direct calls lead to a wait (the loop's PeekMessage, the test
+  # image's check), so calls through pointers are not made resumable: a third less code.
+  -sLEGACY_GL_EMULATION=1 -sMAX_WEBGL_VERSION=2 -sASYNCIFY=1 -sASYNCIFY_IGNORE_INDIRECT=1
   -sALLOW_MEMORY_GROWTH=1 -sFORCE_FILESYSTEM=1 -sINVOKE_RUN=0
   "-sEXPORTED_RUNTIME_METHODS=[FS,ccall,callMain,UTF8ToString,HEAPU8,HEAP32]"
-  "-sEXPORTED_FUNCTIONS=[_main,_StageFrameRefusal,_StagePngRefusal,_StagePageFacts,_StageCheck,_StageCheckOutput,_StageClose,_free,_StageSetSpeed,_StageLastTick,_StageStep,_StageShowTick,_StageTraceHeader,_StageTraceRows,_StageScriptFile,_StageWriteKeys,_StageCharacterKeys,_StageGiveKey,_StageFramePath,_StageFrameShown,_malloc,_StageReplayTo]")
+  "-sEXPORTED_FUNCTIONS=[_main,_StageFrameRefusal,_StagePngRefusal,_StagePageFacts,_StageCheck,_StageCheckOutput,_StageClose,_free,_StageSetSpeed,_StageLastTick,_StageStep,_StageShowTick,_StageTraceHeader,_StageTraceRows,_StageScriptFile,_StageWriteKeys,_StageCharacterKeys,_StageGiveKey,_StageFramePath,_StageFrameShown,_malloc,_StageReplayTo,_StageRunAgain,_StageGifOfTicks,_StagePngOfTick,_StageDropOutput]")
 target_link_options(stage PRIVATE ${stage_link_flags})
 set_target_properties(stage PROPERTIES SUFFIX .js RUNTIME_OUTPUT_DIRECTORY ${site})
 # Debian's emscripten runs its JavaScript optimiser with node, which finds Debian's node
@@ -85,7 +99,7 @@ add_custom_command(
           ${run_folders}
   DEPENDS ${asset_files}
   COMMENT "Packing the program's data for the page")
-set(page_files index.html page.js findings.js bench.js frames.js watch.js page.css)
+set(page_files index.html page.js findings.js bench.js frames.js outputs.js watch.js page.css)
 set(page_outputs "")
 foreach(file ${page_files})
   add_custom_command(OUTPUT ${site}/${file}
@@ -93,14 +107,17 @@ foreach(file ${page_files})
                      DEPENDS ${web}/page/${file})
   list(APPEND page_outputs ${site}/${file})
 endforeach()
-# The licences of what ships inside stage.js and stage.wasm, musl's notice as emscripten has it.
+# The licences of what ships inside stage.js and stage.wasm, musl's notice as emscripten has it
+# and the GIF and PNG writers' libraries' as their Debian sources have them.
 set(musl_notice ${EMSCRIPTEN_ROOT_PATH}/system/lib/libc/musl/COPYRIGHT)
 if(NOT EXISTS ${musl_notice})
   set(musl_notice "")
 endif()
+set(library_notices ${web_zlib_dir}/LICENSE ${web_png_dir}/LICENSE ${web_gif_dir}/COPYING ${web_imagequant_dir}/COPYRIGHT)
 add_custom_command(OUTPUT ${site}/LICENSES.txt
-                   COMMAND ${CMAKE_COMMAND} -E cat ${web}/page/LICENSES.txt ${musl_notice} > ${site}/LICENSES.txt
-                   DEPENDS ${web}/page/LICENSES.txt)
+                   COMMAND ${CMAKE_COMMAND} -E cat ${web}/page/LICENSES.txt ${musl_notice} ${library_notices}
+                           > ${site}/LICENSES.txt
+                   DEPENDS ${web}/page/LICENSES.txt ${library_notices})
 list(APPEND page_outputs ${site}/LICENSES.txt)
 add_custom_target(site ALL DEPENDS ${site}/stage-data.tar.gz ${page_outputs})
 add_dependencies(site stage)
@@ -116,7 +133,7 @@ add_dependencies(one_file site)
 
 # Each file the page fetches gzipped beside it, for the server to send (ETag and all) to
 # browsers that take gzip.
-set(gzipped index.html page.js findings.js bench.js frames.js watch.js page.css stage.js stage.wasm stage-files.txt LICENSES.txt)
+set(gzipped index.html page.js findings.js bench.js frames.js outputs.js watch.js page.css stage.js stage.wasm stage-files.txt LICENSES.txt)
 set(gzipped_outputs "")
 foreach(file ${gzipped})
   list(APPEND gzipped_outputs ${site}/${file}.gz)
@@ -124,6 +141,7 @@ endforeach()
 add_custom_command(OUTPUT ${gzipped_outputs}
                    COMMAND node ${CMAKE_SOURCE_DIR}/tools/web/gzip_site.mjs ${site} ${gzipped}
                    DEPENDS ${CMAKE_SOURCE_DIR}/tools/web/gzip_site.mjs ${page_outputs} ${site}/stage.js ${site}/stage.wasm stage
+                           ${site}/stage-files.txt
                    COMMENT "Gzipping the page's files")
 add_custom_target(site_gzipped ALL DEPENDS ${gzipped_outputs})
 add_dependencies(site_gzipped site)

@@ -6,8 +6,12 @@
 #include <EGL/egl.h>
 #include <emscripten.h>
 #include <emscripten/html5.h>
+#include <windows.h>
+// After windows.h, whose APIENTRY it keeps.
+#include <GL/gl.h>
 
 #include <cstring>
+#include <vector>
 
 #include "platform/backend.h"
 #include "platform/program_events.h"
@@ -38,6 +42,7 @@ struct WebBackend {
     double clockRate = 1;
     WebPassHook passHook = nullptr;
     WebInputHook inputHook = nullptr;
+    WebPresentHook presentHook = nullptr;
 };
 
 WebBackend web;
@@ -281,6 +286,19 @@ unsigned int WebPresents() { return web.presents; }
 void WebSetPresents(unsigned int presents) { web.presents = presents; }
 void SetWebPassHook(WebPassHook hook) { web.passHook = hook; }
 void SetWebInputHook(WebInputHook hook) { web.inputHook = hook; }
+void SetWebPresentHook(WebPresentHook hook) { web.presentHook = hook; }
+
+bool WebReadFrame(unsigned char* out, int width, int height) {
+    if (out == nullptr || width <= 0 || height <= 0 || !web.windowOpen || web.current == EGL_NO_CONTEXT) return false;
+    static std::vector<unsigned char> rows;
+    const size_t stride = static_cast<size_t>(width) * 4;
+    rows.resize(stride * height);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
+    // OpenGL's rows run bottom to top; the screen's top to bottom.
+    for (int y = 0; y < height; ++y) std::memcpy(out + y * stride, rows.data() + (height - 1 - y) * stride, stride);
+    return true;
+}
 
 // --- OpenGL surface ---
 
@@ -345,6 +363,7 @@ void BackendDeleteContext(void* context) {
 void BackendSwapBuffers() {
     if (!web.windowOpen || web.current == EGL_NO_CONTEXT) return;
     eglSwapBuffers(web.display, web.surface);
+    if (web.presentHook != nullptr) web.presentHook(web.presents);
     NotifyPresent(web.presents++);
     web.presentedSinceWait = true;
 }

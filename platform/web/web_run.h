@@ -1,7 +1,7 @@
 // What the web backend lets the page's bench do with the run: its clock held, slowed or sped up
 // (the program paces itself by it, so this is pause, step and speed), the present count set when
-// a snapshot is put back, and a hook called between the loop's passes, where a tick is never
-// half done.
+// a snapshot is put back, a hook called between the loop's passes, where a tick is never half
+// done, and one at every present, where the drawing buffer can be read.
 #ifndef STAGE_PLATFORM_WEB_WEB_RUN_H
 #define STAGE_PLATFORM_WEB_WEB_RUN_H
 
@@ -20,5 +20,12 @@ void SetWebPassHook(WebPassHook hook);
 // that takes it (the next tick to run), before it is posted.
 typedef void (*WebInputHook)(unsigned int tick, const ProgramEvent& event);
 void SetWebInputHook(WebInputHook hook);
+// Called at every present with its number (present k is tick k), while the drawing buffer
+// holds what it shows.
+typedef void (*WebPresentHook)(unsigned int index);
+void SetWebPresentHook(WebPresentHook hook);
+// The drawing buffer, width x height RGBA pixels, top row first, as the browser is about to
+// show it (during a present hook); false without a window and a context.
+bool WebReadFrame(unsigned char* out, int width, int height);
 
 #endif

@@ -1,6 +1,6 @@
 // The bench in Chromium, Firefox and WebKit (see engines.mjs): the page's findings against
-// stage-check's, and frames of any sides against stage-record's, in every engine installed here
-// (STAGE_WEB_ENGINES, comma-separated, narrows them). Where a driver cannot choose a folder for the
+// stage-check's, frames of any sides and the page's GIF and PNG against stage-record's, in every
+// engine installed here (STAGE_WEB_ENGINES, comma-separated, narrows them). Where a driver cannot choose a folder for the
 // folder input, the folder is given as loose files dropped in the page, and a case whose layout
 // loose files cannot give (a folder in other letter case, a folder in place of a file) is left out
 // there and named.
@@ -11,7 +11,8 @@ import assert from 'node:assert/strict';
 import { execFileSync, spawn, spawnSync } from 'node:child_process';
 import { cpSync, existsSync, mkdtempSync, readFileSync, readdirSync, rmSync, statSync, truncateSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
-import { join } from 'node:path';
+import { dirname, join } from 'node:path';
+import { fileURLToPath } from 'node:url';
 import { ENGINES, engineInstalled, filesUnder, launchEngine, stopDisplays } from './engines.mjs';
 
 const { STAGE_SITE, STAGE_RECORD, STAGE_CHECK, STAGE_CASE_FOLDERS, STAGE_ASSETS, STAGE_SERVE, STAGE_ONE_FILE } = process.env;
@@ -202,6 +203,40 @@ function setControl(page, id, value) {
   }, { id, value });
 }
 
+// The file a download link gives, as { name, bytes }: clicked and saved by the browser where the
+// driver takes downloads (Chromium's); elsewhere the bytes of the link's blob, as the click would
+// save them.
+async function takeDownload(page, id) {
+  if (page.download) return page.download('#' + id);
+  const got = await page.evaluate(async (id) => {
+    const link = document.getElementById(id);
+    link.addEventListener('click', (e) => e.preventDefault(), { once: true });
+    link.click();
+    const bytes = new Uint8Array(await (await fetch(link.href)).arrayBuffer());
+    let text = '';
+    for (let i = 0; i < bytes.length; i += 0x8000) text += String.fromCharCode(...bytes.subarray(i, i + 0x8000));
+    return { name: link.download, b64: btoa(text) };
+  }, id);
+  return { name: got.name, bytes: Buffer.from(got.b64, 'base64') };
+}
+
+// Clicks one of the outputs' buttons and waits until it is made (or refused): the status line.
+function makeOutput(page, button) {
+  return page.evaluate(async (button) => {
+    document.getElementById(button).click();
+    const status = document.getElementById('output-status');
+    while (status.textContent.endsWith('…')) await new Promise((r) => requestAnimationFrame(r));
+    return status.textContent;
+  }, button);
+}
+
+// Two pictures (GIF or PNG) decoded and compared as they play (tests/web/pictures.py, Pillow):
+// each one's pictures and delays, the largest channel difference, whether the bytes are equal.
+function comparePictures(a, b, start = 0) {
+  const out = execFileSync('/usr/bin/python3', [join(dirname(fileURLToPath(import.meta.url)), 'pictures.py'), a, b, String(start)]);
+  return JSON.parse(out.toString());
+}
+
 for (const name of ENGINES) {
   const skip = !wanted.includes(name) ? 'not asked for' : !engineInstalled(name) ? 'not installed' : false;
   describe(name, { skip }, () => {
@@ -285,6 +320,83 @@ for (const name of ENGINES) {
       const replay = join(work, 'session-trace.csv');
       execFileSync(STAGE_RECORD, ['--dir', dataFolder('session'), '--ticks', '300', '--keys', sessionKeys, '--trace', replay]);
       assert.equal(readFileSync(replay, 'utf8'), readFileSync(trace, 'utf8'), 'session-keys.txt:\n' + session);
+      assert.deepEqual(held.errors, []);
+      await held.close();
+    });
+
+    test('the GIF of the run and of a range of ticks, and the PNG of the tick shown, are stage-record\'s for the same keys', async () => {
+      // stage-record's outputs for a timeline: its GIF of ticks 1 to 120, and a PNG of each tick.
+      const recorded = (label, timeline) => {
+        const keys = join(work, label + '-keys.txt');
+        writeFileSync(keys, timeline.map((e) => e.tick + ' ' + (e.down ? 'down ' : 'up ') + e.name + '\n').join(''));
+        const ref = join(work, label + '-ref');
+        execFileSync(STAGE_RECORD, ['--dir', dataFolder(label), '--ticks', '120', '--keys', keys,
+                                    '--gif', ref + '.gif', '--png', ref]);
+        return ref;
+      };
+      // D held over ticks 10 to 69: the clip has more colours than a palette holds, so it is
+      // quantized.
+      const walk = [{ tick: 10, down: true, key: 'd', name: 'D' }, { tick: 70, down: false, key: 'd', name: 'D' }];
+      const first = recorded('outputs', walk);
+      const held = await engine.newPage();
+      await held.goto(url + '?paused');
+      await held.waitFor(() => window.stage && stage.presents === 1 && stage.findings !== null);
+      await stepTo(held, 120, walk);
+      const how = held.download ? 'downloaded' : 'taken from the link\'s blob (the driver takes no downloads)';
+      const mine = (file) => join(work, name + '-' + file.name);
+      const take = async (link) => {
+        const file = await takeDownload(held, link);
+        writeFileSync(mine(file), file.bytes);
+        return file;
+      };
+      const wholeRun = async (ref, what) => {
+        // The range left empty: ticks 1 to the last run.
+        await setControl(held, 'gif-from', '');
+        await setControl(held, 'gif-to', '');
+        assert.match(await makeOutput(held, 'make-gif'), /^The GIF of ticks 1 to 120 is ready/);
+        const gif = await take('gif-download');
+        assert.equal(gif.name, 'stage-ticks-1-120.gif');
+        const whole = comparePictures(mine(gif), ref + '.gif');
+        console.log(name + ': the GIF of ticks 1 to 120, ' + what + ' (' + how + '): ' + whole.a.pictures +
+                    ' pictures, largest difference ' + whole.worst + ', bytes ' + (whole.sameBytes ? 'equal' : 'not equal') +
+                    ' to stage-record\'s');
+        assert.equal(whole.a.pictures, whole.b.pictures, what);
+        assert.deepEqual(whole.a.delays, whole.b.delays, what);
+        assert.ok(whole.worst <= 2, what + ': ' + JSON.stringify(whole));
+        assert.equal(await held.evaluate(() => stageBench.shownTick), 120, 'held at the tick shown before');
+      };
+      await wholeRun(first, 'D held');
+
+      // Ticks 40 to 100: stage-record's frames of ticks 40, 43, ..., 100 (65/100 s into its run).
+      // The range has a palette of its own, chosen for its own colours: each pixel within the
+      // quantizer's reach (32 a channel, as the writer's own tests hold it) of the frame's.
+      await setControl(held, 'gif-from', 40);
+      await setControl(held, 'gif-to', 100);
+      assert.match(await makeOutput(held, 'make-gif'), /^The GIF of ticks 40 to 100 is ready/);
+      const range = comparePictures(mine(await take('gif-download')), first, 13 * 5);
+      assert.equal(range.a.delays.reduce((x, y) => x + y), 21 * 5, 'ticks 40, 43, ..., 100, 5/100 s each: ' + JSON.stringify(range.a));
+      console.log(name + ': the GIF of ticks 40 to 100 against stage-record\'s frames: largest difference ' + range.worst);
+      assert.ok(range.worst <= 32, JSON.stringify(range));
+      // A range that holds none of the GIF's ticks (1, 4, 7, ...) is refused, and says so.
+      await setControl(held, 'gif-from', 41);
+      await setControl(held, 'gif-to', 42);
+      assert.match(await makeOutput(held, 'make-gif'), /^No GIF of ticks 41 to 42: a GIF shows ticks 1, 4, 7/);
+
+      // The PNG of the tick shown: at 120, then stepped back to 60.
+      for (const tick of [120, 60]) {
+        if (tick === 60) await setControl(held, 'scrub', 60);
+        await held.waitFor((t) => stageBench.shownTick === t, tick);
+        assert.match(await makeOutput(held, 'make-png'), new RegExp('^The PNG of tick ' + tick + ' is ready'));
+        const png = await take('png-download');
+        const tickName = 'tick_' + String(tick).padStart(5, '0') + '.png';
+        assert.equal(png.name, tickName);
+        const shot = comparePictures(mine(png), join(first, tickName));
+        console.log(name + ': the PNG of tick ' + tick + ': largest difference ' + shot.worst + ', bytes ' +
+                    (shot.sameBytes ? 'equal' : 'not equal') + ' to stage-record\'s');
+        assert.ok(shot.worst <= 2, JSON.stringify(shot));
+        assert.equal(await held.evaluate(() => stageBench.shownTick), tick);
+      }
+
       assert.deepEqual(held.errors, []);
       await held.close();
     });
@@ -430,6 +542,11 @@ for (const name of ENGINES) {
       await one.waitFor(() => window.stage && stage.firstFrame !== null && stage.findings !== null);
       assert.ok((await firstFrameDiff(one, record(dataFolder('one-file-shipped')))).max <= 2, 'the shipped data');
       assert.deepEqual(await one.evaluate(() => stage.findings), stageCheck(STAGE_ASSETS));
+      // The GIF and PNG writers work here too, on the page's own thread (a page from a file has no
+      // other): the PNG of the tick shown, held.
+      await one.evaluate(() => document.getElementById('play').click());
+      assert.match(await makeOutput(one, 'make-png'), /^The PNG of tick \d+ is ready/);
+      await one.evaluate(() => document.getElementById('play').click());
       const dir = dataFolder('one-file-sides', (d) => writeFileSync(join(d, 'Data', 'hk01_01.tga'), patternTga(100, 150)));
       const ref = record(dir);
       await give(engine, one, dir);

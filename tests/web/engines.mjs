@@ -149,6 +149,11 @@ async function chromiumEngine({ webgl = true } = {}) {
         keyDown: (key) => page.keyboard.down(key),
         keyUp: (key) => page.keyboard.up(key),
         screenshot: () => page.screenshot(),
+        // Clicks the link as a user does and takes the file the browser saves: { name, bytes }.
+        download: async (selector) => {
+          const [saved] = await Promise.all([page.waitForEvent('download'), page.click(selector)]);
+          return { name: saved.suggestedFilename(), bytes: readFileSync(await saved.path()) };
+        },
         touchStart: (x, y) => touch('touchStart', x, y),
         touchEnd: () => touch('touchEnd', 0, 0),
         close: () => context.close(),
@@ -188,6 +193,7 @@ async function firefoxEngine(display, { webgl = true } = {}) {
         keyDown: (key) => page.keyboard.down(key),
         keyUp: (key) => page.keyboard.up(key),
         screenshot: () => page.screenshot().then((b) => Buffer.from(b)),
+        download: null,
         touchStart: null,
         touchEnd: null,
         close: () => page.close(),
@@ -283,6 +289,7 @@ async function webkitEngine(display) {
           await to(handle);
           return Buffer.from(await call('GET', s + '/screenshot'), 'base64');
         },
+        download: null,
         touchStart: null,
         touchEnd: null,
         close: async () => {

@@ -241,8 +241,9 @@ void WriteGifFrame(unsigned tick) {
 void OnScene(bool, void*) {
     const unsigned tick = ++recorder.ticksRun;
     // Once stopping (SIGTERM, SIGINT), no more ticks are recorded, that of the present included.
-    if (tick > recorder.settings.ticks || recorder.stopping) return;
-    for (int i = 0; i < TEMP_OC; ++i) WriteTraceRow(recorder.trace, tick, i, CurrentActors().OBJ[i].r);
+    if (recorder.trace.f == nullptr || tick > recorder.settings.ticks || recorder.stopping) return;
+    const WinObject* characters = CurrentActors().OBJ;
+    for (int i = 0; i < TEMP_OC; ++i) WriteTraceRow(recorder.trace, tick, i, characters[i].r);
 }
 
 // --steps reads the step hook: each step of the tick being run (the one after the last scene).

@@ -166,6 +166,19 @@ extern "C" EMSCRIPTEN_KEEPALIVE int StageShowTick(unsigned int t) {
     return 1;
 }
 
+// Held: ticks `from` to `to` (1 to the last tick run) run again, from the snapshot before
+// `from`, as fast as the program goes, then held at `to`, each with the keys given for it (the
+// bench's GIF and PNG are made of their presents); 0 when there are no such ticks, or while a
+// reload's replay runs.
+extern "C" EMSCRIPTEN_KEEPALIVE int StageRunAgain(unsigned int from, unsigned int to) {
+    if (replayTo != 0 || from > to || to > StageLastTick() || !StageShowTick(from)) return 0;
+    if (to == from) return 1;
+    replayTo = to;
+    replayRate = 0;
+    WebSetClock(CurrentLoop().nextDraw, 1000);
+    return 1;
+}
+
 // The trace's header, and its rows of every active character as they stand now for tick
 // `tick`, as stage-record --trace writes them. The caller frees them.
 extern "C" EMSCRIPTEN_KEEPALIVE char* StageTraceHeader() { return Copy(TraceHeader()); }

@@ -525,6 +525,7 @@
     putFiles(instance.FS, files);
     mod = instance;
     stageBench.attach(instance, files);
+    stageOutputs.attach(instance);
     if (keep !== null) {
       instance.FS.writeFile('/reload-keys.txt', keep.keys);
       instance.ccall('StageReplayTo', 'number', ['string', 'number', 'number'],
@@ -584,7 +585,9 @@
   function panelsNow() {
     const due = panelsDue;
     panelsDue = null;
-    if (due !== null) requestAnimationFrame(() => setTimeout(due, 0));
+    // A task of its own: after tick 1's present (made while the browser renders) it comes after
+    // the frame is painted; rendering in a hidden tab would wait.
+    if (due !== null) setTimeout(due, 0);
   }
 
   async function showPanels(run, files, unread) {

@@ -32,9 +32,7 @@ int AddDelay(int a, int b) {
     return static_cast<int>(std::min<int64_t>(int64_t(std::max(a, 0)) + std::max(b, 0), most));
 }
 
-// giflib's coder is the slowest step at the end: this many run side by side, on runs of this
-// many pictures.
-const int kCoderThreads = 4;
+// The pictures are coded this many at a time.
 const size_t kPicturesPerRun = 64;
 // How far (the sum of the three channels' differences) a changed pixel of a quantized clip may
 // be coded from its palette entry to lengthen the coder's strings; it shows so until it changes
@@ -201,8 +199,9 @@ struct PictureMaker {
 
 }  // namespace
 
-bool GifBegin(GifMovie& movie, const std::string& path, int width, int height) {
+bool GifBegin(GifMovie& movie, const std::string& path, int width, int height, int coders) {
     movie = GifMovie();
+    movie.coders = coders;
     movie.width = width;
     movie.height = height;
     bool sizeOk = width > 0 && height > 0 && width <= 65535 && height <= 65535 &&
@@ -272,7 +271,7 @@ bool GifEnd(GifMovie& m) {
         std::vector<GifPicture> run(std::make_move_iterator(pictures.begin()),
                                     std::make_move_iterator(pictures.begin() + static_cast<std::ptrdiff_t>(count)));
         pictures.erase(pictures.begin(), pictures.begin() + static_cast<std::ptrdiff_t>(count));
-        ok = ok && EncodeGifRun(m.width, m.height, palette, run, kCoderThreads, !headWritten, last, bytes,
+        ok = ok && EncodeGifRun(m.width, m.height, palette, run, m.coders, !headWritten, last, bytes,
                            kNearBound) &&
              WriteFully(m.fd, bytes.data(), bytes.size());
         headWritten = true;

@@ -41,16 +41,21 @@ struct GifMovie {
     std::vector<GifChange> changes;  // the frame being added, before it is packed
     std::vector<uint8_t> scratch;    // packing's and unpacking's own buffer
     ColourTable colours;             // every colour shown, weighed in pixel-frames
+    int coders = 1;                  // giflib coders at GifEnd, side by side on threads of their own
     bool failed = false;
 };
 
 // The largest screen GifBegin takes (8192 x 8192): each frame keeps a few bytes a pixel.
 const int64_t kGifMaxPixels = int64_t(1) << 26;
+// giflib's coder is the slowest step at GifEnd: this many run side by side by default, on runs
+// of pictures of their own; 1 codes them all on the caller's thread (a page has no threads).
+// The file is the same byte for byte whatever the number.
+const int kGifCoderThreads = 4;
 
 // Creates a temporary file beside path; nothing is written into it before GifEnd, which renames
 // it over path (so a failed run leaves path as it was). False (and no file) for a screen wider or
-// higher than 65535 pixels or larger than kGifMaxPixels.
-bool GifBegin(GifMovie& movie, const std::string& path, int width, int height);
+// higher than 65535 pixels or larger than kGifMaxPixels. coders: see kGifCoderThreads.
+bool GifBegin(GifMovie& movie, const std::string& path, int width, int height, int coders = kGifCoderThreads);
 // rgba: width * height pixels, top row first; alpha is ignored (the screen is opaque).
 // A frame equal to the one before lengthens that frame instead of adding one.
 void GifAddFrame(GifMovie& movie, const uint8_t* rgba, int delayCs);
