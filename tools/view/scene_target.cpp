@@ -1,5 +1,5 @@
 // The scene framebuffer: a framebuffer object with one colour texture, its entry points fetched
-// through SDL, shown in the window as copies (x1) or textured rectangles, and read back whole.
+// through SDL, shown in the window as textured rectangles and read back whole.
 #include "tools/view/scene_target.h"
 
 #include <SDL2/SDL.h>
@@ -75,26 +75,6 @@ void UnbindSceneTarget() { gl.bindFramebuffer(GL_FRAMEBUFFER, 0); }
 
 void ShowSceneTarget(int x, int y, int zoom, int windowHeight, const SceneRect* rects, int count) {
     if (count <= 0) return;
-    // At x1 each part is a straight copy of the scene's pixels: llvmpipe copies them as memory,
-    // where a textured rectangle runs its shader for each pixel.
-    if (zoom == 1) {
-        GLint drawn = 0;
-        glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &drawn);
-        glPushAttrib(GL_SCISSOR_BIT | GL_COLOR_BUFFER_BIT);
-        glDisable(GL_SCISSOR_TEST);
-        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-        gl.bindFramebuffer(GL_READ_FRAMEBUFFER, sceneFbo);
-        for (int i = 0; i < count; ++i) {
-            const SceneRect& r = rects[i];
-            // Rows are stored bottom first, in the scene and in the window alike.
-            const int sy0 = sceneHeight - r.y - r.h, dx0 = x + r.x, dy0 = windowHeight - (y + r.y + r.h);
-            gl.blitFramebuffer(r.x, sy0, r.x + r.w, sy0 + r.h, dx0, dy0, dx0 + r.w, dy0 + r.h, GL_COLOR_BUFFER_BIT,
-                               GL_NEAREST);
-        }
-        gl.bindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(drawn));
-        glPopAttrib();
-        return;
-    }
     // Into whichever framebuffer the window's picture is drawn in: one textured rectangle for
     // each part, sampled at its pixels' centres (nearest), drawn in one go.
     glPushAttrib(GL_ENABLE_BIT | GL_TEXTURE_BIT | GL_TRANSFORM_BIT | GL_VIEWPORT_BIT | GL_CURRENT_BIT);
