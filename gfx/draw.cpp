@@ -3,6 +3,7 @@
 
 #include <GL/gl.h>
 
+#include "actors/tick_hooks.h"
 #include "gfx/draw.h"
 #include "gfx/frames.h"
 
@@ -50,4 +51,8 @@ void glDrawTGA(int32_t slot, int32_t x, int32_t y, int32_t w, int32_t h, int32_t
     }
     glEnd();
     glDisable(GL_TEXTURE_2D);
+    const TickHooks* hooks = CurrentTickHooks();
+    if (hooks != nullptr && hooks->afterDraw != nullptr) {
+        hooks->afterDraw(SpriteDrawn{texId, x, y, right, bottom, facing}, hooks->user);
+    }
 }

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # stage-view draws again only the tiles that changed when its back buffer is kept: the window
 # after ticks stepped, zooms and tabs changed that way, or after a stretch played with a
-# character walking (at x1 and at x2, the scene copied only where it changed), is the very
-# picture drawn whole (after a resize there and back) at the same tick, as its screenshots read back.
+# character walking (at x1 and at x2, the scene copied only where it changed), or after the scene
+# was drawn outside a tick (tick 0, solo), its frames loaded again with other pixels under the same
+# names, or its background changed, is the very picture drawn whole (after a resize there and
+# back) at the same tick, as its screenshots read back.
 # Usage: view_tiles_test.sh STAGE_VIEW SOURCE_DIR
 source "$(dirname "$0")/../window/xvfb_lib.sh"
 source "$(dirname "$0")/view_lib.sh"
@@ -74,5 +76,41 @@ for zoom in 1 2; do
     expect paused 1
     same_as_whole "played-x$zoom"
 done
+xdotool key minus
+expect zoom 1
+# Tick 0 is drawn outside a tick, then tick 1 is a tick's own picture again.
+xdotool key Home
+expect tick 0
+xdotool key period
+expect tick 1
+same_as_whole home-stepped
+# Solo draws one character alone; leaving it shows the tick again.
+xdotool key x
+wait_until 20 test -n "$(st solo)" || fail "no solo"
+for _ in 1 2 3; do xdotool key period; done
+xdotool key x
+expect solo ""
+same_as_whole solo-left
+# The frames change places in pairs (01 with 02, 03 with 04, ...) and load again: the same
+# sprites at the same places, drawn with other pixels. (The script's error is mended first: a
+# folder with an error is not loaded again.)
+LOADS=$(st loads)
+cp "$SOURCE_DIR/assets/Scripts/scr_idle.txt" "$RUN/Scripts/scr_idle.txt"
+expect loads $((LOADS + 1))
+set -- "$RUN"/Data/*.tga
+while [ $# -ge 2 ]; do
+    mv "$1" "$WORK/swap.tga"
+    mv "$2" "$1"
+    mv "$WORK/swap.tga" "$2"
+    shift 2
+done
+expect loads $((LOADS + 2))
+# The reload's notice gives way to the screenshot's, as in the other pictures.
+shoot reloaded-notice
+same_as_whole reloaded
+# Another background: the same sprites, cleared to another colour.
+xdotool key b
+expect background grey
+same_as_whole grey
 quit_view
 echo "tiles: the picture drawn in changed tiles is the one drawn whole"

@@ -22,6 +22,7 @@
 #include "gfx/draw.h"
 #include "gfx/tga_decode.h"
 #include "tools/lib/check/output.h"
+#include "tools/view/scene_sprites.h"
 
 namespace {
 
@@ -60,8 +61,13 @@ void OnStep(const StepTaken& step, void* user) {
     }
 }
 
-void OnScene(bool, void* user) {
+void OnControls(void*) { NoteTickBegun(); }
+
+void OnDraw(const SpriteDrawn& sprite, void*) { NoteSpriteDrawn(sprite); }
+
+void OnScene(bool drawn, void* user) {
     Session& s = *static_cast<Session*>(user);
+    if (drawn) NoteScenePassDrawn();
     s.pending.tick = runningTick;
     std::copy(CurrentActors().OBJ, CurrentActors().OBJ + TEMP_OC, s.pending.obj);
     s.shown = std::move(s.pending);
@@ -198,7 +204,9 @@ bool OpenProgram(Session& s) {
     SetCurrentProgram(&viewed);
     if (OpenProgramWindow(kInstance) != WindowOpening::Opened) return false;
     SetLogObserver(OnLog, &s);
+    viewerHooks.afterControls = OnControls;
     viewerHooks.afterStep = OnStep;
+    viewerHooks.afterDraw = OnDraw;
     viewerHooks.afterScene = OnScene;
     viewerHooks.user = &s;
     SetTickHooks(&viewerHooks);
@@ -231,6 +239,7 @@ void Reload(Session& s, double budgetMs) {
     const uint32_t played = s.replaying ? s.replayTo : s.end;
     KeepWindowOpen();
     UnloadProgram();
+    ForgetSceneSprites();
     viewed = FreshProgram(viewed);
     LoadProgram();
     for (int i = 0; i < SCRIPT_FILE_COUNT; ++i) s.scripts[i] = ShownScript(SCRIPT_FILES[i].path);

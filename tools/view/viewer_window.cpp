@@ -21,6 +21,7 @@
 #include "tools/view/kept_back_buffer.h"
 #include "tools/view/outputs.h"
 #include "tools/view/scene_damage.h"
+#include "tools/view/scene_sprites.h"
 #include "tools/view/scene_target.h"
 
 namespace {
@@ -108,7 +109,18 @@ void DrawWindow(Viewer& v, const ViewerWindow& w) {
     const bool moved = std::memcmp(&sceneRect, &lastScene, sizeof sceneRect) != 0;
     const bool whole = fresh || over || lastOver || !aligned || moved;
     std::vector<TileRect> always;
-    std::vector<SceneRect> changedTiles = ChangedSceneTiles(whole);
+    // Where the scene changed is known from the sprites the program drew, when the scene shown
+    // and the scene now are each a whole scene pass; else it is read back and compared. The copy
+    // compared with is then older than the picture shown: the next comparison takes every tile.
+    static bool readBackShown = false;
+    std::vector<SceneRect> changedTiles;
+    if (SceneChangesFromSprites(changedTiles)) {
+        readBackShown = false;
+        if (whole) changedTiles.assign(1, SceneRect{0, 0, winX, winY});
+    } else {
+        changedTiles = ChangedSceneTiles(whole || !readBackShown);
+        readBackShown = true;
+    }
     if (moved) always.push_back(lastScene);
     for (const SceneRect& r : changedTiles) {
         always.push_back({scene.x + r.x * scene.zoom, scene.y + r.y * scene.zoom, r.w * scene.zoom, r.h * scene.zoom});
