@@ -50,19 +50,20 @@ add_executable(stage ${CMAKE_SOURCE_DIR}/platform/win32_core.cpp ${CMAKE_SOURCE_
                ${CMAKE_SOURCE_DIR}/platform/key_table.cpp
                ${web}/web_backend.cpp ${web}/web_keys.cpp ${web}/web_gl.cpp ${CMAKE_SOURCE_DIR}/tools/web/page_checks.cpp
                ${CMAKE_SOURCE_DIR}/tools/web/page_facts.cpp
-               ${web}/web_inflate.cpp ${web}/web_main.cpp
+               ${CMAKE_SOURCE_DIR}/inflate/inflate_count.cpp ${web}/web_main.cpp
                # The bench's stepping, with the recorder's trace rows and key timelines, and its GIF
                # and PNG, by the recorder's writers.
                ${CMAKE_SOURCE_DIR}/tools/web/bench_steps.cpp ${CMAKE_SOURCE_DIR}/tools/web/page_outputs.cpp)
 target_include_directories(stage PRIVATE ${CMAKE_BINARY_DIR}/web_include)
 target_link_libraries(stage PRIVATE stage_checker stage_recording stage_gif stage_output ${STAGE_PROGRAM_LIBS}
-                                    stage_program_api)
+                                    stage_program_api ZLIB::ZLIB)
 stage_own(stage)
 set(stage_link_flags
   -Oz -sENVIRONMENT=web -sMODULARIZE=1 -sEXPORT_NAME=createStage
   # The program's OpenGL 1.1 drawn on WebGL (2 where the browser has it); its loop suspended
-  # while the browser paints. Only direct calls lead to a wait (the loop's PeekMessage, the test
-  # image's check), so calls through pointers are not made resumable: a third less code.
+  # while the browser paints. Only direct calls lead to its one wait (the loop's PeekMessage), so
+  # calls through pointers are not made resumable: a third less code. The test image's check
+  # inflates with the zlib built in, as on Linux, and never waits.
   -sLEGACY_GL_EMULATION=1 -sMAX_WEBGL_VERSION=2 -sASYNCIFY=1 -sASYNCIFY_IGNORE_INDIRECT=1
   -sALLOW_MEMORY_GROWTH=1 -sFORCE_FILESYSTEM=1 -sINVOKE_RUN=0
   "-sEXPORTED_RUNTIME_METHODS=[FS,ccall,callMain,UTF8ToString,HEAPU8,HEAP32]"

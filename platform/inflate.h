@@ -1,5 +1,5 @@
-// Counting inflate for the test image's check: each build links its own definition, zlib's in
-// inflate/ on Linux and Windows, the browser's in platform/web/.
+// Counting inflate for the test image's check: every build links zlib's, in inflate/ (in the
+// browser the zlib built from Debian's sources).
 #ifndef STAGE_PLATFORM_INFLATE_H
 #define STAGE_PLATFORM_INFLATE_H
 

@@ -535,8 +535,15 @@
     logTimer = setInterval(showLog, 200);
     const run = stage.runs;
     panelsDue = () => {
-      looking = looking.then(() => showPanels(run, files, unread)).catch((error) => {
+      const work = () => showPanels(run, files, unread);
+      looking = looking.then(work).catch((error) => {
         look = null;  // a module that failed is made afresh
+        // WebKit at times traps (out of bounds) in a module made while the page's earlier
+        // modules still wait to be collected: the panels are worked out once more on a new one.
+        if (!(error instanceof WebAssembly.RuntimeError) || stage.runs !== run) throw error;
+        return work();
+      }).catch((error) => {
+        look = null;
         if (stage.runs === run) status('The checker could not run: ' + error.message);
       });
     };
