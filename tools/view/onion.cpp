@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "app/window.h"
+#include "tools/view/scene_target.h"
 #include "gfx/frames.h"
 
 namespace {
@@ -73,12 +74,7 @@ Onion FindOnion(Session& s, int character, int k) {
 void DrawOnion(const Onion& onion, ScenePlace place, int windowHeight, int tint) {
     const OnionTint& t = kOnionTint[tint >= 0 && tint < kOnionTints ? tint : 0];
     if (onion.before.empty() && onion.after.empty()) return;
-    glViewport(place.x, windowHeight - place.y - winY * place.zoom, winX * place.zoom, winY * place.zoom);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    glOrtho(0, winX, winY, 0, -1, 1);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
+    AimAtScene(place.x, place.y, place.zoom, windowHeight);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);

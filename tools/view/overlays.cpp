@@ -5,14 +5,10 @@
 #include <GL/gl.h>
 
 #include "app/window.h"
+#include "tools/view/scene_target.h"
 
 void DrawOverlays(const ShownTick& shown, ScenePlace place, int windowHeight) {
-    glViewport(place.x, windowHeight - place.y - winY * place.zoom, winX * place.zoom, winY * place.zoom);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    glOrtho(0, winX, winY, 0, -1, 1);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
+    AimAtScene(place.x, place.y, place.zoom, windowHeight);
     glDisable(GL_TEXTURE_2D);
     glDisable(GL_BLEND);
     glBegin(GL_LINES);

@@ -217,13 +217,11 @@ void MarkPanelTiles(ImDrawData* data, int width, int height, bool fresh, const T
 
 const std::vector<TileRect>& MarkedPanelRects() { return boxRects; }
 
-void ClearPanelTiles(int width, int height, const TileRect& covered, const unsigned char shade[3]) {
-    // Flat rectangles in one go, not a scissored clear each: on llvmpipe that is a drawn
-    // rectangle too, and a change of scissor each.
-    glPushAttrib(GL_ENABLE_BIT | GL_TRANSFORM_BIT | GL_VIEWPORT_BIT | GL_CURRENT_BIT);
-    glDisable(GL_BLEND);
-    glDisable(GL_SCISSOR_TEST);
-    glDisable(GL_TEXTURE_2D);
+namespace {
+
+// The whole window in pixels, top left first, over the matrices as they were; PopWindowPixels
+// puts them back.
+void PushWindowPixels(int width, int height) {
     glViewport(0, 0, width, height);
     glMatrixMode(GL_PROJECTION);
     glPushMatrix();
@@ -232,6 +230,25 @@ void ClearPanelTiles(int width, int height, const TileRect& covered, const unsig
     glMatrixMode(GL_MODELVIEW);
     glPushMatrix();
     glLoadIdentity();
+}
+
+void PopWindowPixels() {
+    glMatrixMode(GL_PROJECTION);
+    glPopMatrix();
+    glMatrixMode(GL_MODELVIEW);
+    glPopMatrix();
+}
+
+}  // namespace
+
+void ClearPanelTiles(int width, int height, const TileRect& covered, const unsigned char shade[3]) {
+    // Flat rectangles in one go, not a scissored clear each: on llvmpipe that is a drawn
+    // rectangle too, and a change of scissor each.
+    glPushAttrib(GL_ENABLE_BIT | GL_TRANSFORM_BIT | GL_VIEWPORT_BIT | GL_CURRENT_BIT);
+    glDisable(GL_BLEND);
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_TEXTURE_2D);
+    PushWindowPixels(width, height);
     glColor3ub(shade[0], shade[1], shade[2]);
     glBegin(GL_QUADS);
     auto quad = [](int x0, int y0, int x1, int y1) {
@@ -256,10 +273,7 @@ void ClearPanelTiles(int width, int height, const TileRect& covered, const unsig
         quad(std::max(x0, cx1), my0, x1, my1);
     }
     glEnd();
-    glMatrixMode(GL_PROJECTION);
-    glPopMatrix();
-    glMatrixMode(GL_MODELVIEW);
-    glPopMatrix();
+    PopWindowPixels();
     glPopAttrib();
 }
 
@@ -284,14 +298,7 @@ void DrawPanelTiles(ImDrawData* data, int width, int height) {
     glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
     glShadeModel(GL_SMOOTH);
     glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
-    glViewport(0, 0, width, height);
-    glMatrixMode(GL_PROJECTION);
-    glPushMatrix();
-    glLoadIdentity();
-    glOrtho(0, width, height, 0, -1, 1);
-    glMatrixMode(GL_MODELVIEW);
-    glPushMatrix();
-    glLoadIdentity();
+    PushWindowPixels(width, height);
     const GLenum type = sizeof(ImDrawIdx) == 2 ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT;
     int boundList = -1;
     GLuint boundTexture = ~0u;
@@ -360,10 +367,7 @@ void DrawPanelTiles(ImDrawData* data, int width, int height) {
         }
         flush();
     }
-    glMatrixMode(GL_MODELVIEW);
-    glPopMatrix();
-    glMatrixMode(GL_PROJECTION);
-    glPopMatrix();
+    PopWindowPixels();
     glPopClientAttrib();
     glPopAttrib();
 }

@@ -73,6 +73,15 @@ void BindSceneTarget() { gl.bindFramebuffer(GL_FRAMEBUFFER, sceneFbo); }
 
 void UnbindSceneTarget() { gl.bindFramebuffer(GL_FRAMEBUFFER, 0); }
 
+void AimAtScene(int x, int y, int zoom, int windowHeight) {
+    glViewport(x, windowHeight - y - sceneHeight * zoom, sceneWidth * zoom, sceneHeight * zoom);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(0, sceneWidth, sceneHeight, 0, -1, 1);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+}
+
 void ShowSceneTarget(int x, int y, int zoom, int windowHeight, const SceneRect* rects, int count) {
     if (count <= 0) return;
     // Into whichever framebuffer the window's picture is drawn in: one textured rectangle for

@@ -18,6 +18,10 @@ struct SceneRect {
 // scene's top-left corner at (x, y) from the window's top-left, each pixel a zoom x zoom square
 // (nearest sampling); windowHeight: the window's drawable height.
 void ShowSceneTarget(int x, int y, int zoom, int windowHeight, const SceneRect* rects, int count);
+// Aims what is drawn next at the scene as the window shows it (top-left corner at (x, y) from the
+// window's top-left, at zoom): the viewport over it, coordinates in the scene's own pixels from
+// its top-left.
+void AimAtScene(int x, int y, int zoom, int windowHeight);
 // The scene as RGBA, top row first (width * height * 4 bytes), opaque.
 void ReadSceneTarget(uint8_t* rgba);
 // Rows first to first + count - 1 of the scene as stored (counted from its bottom), alpha as
