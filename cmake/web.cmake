@@ -61,10 +61,10 @@ stage_own(stage)
 set(stage_link_flags
   -Oz -sENVIRONMENT=web -sMODULARIZE=1 -sEXPORT_NAME=createStage
   # The program's OpenGL 1.1 drawn on WebGL (2 where the browser has it); its loop suspended
-  # while the browser paints. Only direct calls lead to its one wait (the loop's PeekMessage), so
-  # calls through pointers are not made resumable: a third less code. The test image's check
-  # inflates with the zlib built in, as on Linux, and never waits.
-  -sLEGACY_GL_EMULATION=1 -sMAX_WEBGL_VERSION=2 -sASYNCIFY=1 -sASYNCIFY_IGNORE_INDIRECT=1
+  # while the browser paints. Calls through pointers stay resumable too: without that (a third
+  # less code) WebKit at times trapped out of bounds in the page's checker. The test image's
+  # check inflates with the zlib built in, as on Linux, and never waits.
+  -sLEGACY_GL_EMULATION=1 -sMAX_WEBGL_VERSION=2 -sASYNCIFY=1
   -sALLOW_MEMORY_GROWTH=1 -sFORCE_FILESYSTEM=1 -sINVOKE_RUN=0
   "-sEXPORTED_RUNTIME_METHODS=[FS,ccall,callMain,UTF8ToString,HEAPU8,HEAP32]"
   "-sEXPORTED_FUNCTIONS=[_main,_StageFrameRefusal,_StagePngRefusal,_StagePageFacts,_StageCheck,_StageCheckOutput,_StageClose,_free,_StageSetSpeed,_StageLastTick,_StageStep,_StageShowTick,_StageTraceHeader,_StageTraceRows,_StageScriptFile,_StageWriteKeys,_StageCharacterKeys,_StageGiveKey,_StageFramePath,_StageFrameShown,_malloc,_StageReplayTo,_StageRunAgain,_StageGifOfTicks,_StagePngOfTick,_StageDropOutput]")
